@@ -1,0 +1,42 @@
+// The desktop tree that GetFavorites reads: the Favorites folder (root), its direct
+// subfolders, and the Internet shortcuts directly in each.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "conduit/state/bookmark_tree.h"
+
+// One Internet shortcut: its decoded name and its URL.
+class FavoritesLink : public NamedItem {
+public:
+  FavoritesLink(const char *name, const char *url) {
+    setName(name);
+    setUrl(url);
+  }
+  const char *url() const { return second(); }
+  void setUrl(const char *url) { setSecond(url); }
+};
+
+// The Favorites folder (no name) or one of its direct subfolders (decoded name).
+class FavoritesFolder {
+public:
+  explicit FavoritesFolder(const char *name) { name_.set(name); }
+  FavoritesFolder(const FavoritesFolder &) = delete;
+  FavoritesFolder &operator=(const FavoritesFolder &) = delete;
+  // Destroys the links, then the subfolders, then the name.
+  virtual ~FavoritesFolder() {
+    links.clear();
+    subfolders.clear();
+  }
+
+  const char *name() const { return name_.get(); }
+
+  int32_t synchronize = 1; // "Synchronize" of the folder's desktop.ini; 0 = excluded
+  std::vector<std::unique_ptr<FavoritesFolder>> subfolders; // only the root has any
+  std::vector<std::unique_ptr<FavoritesLink>> links;
+
+private:
+  Text name_;
+};

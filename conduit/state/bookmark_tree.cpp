@@ -1,0 +1,40 @@
+// Construction and sorting of the sync state; loading and saving live in snapshot.cpp.
+#include "conduit/state/bookmark_tree.h"
+
+#include <algorithm>
+
+int CompareIgnoringAsciiCase(const char *a, const char *b) {
+  const unsigned char *x = reinterpret_cast<const unsigned char *>(a ? a : "");
+  const unsigned char *y = reinterpret_cast<const unsigned char *>(b ? b : "");
+  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+  for (; *x && lower(*x) == lower(*y); ++x, ++y) {
+  }
+  return lower(*x) - lower(*y);
+}
+
+namespace {
+template <typename Item> void sortByName(std::vector<std::unique_ptr<Item>> &items) {
+  std::sort(items.begin(), items.end(), [](const auto &a, const auto &b) {
+    return CompareIgnoringAsciiCase(a->name(), b->name()) < 0;
+  });
+}
+} // namespace
+
+void BookmarkList::sortBookmarks() { sortByName(bookmarks); }
+void CategoryList::sortCategories() { sortByName(categories); }
+
+Category::Category(const char *name, const char *dbName) {
+  setName(name);
+  setDbName(dbName);
+}
+
+Bookmark::Bookmark(const char *name, const char *url, const char *text3, const char *text4,
+                   const char *text5) {
+  setName(name);
+  setUrl(url);
+  setText3(text3);
+  setText4(text4);
+  setText5(text5);
+}
+
+BookmarkTree::BookmarkTree(const char *name) { setName(name); }

@@ -1,0 +1,134 @@
+// The sync state of a run: the BookmarkTree root, its categories and their bookmarks, each
+// item carrying SyncStatus flags that say on which side it is present, new or gone.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "conduit/state/sync_status.h"
+#include "conduit/state/text.h"
+
+class TextFile;
+
+// A name and a second text: the common base of FavoritesLink, Category and Bookmark.
+class NamedItem {
+public:
+  NamedItem() = default;
+  NamedItem(const NamedItem &) = delete;
+  NamedItem &operator=(const NamedItem &) = delete;
+  virtual ~NamedItem() = default;
+
+  const char *name() const { return name_.get(); }
+  void setName(const char *name) { name_.set(name); }
+
+protected:
+  const char *second() const { return second_.get(); }
+  void setSecond(const char *text) { second_.set(text); }
+
+private:
+  Text name_;
+  Text second_;
+};
+
+class Bookmark;
+class Category;
+
+// The ordered bookmarks of a category (content layer of Category).
+class BookmarkList : public NamedItem {
+public:
+  const char *dbName() const { return second(); }
+  void setDbName(const char *dbName) { setSecond(dbName); }
+
+  // Reorders the bookmarks by name, ignoring the case of ASCII letters; not stable.
+  void sortBookmarks();
+
+  std::vector<std::unique_ptr<Bookmark>> bookmarks;
+};
+
+// One category: a Favorites subfolder ("unfiled" for the Favorites folder itself) and one
+// database on the handheld.
+class Category : public BookmarkList {
+public:
+  Category(const char *name, const char *dbName);
+  // Loads a category from the snapshot: its two lines from the main file, its bookmarks from
+  // its own file in pathName. Status MissingOnPC | MissingOnPalm.
+  Category(TextFile &mainFile, const char *pathName);
+
+  // Writes the category's two lines to the main file and its bookmarks file; 0 or -1.
+  int save(TextFile &mainFile, const char *pathName);
+
+  uint16_t status = 0;
+};
+
+// The third to fifth texts of a bookmark (content layer of Bookmark).
+class BookmarkData : public NamedItem {
+public:
+  const char *url() const { return second(); }
+  void setUrl(const char *url) { setSecond(url); }
+  const char *text3() const { return text3_.get(); }
+  void setText3(const char *text) { text3_.set(text); }
+  // Always the plain form; the handheld keeps it scrambled.
+  const char *text4() const { return text4_.get(); }
+  void setText4(const char *text) { text4_.set(text); }
+  const char *text5() const { return text5_.get(); }
+  void setText5(const char *text) { text5_.set(text); }
+
+private:
+  Text text3_;
+  Text text4_;
+  Text text5_;
+};
+
+// One bookmark: an Internet shortcut and a record of its category's database.
+class Bookmark : public BookmarkData {
+public:
+  Bookmark(const char *name, const char *url, const char *text3, const char *text4,
+           const char *text5);
+  // Loads a bookmark's six lines from a category file. Status MissingOnPC | MissingOnPalm.
+  explicit Bookmark(TextFile &categoryFile);
+
+  // Writes the bookmark's six lines; 0 or -1.
+  int save(TextFile &categoryFile);
+
+  uint16_t status = 0;
+  uint32_t recordId = 0; // 0 until the bookmark exists on the handheld
+};
+
+// The ordered categories under a title (content layer of BookmarkTree).
+class CategoryList {
+public:
+  CategoryList() = default;
+  CategoryList(const CategoryList &) = delete;
+  CategoryList &operator=(const CategoryList &) = delete;
+  virtual ~CategoryList() = default;
+
+  const char *name() const { return name_.get(); }
+  void setName(const char *name) { name_.set(name); }
+
+  // Reorders the categories by name, ignoring the case of ASCII letters; not stable.
+  void sortCategories();
+
+  std::vector<std::unique_ptr<Category>> categories;
+
+private:
+  Text name_;
+};
+
+// The root of the sync state.
+class BookmarkTree : public CategoryList {
+public:
+  // A tree with the given name (nullptr: none), no categories, listRecordId 0.
+  explicit BookmarkTree(const char *name);
+  // Loads the last synchronised state from the open main snapshot file; never fails.
+  BookmarkTree(TextFile &mainFile, const char *pathName);
+
+  // Writes the snapshot: the main file and one file per category; 0 or -1.
+  int save(TextFile &mainFile, const char *pathName);
+
+  uint32_t listRecordId = 0; // the handheld's category list record; 0 = not yet known
+};
+
+// Compares two names ignoring the case of the ASCII letters A to Z, other bytes by unsigned
+// value: <0, 0 or >0. Used by both sorts and by the handheld side's name matching.
+int CompareIgnoringAsciiCase(const char *a, const char *b);

@@ -1,0 +1,34 @@
+// A text file as the conduit writes and reads its own files ("log.txt", the snapshot): every
+// "\n" written becomes CRLF on every platform, and a reader accepts CRLF and LF.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+class TextFile {
+public:
+  enum class Mode {
+    Read,           // an existing file
+    Write,          // created or truncated
+    WriteExclusive, // created or truncated, shared with no other opener (Windows)
+  };
+
+  TextFile() = default;
+  TextFile(const TextFile &) = delete;
+  TextFile &operator=(const TextFile &) = delete;
+  ~TextFile() { close(); }
+
+  // Opens path; false (and the file stays closed) when it cannot be opened.
+  bool open(const char *path, Mode mode);
+  void close();
+  bool isOpen() const { return file_ != nullptr; }
+
+  // Writes text, each "\n" as CR LF. False on a write error or when the file is closed.
+  bool write(const char *text);
+  // Reads one line without its line end. False at the end of the file (line is then empty).
+  bool readLine(std::string &line);
+
+private:
+  std::FILE *file_ = nullptr;
+  bool failed_ = false;
+};

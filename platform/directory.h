@@ -1,0 +1,16 @@
+// Directory enumeration with Windows wildcard patterns ("*" and "?", without regard to case).
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct DirectoryEntry {
+  std::string path; // the folder of the pattern followed by the entry's name
+  std::string name; // the entry's name as stored on disk
+  bool isDirectory = false;
+};
+
+// The entries of the folder of pattern (everything before its last separator) whose names
+// match the pattern's last part, in the file system's order. "." and ".." are listed as
+// Windows lists them for "*.*"; a folder that cannot be read gives no entries.
+std::vector<DirectoryEntry> FindFiles(const std::string &pattern);

@@ -1,0 +1,26 @@
+// File and folder operations with their Win32 meaning.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The name of a file as the shell shows it: without its folder and without ".url".
+std::string FileTitle(const char *path);
+
+// _mkdir: true when the folder was made.
+bool MakeDirectory(const char *path);
+// _rmdir: removes an empty folder; true on success.
+bool RemoveEmptyDirectory(const char *path);
+// rename: 0 on success, -1 on failure (the target must not exist).
+int RenamePath(const char *from, const char *to);
+// DeleteFileA: false when the file is missing or cannot be deleted; a read-only file (on
+// POSIX: one without write permission) is refused as Windows refuses it.
+bool DeleteFilePath(const char *path);
+// GetFileAttributesA / SetFileAttributesA, reduced to what the conduit needs.
+bool PathExists(const char *path);
+bool IsReadOnly(const char *path);
+bool SetReadOnly(const char *path, bool readOnly);
+
+// _getcwd / _chdir.
+bool GetWorkingDirectory(char *buffer, size_t size);
+bool ChangeWorkingDirectory(const char *path);
