@@ -1,0 +1,65 @@
+// The byte layouts of the handheld's records: the main database's header and category list,
+// and the bookmark records of the category databases; big-endian numbers, scrambled texts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Capacities of the read buffers, and the header's length.
+constexpr size_t kHeaderRecordSize = 47;
+constexpr size_t kRecordBufferSize = 20480;
+
+// Header flag: the handheld has no web category set.
+constexpr uint16_t kHeaderFlagWebCategoryNotSet = 0x0400;
+
+// The key of the scrambled texts.
+constexpr uint8_t kScrambleKey = 0x9D;
+
+// Record index 0 of the main database, as read (the block is kept for the write-back).
+struct HeaderRecord {
+  uint8_t block[kHeaderRecordSize] = {}; // the stored bytes, zero-padded
+  uint8_t version = 0;
+  uint16_t flags = 0;           // host order
+  uint32_t categoryListId = 0;  // host order
+};
+
+// The first size bytes of block (at most 47) into a zeroed block, with the fields decoded.
+HeaderRecord DecodeHeader(const uint8_t *block, size_t size);
+// The 47 bytes as read, resetWord (bytes 9 and 10) set to 0.
+std::vector<uint8_t> EncodeHeaderForWriteBack(const HeaderRecord &header);
+
+struct CategoryPair {
+  std::string displayName;
+  std::string dbName;
+};
+
+struct CategoryListRecord {
+  std::string rootName;
+  std::vector<CategoryPair> pairs;
+};
+
+// The root name and the ordered pairs, reading no byte past size.
+CategoryListRecord ParseCategoryList(const uint8_t *block, size_t size);
+// Root name, each pair's two strings and the closing empty string, every terminator counted.
+std::vector<uint8_t> BuildCategoryList(const CategoryListRecord &list);
+
+// The five texts of a bookmark record, the fourth in plain form.
+struct BookmarkTexts {
+  std::string name;
+  std::string url;
+  std::string text3;
+  std::string text4;
+  std::string text5;
+};
+
+// The five texts, the fourth unscrambled, reading no byte past size.
+BookmarkTexts ParseBookmarkRecord(const uint8_t *block, size_t size);
+// The record bytes of five texts (nullptr: absent, stored as empty), the fourth scrambled.
+// False when memory runs out or when the record could not be read back as written.
+bool BuildBookmarkRecord(const char *name, const char *url, const char *text3,
+                         const char *text4, const char *text5, std::vector<uint8_t> &record);
+
+// Turns a text into its stored form and back, in place: every byte XOR kScrambleKey.
+void ScrambleText(std::string &text);
