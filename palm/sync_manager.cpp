@@ -1,0 +1,548 @@
+// The stand-in Sync Manager's operations and its test controls, over the attached Handheld.
+//
+// All state lives here, in palmcore, so that the SYNC20 shim, the host and the tests share it.
+// Calls come one at a time on one thread, as HotSync makes them; there is no locking.
+#include "palm/sync_manager.h"
+
+#include <cstring>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "palm/errors.h"
+#include "palm/pdb_file.h"
+#include "palm/sync_manager_control.h"
+
+namespace palm {
+namespace {
+
+constexpr uint32_t kDefaultMajor = 3;
+constexpr uint32_t kDefaultMinor = 0;
+constexpr unsigned kFirstHandle = 1;
+constexpr unsigned kLastHandle = 255;
+// Where the unique ids of a database that the Sync Manager creates start.
+constexpr uint32_t kNewDatabaseSeed = 1;
+
+struct OpenDatabaseState {
+  Database database;
+  std::set<uint32_t> uniqueIds; // of database.records
+  bool writable = false;
+  bool changed = false;
+};
+
+struct Injection {
+  std::optional<SyncOp> op; // none: any operation
+  uint32_t k = 0;           // 0: every call
+  int32_t code = 0;
+};
+
+struct SyncManagerState {
+  Handheld *handheld = nullptr;
+  uint32_t major = kDefaultMajor;
+  uint32_t minor = kDefaultMinor;
+  bool registered = false;
+  std::map<uint8_t, OpenDatabaseState> open;
+  std::vector<Injection> injections;
+  uint32_t calls = 0;
+  std::map<SyncOp, uint32_t> callsOf;
+  std::vector<SyncCall> trace;
+  std::vector<std::string> problems;
+};
+
+SyncManagerState &State() {
+  static SyncManagerState state;
+  return state;
+}
+
+std::string Hex(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", value);
+  return text;
+}
+
+std::string FourChars(uint32_t code) {
+  std::string text;
+  for (int shift = 24; shift >= 0; shift -= 8)
+    text.push_back(char(uint8_t(code >> shift)));
+  return text;
+}
+
+// A name argument as the trace shows it; at most 32 characters are read.
+std::string Quoted(const char *name) {
+  if (name == nullptr)
+    return "(null)";
+  return "\"" + std::string(name, strnlen(name, kMaxNameLength + 1)) + "\"";
+}
+
+// The code of the failure injected for this call, if one is due.
+std::optional<int32_t> InjectedFailure(SyncOp op, uint32_t call, uint32_t callOfOp) {
+  for (const Injection &injection : State().injections) {
+    if (!injection.op && injection.k == call)
+      return injection.code;
+    if (injection.op == op && (injection.k == 0 || injection.k == callOfOp))
+      return injection.code;
+  }
+  return std::nullopt;
+}
+
+// Runs one operation: counts it, answers an injected failure or runs `body`, and traces it.
+// `body(returned)` gives the result and appends what it hands back to `returned`.
+template <class Body> int32_t Perform(SyncOp op, const std::string &arguments, Body body) {
+  try {
+    SyncManagerState &state = State();
+    uint32_t call = ++state.calls;
+    uint32_t callOfOp = ++state.callsOf[op];
+    std::string line = std::string(SyncOpName(op)) + (arguments.empty() ? "" : " ") + arguments;
+    if (std::optional<int32_t> code = InjectedFailure(op, call, callOfOp)) {
+      state.trace.push_back({op, *code, line + " -> " + std::to_string(*code) + " (injected)"});
+      return *code;
+    }
+    std::string returned;
+    int32_t result = body(returned);
+    line += " -> " + std::to_string(result) + (returned.empty() ? "" : " ") + returned;
+    state.trace.push_back({op, result, std::move(line)});
+    return result;
+  } catch (...) {
+    return kErrInternal;
+  }
+}
+
+void NoteProblem(const std::string &why) {
+  State().problems.push_back(why);
+}
+
+// kOk, or the code for a name argument that is null or too long (read no further than 32).
+int32_t CheckNameArgument(const char *name) {
+  if (name == nullptr)
+    return kErrBadArgument;
+  if (strnlen(name, kMaxNameLength + 1) > kMaxNameLength)
+    return kErrNameTooLong;
+  return kOk;
+}
+
+bool IsOpen(const std::string &name) {
+  for (const auto &entry : State().open)
+    if (entry.second.database.name == name)
+      return true;
+  return false;
+}
+
+// The lowest free database handle, or 0 when all are in use.
+uint8_t FreeHandle() {
+  for (unsigned handle = kFirstHandle; handle <= kLastHandle; ++handle)
+    if (State().open.count(uint8_t(handle)) == 0)
+      return uint8_t(handle);
+  return 0;
+}
+
+OpenDatabaseState *FindOpen(uint8_t handle) {
+  auto found = State().open.find(handle);
+  return found == State().open.end() ? nullptr : &found->second;
+}
+
+// Makes `database` open under a free handle; returns the handle, 0 when none is free.
+uint8_t OpenHandle(Database database, bool writable) {
+  uint8_t handle = FreeHandle();
+  if (handle == 0)
+    return 0;
+  OpenDatabaseState &entry = State().open[handle];
+  for (const Record &record : database.records)
+    entry.uniqueIds.insert(record.uniqueId);
+  entry.database = std::move(database);
+  entry.writable = writable;
+  return handle;
+}
+
+// Takes the next unique id from the database's seed that no record has: 24 bits, never 0.
+// Returns 0 when every id is taken.
+uint32_t TakeFreshUniqueId(OpenDatabaseState &entry) {
+  uint32_t id = entry.database.uniqueIdSeed & kMaxUniqueId;
+  for (uint32_t tries = 0; tries <= kMaxUniqueId; ++tries, id = (id + 1) & kMaxUniqueId) {
+    if (id == 0 || entry.uniqueIds.count(id) != 0)
+      continue;
+    entry.database.uniqueIdSeed = id + 1;
+    return id;
+  }
+  return 0;
+}
+
+Record *FindRecord(OpenDatabaseState &entry, uint32_t id) {
+  for (Record &record : entry.database.records)
+    if (record.uniqueId == id)
+      return &record;
+  return nullptr;
+}
+
+// Hands `record` to the caller through the descriptor: at most bufferSize bytes, the whole size.
+int32_t CopyOut(const Record &record, RecordDescriptor *descriptor, std::string &returned) {
+  if (descriptor->buffer == nullptr && descriptor->bufferSize != 0)
+    return kErrBadArgument;
+  size_t copied = std::min<size_t>(record.data.size(), descriptor->bufferSize);
+  if (copied != 0)
+    std::memcpy(descriptor->buffer, record.data.data(), copied);
+  descriptor->recordSize = uint32_t(record.data.size());
+  descriptor->recordId = record.uniqueId;
+  descriptor->attributes = record.attributes;
+  returned =
+      "id=" + std::to_string(record.uniqueId) + " size=" + std::to_string(record.data.size());
+  return kOk;
+}
+
+std::string ReadArguments(const RecordDescriptor *record, bool byIndex) {
+  if (record == nullptr)
+    return "(null)";
+  return "handle=" + std::to_string(record->dbHandle) +
+         (byIndex ? " index=" + std::to_string(record->recordIndex)
+                  : " id=" + std::to_string(record->recordId)) +
+         " capacity=" + std::to_string(record->bufferSize);
+}
+
+} // namespace
+
+int32_t RegisterConduit(uint32_t *handle) {
+  return Perform(SyncOp::RegisterConduit, "", [&](std::string &returned) {
+    if (handle == nullptr)
+      return kErrBadArgument;
+    if (State().registered)
+      return kErrRegistered;
+    State().registered = true;
+    *handle = kRegistrationHandle;
+    returned = "handle=" + std::to_string(kRegistrationHandle);
+    return kOk;
+  });
+}
+
+int32_t UnregisterConduit(uint32_t handle) {
+  return Perform(SyncOp::UnregisterConduit, "handle=" + std::to_string(handle), [&](std::string &) {
+    if (!State().registered)
+      return kErrNotRegistered;
+    if (handle != kRegistrationHandle)
+      return kErrBadHandle;
+    State().registered = false;
+    return kOk;
+  });
+}
+
+int32_t GetApiVersion(uint32_t *major, uint32_t *minor) {
+  return Perform(SyncOp::GetApiVersion, "", [&](std::string &returned) {
+    if (major == nullptr || minor == nullptr)
+      return kErrBadArgument;
+    *major = State().major;
+    *minor = State().minor;
+    returned = "version=" + std::to_string(*major) + "." + std::to_string(*minor);
+    return kOk;
+  });
+}
+
+int32_t OpenDatabase(const char *name, int32_t card, uint8_t *handle, int32_t mode) {
+  std::string arguments =
+      "name=" + Quoted(name) + " card=" + std::to_string(card) + " mode=" + Hex(uint32_t(mode));
+  return Perform(SyncOp::OpenDatabase, arguments, [&](std::string &returned) {
+    if (int32_t result = CheckNameArgument(name); result != kOk)
+      return result;
+    if (handle == nullptr || card != 0 || (mode != kSyncModeRead && mode != kSyncModeReadWrite))
+      return kErrBadArgument;
+    if (State().handheld == nullptr)
+      return kErrNoHandheld;
+    if (IsOpen(name))
+      return kErrDatabaseOpen;
+    if (FreeHandle() == 0)
+      return kErrTooManyOpen;
+    Database database;
+    std::string why;
+    if (int32_t result = State().handheld->LoadDatabase(name, &database, &why); result != kOk) {
+      NoteProblem(why);
+      return result;
+    }
+    *handle = OpenHandle(std::move(database), mode == kSyncModeReadWrite);
+    returned = "handle=" + std::to_string(*handle);
+    return kOk;
+  });
+}
+
+int32_t CreateDatabase(CreateDescriptor *create) {
+  std::string arguments = "(null)";
+  if (create != nullptr)
+    arguments = "name=\"" + std::string(create->name, strnlen(create->name, sizeof create->name)) +
+                "\" creator=" + FourChars(create->creator) + " type=" + FourChars(create->type) +
+                " flags=" + std::to_string(create->flags) +
+                " version=" + std::to_string(create->version);
+  return Perform(SyncOp::CreateDatabase, arguments, [&](std::string &returned) {
+    if (create == nullptr || create->card != 0)
+      return kErrBadArgument;
+    if (std::memchr(create->name, '\0', sizeof create->name) == nullptr)
+      return kErrNameTooLong;
+    if (State().handheld == nullptr)
+      return kErrNoHandheld;
+    std::string name = create->name;
+    if (IsOpen(name) || State().handheld->HasDatabase(name))
+      return kErrDatabaseExists;
+    if (FreeHandle() == 0)
+      return kErrTooManyOpen;
+    Database database;
+    database.name = name;
+    database.attributes = uint16_t(create->flags);
+    database.version = create->version;
+    database.creationDate = database.modificationDate = PalmNow();
+    database.type = create->type;
+    database.creator = create->creator;
+    database.uniqueIdSeed = kNewDatabaseSeed;
+    std::string why;
+    if (int32_t result = State().handheld->StoreDatabase(database, &why); result != kOk) {
+      NoteProblem(why);
+      return result;
+    }
+    create->dbHandle = OpenHandle(std::move(database), true);
+    returned = "handle=" + std::to_string(create->dbHandle);
+    return kOk;
+  });
+}
+
+int32_t CloseDatabase(uint8_t handle) {
+  return Perform(SyncOp::CloseDatabase, "handle=" + std::to_string(handle), [&](std::string &) {
+    OpenDatabaseState *entry = FindOpen(handle);
+    if (entry == nullptr)
+      return kErrBadHandle;
+    int32_t result = kOk;
+    if (entry->changed) {
+      Database &database = entry->database;
+      ++database.modificationNumber;
+      database.modificationDate = PalmNow();
+      std::string why;
+      result = State().handheld->StoreDatabase(database, &why);
+      if (result != kOk)
+        NoteProblem(why);
+    }
+    State().open.erase(handle);
+    return result;
+  });
+}
+
+int32_t DeleteDatabase(const char *name, int32_t card) {
+  std::string arguments = "name=" + Quoted(name) + " card=" + std::to_string(card);
+  return Perform(SyncOp::DeleteDatabase, arguments, [&](std::string &) {
+    if (int32_t result = CheckNameArgument(name); result != kOk)
+      return result;
+    if (card != 0)
+      return kErrBadArgument;
+    if (State().handheld == nullptr)
+      return kErrNoHandheld;
+    if (IsOpen(name))
+      return kErrDatabaseOpen;
+    // A file that does not load is left as it is, like every use of it.
+    Database database;
+    std::string why;
+    int32_t result = State().handheld->LoadDatabase(name, &database, &why);
+    if (result == kOk)
+      result = State().handheld->RemoveDatabase(name, &why);
+    if (result != kOk && result != kErrNoSuchDatabase)
+      NoteProblem(why);
+    return result;
+  });
+}
+
+int32_t GetRecordCount(uint8_t handle, uint16_t *count) {
+  return Perform(SyncOp::GetRecordCount, "handle=" + std::to_string(handle),
+                 [&](std::string &returned) {
+                   OpenDatabaseState *entry = FindOpen(handle);
+                   if (entry == nullptr)
+                     return kErrBadHandle;
+                   if (count == nullptr)
+                     return kErrBadArgument;
+                   *count = uint16_t(entry->database.records.size());
+                   returned = "count=" + std::to_string(*count);
+                   return kOk;
+                 });
+}
+
+int32_t WriteRecord(RecordDescriptor *record) {
+  std::string arguments = "(null)";
+  if (record != nullptr)
+    arguments =
+        "handle=" + std::to_string(record->dbHandle) + " id=" + std::to_string(record->recordId) +
+        " attributes=" + Hex(record->attributes) + " size=" + std::to_string(record->recordSize);
+  return Perform(SyncOp::WriteRecord, arguments, [&](std::string &returned) {
+    if (record == nullptr)
+      return kErrBadArgument;
+    OpenDatabaseState *entry = FindOpen(record->dbHandle);
+    if (entry == nullptr)
+      return kErrBadHandle;
+    if (!entry->writable)
+      return kErrReadOnly;
+    if (record->buffer == nullptr && record->recordSize != 0)
+      return kErrBadArgument;
+    std::string data(reinterpret_cast<const char *>(record->buffer), record->recordSize);
+    if (record->recordId != 0) {
+      Record *existing = FindRecord(*entry, record->recordId);
+      if (existing == nullptr)
+        return kErrNoSuchRecord;
+      existing->data = std::move(data);
+      existing->attributes = record->attributes;
+      entry->changed = true;
+      return kOk;
+    }
+    if (entry->database.records.size() >= kMaxRecords)
+      return kErrDatabaseFull;
+    uint32_t id = TakeFreshUniqueId(*entry);
+    if (id == 0)
+      return kErrDatabaseFull;
+    entry->database.records.push_back({id, record->attributes, std::move(data)});
+    entry->uniqueIds.insert(id);
+    entry->changed = true;
+    record->recordId = id;
+    returned = "id=" + std::to_string(id);
+    return kOk;
+  });
+}
+
+int32_t DeleteRecord(RecordDescriptor *record) {
+  std::string arguments = "(null)";
+  if (record != nullptr)
+    arguments =
+        "handle=" + std::to_string(record->dbHandle) + " id=" + std::to_string(record->recordId);
+  return Perform(SyncOp::DeleteRecord, arguments, [&](std::string &) {
+    if (record == nullptr)
+      return kErrBadArgument;
+    OpenDatabaseState *entry = FindOpen(record->dbHandle);
+    if (entry == nullptr)
+      return kErrBadHandle;
+    if (!entry->writable)
+      return kErrReadOnly;
+    std::vector<Record> &records = entry->database.records;
+    for (auto it = records.begin(); it != records.end(); ++it) {
+      if (it->uniqueId != record->recordId)
+        continue;
+      entry->uniqueIds.erase(it->uniqueId);
+      records.erase(it);
+      entry->changed = true;
+      return kOk;
+    }
+    return kErrNoSuchRecord;
+  });
+}
+
+int32_t ReadRecordById(RecordDescriptor *record) {
+  return Perform(SyncOp::ReadRecordById, ReadArguments(record, false), [&](std::string &returned) {
+    if (record == nullptr)
+      return kErrBadArgument;
+    OpenDatabaseState *entry = FindOpen(record->dbHandle);
+    if (entry == nullptr)
+      return kErrBadHandle;
+    const Record *found = FindRecord(*entry, record->recordId);
+    if (found == nullptr)
+      return kErrNoSuchRecord;
+    return CopyOut(*found, record, returned);
+  });
+}
+
+int32_t ReadRecordByIndex(RecordDescriptor *record) {
+  return Perform(SyncOp::ReadRecordByIndex, ReadArguments(record, true),
+                 [&](std::string &returned) {
+                   if (record == nullptr)
+                     return kErrBadArgument;
+                   OpenDatabaseState *entry = FindOpen(record->dbHandle);
+                   if (entry == nullptr)
+                     return kErrBadHandle;
+                   if (record->recordIndex >= entry->database.records.size())
+                     return kErrNoSuchRecord;
+                   return CopyOut(entry->database.records[record->recordIndex], record, returned);
+                 });
+}
+
+// The controls.
+
+const char *SyncOpName(SyncOp op) {
+  switch (op) {
+  case SyncOp::RegisterConduit:
+    return "SyncRegisterConduit";
+  case SyncOp::UnregisterConduit:
+    return "SyncUnregisterConduit";
+  case SyncOp::GetApiVersion:
+    return "SyncGetAPIVersion";
+  case SyncOp::OpenDatabase:
+    return "SyncOpenDatabase";
+  case SyncOp::CreateDatabase:
+    return "SyncCreateDatabase";
+  case SyncOp::CloseDatabase:
+    return "SyncCloseDatabase";
+  case SyncOp::DeleteDatabase:
+    return "SyncDeleteDatabase";
+  case SyncOp::GetRecordCount:
+    return "SyncGetDBRecordCount";
+  case SyncOp::WriteRecord:
+    return "SyncWriteRecord";
+  case SyncOp::DeleteRecord:
+    return "SyncDeleteRecord";
+  case SyncOp::ReadRecordById:
+    return "SyncReadRecordById";
+  case SyncOp::ReadRecordByIndex:
+    return "SyncReadRecordByIndex";
+  }
+  return "Sync?";
+}
+
+void AttachHandheld(Handheld *handheld) {
+  State().open.clear();
+  State().handheld = handheld;
+}
+
+Handheld *AttachedHandheld() {
+  return State().handheld;
+}
+
+void SetSyncApiVersion(uint32_t major, uint32_t minor) {
+  State().major = major;
+  State().minor = minor;
+}
+
+void InjectFailureAtCall(uint32_t k, int32_t code) {
+  State().injections.push_back({std::nullopt, k, code});
+}
+
+void InjectFailure(SyncOp op, int32_t code) {
+  State().injections.push_back({op, 0, code});
+}
+
+void InjectFailureAtCall(SyncOp op, uint32_t k, int32_t code) {
+  State().injections.push_back({op, k, code});
+}
+
+void ClearInjectedFailures() {
+  State().injections.clear();
+}
+
+std::vector<SyncCall> SyncTrace() {
+  return State().trace;
+}
+
+std::vector<std::string> SyncTraceLines() {
+  std::vector<std::string> lines;
+  for (const SyncCall &call : State().trace)
+    lines.push_back(call.line);
+  return lines;
+}
+
+std::vector<std::string> SyncProblems() {
+  return State().problems;
+}
+
+std::vector<uint8_t> OpenDatabaseHandles() {
+  std::vector<uint8_t> handles;
+  for (const auto &entry : State().open)
+    handles.push_back(entry.first);
+  return handles;
+}
+
+int32_t CloseOpenDatabases() {
+  int32_t first = kOk;
+  for (uint8_t handle : OpenDatabaseHandles())
+    if (int32_t result = CloseDatabase(handle); result != kOk && first == kOk)
+      first = result;
+  return first;
+}
+
+void ResetSyncManager() {
+  State() = SyncManagerState();
+}
+
+} // namespace palm

@@ -1,0 +1,57 @@
+// The stand-in Sync Manager: every operation of the conduit's contract over the attached
+// Handheld. The SYNC20 shim exports these under the contract's names and ordinals.
+//
+// Database handles run from 1 to 255, the lowest free one first. A database is read from the
+// store when it is opened and written back whole when it is closed after a change (its
+// modification number then grows by one and its modification date becomes now); a created
+// database is written at once. Every operation answers an injected failure when one is due
+// (sync_manager_control.h), records one trace line, and never lets an exception out.
+#pragma once
+
+#include <cstdint>
+
+#include "conduit/hotsync/sync_manager.h"
+#include "palm/palm_api.h"
+
+namespace palm {
+
+// The one registration handle the Sync Manager gives out.
+constexpr uint32_t kRegistrationHandle = 1;
+
+// kOk and *handle = kRegistrationHandle; kErrRegistered while registered already.
+PALM_API int32_t RegisterConduit(uint32_t *handle);
+// kOk; kErrNotRegistered when nothing is registered, kErrBadHandle for another handle.
+PALM_API int32_t UnregisterConduit(uint32_t handle);
+// The version set by SetSyncApiVersion (3.0 at first).
+PALM_API int32_t GetApiVersion(uint32_t *major, uint32_t *minor);
+// Opens `name` on card 0 in mode kSyncModeRead or kSyncModeReadWrite. kErrNoSuchDatabase,
+// kErrNameTooLong, kErrBadName, kErrDatabaseOpen, kErrMalformedFile, kErrTooManyOpen,
+// kErrBadArgument (card, mode, null pointer), kErrNoHandheld.
+PALM_API int32_t OpenDatabase(const char *name, int32_t card, uint8_t *handle, int32_t mode);
+// Creates the database the descriptor names (attributes = flags, dates now, modification
+// number 0), writes it and leaves it open for writing with its handle in create->dbHandle.
+// kErrDatabaseExists when the name is taken; else as OpenDatabase, and kErrIo.
+PALM_API int32_t CreateDatabase(CreateDescriptor *create);
+// Closes the handle, writing the database when it changed. kErrBadHandle; kErrIo when the
+// write failed (the handle is closed all the same and the stored file is the old one).
+PALM_API int32_t CloseDatabase(uint8_t handle);
+// Removes a closed database. kErrNoSuchDatabase, kErrDatabaseOpen, kErrMalformedFile (the
+// file is left as it is), kErrBadName, kErrNameTooLong, kErrBadArgument, kErrIo.
+PALM_API int32_t DeleteDatabase(const char *name, int32_t card);
+// *count = the number of records. kErrBadHandle, kErrBadArgument.
+PALM_API int32_t GetRecordCount(uint8_t handle, uint16_t *count);
+// recordId 0 appends a record with a fresh unique id (24 bits, never 0), returned in recordId;
+// else replaces the data and attributes of the record of that id. recordSize bytes are taken
+// from buffer. kErrBadHandle, kErrReadOnly, kErrNoSuchRecord, kErrDatabaseFull, kErrBadArgument.
+PALM_API int32_t WriteRecord(RecordDescriptor *record);
+// Deletes the record of recordId. kErrBadHandle, kErrReadOnly, kErrNoSuchRecord.
+PALM_API int32_t DeleteRecord(RecordDescriptor *record);
+// Reading: copies at most bufferSize bytes (the capacity) into buffer and sets recordSize to
+// the record's whole length, recordId and attributes to the record's; a record longer than
+// the buffer is answered kOk with that larger recordSize and only bufferSize bytes written.
+// Reads the record of recordId. kErrBadHandle, kErrNoSuchRecord, kErrBadArgument.
+PALM_API int32_t ReadRecordById(RecordDescriptor *record);
+// Reads the record at recordIndex (0 first, in the database's record order).
+PALM_API int32_t ReadRecordByIndex(RecordDescriptor *record);
+
+} // namespace palm
