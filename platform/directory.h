@@ -11,6 +11,9 @@ struct DirectoryEntry {
 };
 
 // The entries of the folder of pattern (everything before its last separator) whose names
-// match the pattern's last part, in the file system's order. "." and ".." are listed as
-// Windows lists them for "*.*"; a folder that cannot be read gives no entries.
+// match the pattern's last part, in the file system's order: on POSIX the order in which NTFS
+// lists a folder (by name, letters folded to upper case), so that runs repeat. "*" stands for
+// any run of characters, "?" for one, and a pattern ending in ".*" also matches names without
+// a dot. "." and ".." are listed as Windows lists them for "*.*"; a folder that cannot be
+// read gives no entries.
 std::vector<DirectoryEntry> FindFiles(const std::string &pattern);

@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <string>
 
-// The name of a file as the shell shows it: without its folder and without ".url".
+// The name of a file as the shell shows it: without its folder and without ".url" (in any
+// case), on Windows and under Wine alike.
 std::string FileTitle(const char *path);
 
 // _mkdir: true when the folder was made.

@@ -26,5 +26,4 @@ int32_t ReadProfileInt(const char *section, const char *key, int32_t defaultValu
 
 // Writes or replaces key of section in file; creates the file (never its folder) and adds a
 // missing section or key. True on success.
-bool WriteProfileString(const char *section, const char *key, const char *value,
-                        const char *file);
+bool WriteProfileString(const char *section, const char *key, const char *value, const char *file);

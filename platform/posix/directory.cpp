@@ -1,0 +1,57 @@
+// Directory enumeration on POSIX with the Windows wildcard rules.
+#include "platform/directory.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/posix/fold_case.h"
+#include "platform/posix/wildcard.h"
+
+namespace {
+
+struct DirectoryCloser {
+  void operator()(DIR *directory) const { closedir(directory); }
+};
+
+// The order in which NTFS lists a folder: by name with letters folded to upper case.
+bool ComesFirstOnWindows(const DirectoryEntry &a, const DirectoryEntry &b) {
+  auto byFoldedByte = [](char x, char y) {
+    return static_cast<unsigned char>(FoldCase(x)) < static_cast<unsigned char>(FoldCase(y));
+  };
+  if (std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+                                   byFoldedByte))
+    return true;
+  if (std::lexicographical_compare(b.name.begin(), b.name.end(), a.name.begin(), a.name.end(),
+                                   byFoldedByte))
+    return false;
+  return a.name < b.name;
+}
+
+} // namespace
+
+std::vector<DirectoryEntry> FindFiles(const std::string &pattern) {
+  std::vector<DirectoryEntry> entries;
+  size_t separator = pattern.rfind('/');
+  std::string prefix = separator == std::string::npos ? "" : pattern.substr(0, separator + 1);
+  std::string namePattern = pattern.substr(prefix.size());
+  std::unique_ptr<DIR, DirectoryCloser> directory(opendir(prefix.empty() ? "." : prefix.c_str()));
+  if (!directory)
+    return entries;
+
+  while (const dirent *item = readdir(directory.get())) {
+    if (!MatchesWildcard(namePattern, item->d_name))
+      continue;
+    DirectoryEntry entry;
+    entry.name = item->d_name;
+    entry.path = prefix + entry.name;
+    struct stat status;
+    // A symbolic link counts as what it points to.
+    entry.isDirectory = stat(entry.path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    entries.push_back(std::move(entry));
+  }
+  std::sort(entries.begin(), entries.end(), ComesFirstOnWindows);
+  return entries;
+}

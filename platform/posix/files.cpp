@@ -1,0 +1,88 @@
+// File and folder operations on POSIX with their Win32 meaning.
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/file_title.h"
+
+namespace {
+
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+// Read-only is the absence of every write bit. The bits are looked at directly because root,
+// who runs the tests here, may write and unlink whatever the bits say.
+bool HasNoWriteBits(const struct stat &status) {
+  return (status.st_mode & kWriteBits) == 0;
+}
+
+} // namespace
+
+std::string FileTitle(const char *path) {
+  std::string name = path;
+  size_t separator = name.rfind('/');
+  if (separator != std::string::npos)
+    name.erase(0, separator + 1);
+  return DropShortcutExtension(std::move(name));
+}
+
+bool MakeDirectory(const char *path) {
+  return mkdir(path, 0777) == 0;
+}
+
+bool RemoveEmptyDirectory(const char *path) {
+  return rmdir(path) == 0;
+}
+
+int RenamePath(const char *from, const char *to) {
+  // Windows never replaces an existing target; POSIX rename would, and so lose it.
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+    return 0;
+  if (errno != EINVAL && errno != ENOSYS)
+    return -1;
+  // A file system without the no-replace rename: check first.
+  struct stat status;
+  if (lstat(to, &status) == 0 || errno != ENOENT)
+    return -1;
+  return rename(from, to) == 0 ? 0 : -1;
+}
+
+bool DeleteFilePath(const char *path) {
+  struct stat status;
+  if (lstat(path, &status) != 0 || S_ISDIR(status.st_mode))
+    return false;
+  if (!S_ISLNK(status.st_mode) && HasNoWriteBits(status))
+    return false;
+  return unlink(path) == 0;
+}
+
+bool PathExists(const char *path) {
+  struct stat status;
+  return stat(path, &status) == 0;
+}
+
+bool IsReadOnly(const char *path) {
+  struct stat status;
+  return stat(path, &status) == 0 && HasNoWriteBits(status);
+}
+
+bool SetReadOnly(const char *path, bool readOnly) {
+  struct stat status;
+  if (stat(path, &status) != 0)
+    return false;
+  mode_t mode = status.st_mode & 07777;
+  mode = readOnly ? (mode & ~kWriteBits) : (mode | S_IWUSR);
+  return chmod(path, mode) == 0;
+}
+
+bool GetWorkingDirectory(char *buffer, size_t size) {
+  return size > 0 && getcwd(buffer, size) != nullptr;
+}
+
+bool ChangeWorkingDirectory(const char *path) {
+  return chdir(path) == 0;
+}

@@ -1,0 +1,229 @@
+// Private-profile (INI) files on POSIX, read and written by the rules of the Win32 calls.
+#include "platform/profile.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/posix/fold_case.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back()))
+    text.remove_suffix(1);
+  return text;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldCase(a[i]) != FoldCase(b[i]))
+      return false;
+  return true;
+}
+
+struct FileCloser {
+  void operator()(FILE *file) const { fclose(file); }
+};
+using FileHandle = std::unique_ptr<FILE, FileCloser>;
+
+// The lines of file without their line ends (LF or CRLF); an empty list when the file is
+// missing, and nothing when it exists but cannot be read.
+std::optional<Lines> ReadLines(const char *file) {
+  FileHandle in(fopen(file, "rb"));
+  if (!in) {
+    struct stat status;
+    if (stat(file, &status) != 0)
+      return Lines();
+    return std::nullopt;
+  }
+  std::string bytes;
+  char chunk[4096];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof chunk, in.get())) > 0)
+    bytes.append(chunk, got);
+  if (ferror(in.get()))
+    return std::nullopt;
+
+  Lines lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string::npos)
+      end = bytes.size();
+    size_t stop = (end > start && bytes[end - 1] == '\r') ? end - 1 : end;
+    lines.emplace_back(bytes, start, stop - start);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The name of the section that line opens, or nothing when it opens none.
+std::optional<std::string_view> SectionName(std::string_view line) {
+  line = TrimBlanks(line);
+  if (line.empty() || line.front() != '[')
+    return std::nullopt;
+  line.remove_prefix(1);
+  return TrimBlanks(line.substr(0, line.find(']')));
+}
+
+// The key of a "key=value" line; nothing for a line without "=".
+std::optional<std::string_view> KeyName(std::string_view line) {
+  size_t equals = line.find('=');
+  if (equals == std::string_view::npos)
+    return std::nullopt;
+  return TrimBlanks(line.substr(0, equals));
+}
+
+std::string_view ValueOf(std::string_view line) {
+  return TrimBlanks(line.substr(line.find('=') + 1));
+}
+
+// Where a key stands in the lines of a file, and where a write of it would go.
+struct KeyPlace {
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  size_t section = kNone;       // the line that opens the first section of that name
+  size_t key = kNone;           // the first line of the key in that section
+  size_t lastOfSection = kNone; // the last line of that section that is not blank
+};
+
+KeyPlace LocateKey(const Lines &lines, std::string_view section, std::string_view key) {
+  KeyPlace place;
+  bool inSection = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (std::optional<std::string_view> name = SectionName(lines[i])) {
+      if (inSection)
+        break;
+      inSection = EqualsIgnoringCase(*name, section);
+      if (inSection)
+        place.section = place.lastOfSection = i;
+      continue;
+    }
+    if (!inSection)
+      continue;
+    if (!TrimBlanks(lines[i]).empty())
+      place.lastOfSection = i;
+    std::optional<std::string_view> name = KeyName(lines[i]);
+    if (name && EqualsIgnoringCase(*name, key)) {
+      place.key = i;
+      break;
+    }
+  }
+  return place;
+}
+
+// The value a read answers: the key's value without matching quotes around it, else the
+// default without its trailing blanks.
+std::string LookUpValue(const char *section, const char *key, const char *defaultValue,
+                        const char *file) {
+  std::string_view fallback = defaultValue ? defaultValue : "";
+  while (!fallback.empty() && IsBlank(fallback.back()))
+    fallback.remove_suffix(1);
+  std::optional<Lines> lines = ReadLines(file);
+  if (!lines)
+    return std::string(fallback);
+  KeyPlace place = LocateKey(*lines, section, key);
+  if (place.key == KeyPlace::kNone)
+    return std::string(fallback);
+
+  std::string_view value = ValueOf((*lines)[place.key]);
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
+    value = value.substr(1, value.size() - 2);
+  return std::string(value);
+}
+
+bool WriteLines(const char *file, const Lines &lines) {
+  FileHandle out(fopen(file, "wb"));
+  if (!out)
+    return false;
+  for (const std::string &line : lines) {
+    if (fwrite(line.data(), 1, line.size(), out.get()) != line.size() ||
+        fwrite("\r\n", 1, 2, out.get()) != 2)
+      return false;
+  }
+  return fclose(out.release()) == 0;
+}
+
+} // namespace
+
+uint32_t ReadProfileString(const char *section, const char *key, const char *defaultValue,
+                           char *buffer, uint32_t size, const char *file) {
+  if (!buffer || size == 0)
+    return 0;
+  if (!section || !key || !file) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  std::string value = LookUpValue(section, key, defaultValue, file);
+  size_t count = value.size() < size - 1 ? value.size() : size - 1;
+  memcpy(buffer, value.data(), count);
+  buffer[count] = '\0';
+  return static_cast<uint32_t>(count);
+}
+
+std::string ReadProfileText(const char *section, const char *key, const char *defaultValue,
+                            const char *file) {
+  if (!section || !key || !file)
+    return std::string();
+  return LookUpValue(section, key, defaultValue, file);
+}
+
+int32_t ReadProfileInt(const char *section, const char *key, int32_t defaultValue,
+                       const char *file) {
+  if (!section || !key || !file)
+    return defaultValue;
+  std::string text = LookUpValue(section, key, "", file);
+  if (text.empty())
+    return defaultValue;
+  const char *digit = text.c_str();
+  bool negative = *digit == '-';
+  if (*digit == '-' || *digit == '+')
+    ++digit;
+  // Unsigned arithmetic: a number too long for 32 bits wraps as it does on Windows, without
+  // undefined behaviour.
+  uint32_t magnitude = 0;
+  for (; *digit >= '0' && *digit <= '9'; ++digit)
+    magnitude = magnitude * 10u + static_cast<uint32_t>(*digit - '0');
+  return static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+}
+
+bool WriteProfileString(const char *section, const char *key, const char *value, const char *file) {
+  if (!section || !key || !value || !file)
+    return false;
+  // Windows refuses to write a read-only file; root here would not be stopped by the bits.
+  if (IsReadOnly(file))
+    return false;
+  std::optional<Lines> lines = ReadLines(file);
+  if (!lines)
+    return false;
+
+  std::string keyLine = std::string(TrimBlanks(key)) + "=" + value;
+  KeyPlace place = LocateKey(*lines, section, key);
+  if (place.key != KeyPlace::kNone) {
+    std::string_view existing = *KeyName((*lines)[place.key]);
+    (*lines)[place.key] = std::string(existing) + "=" + value;
+  } else if (place.section != KeyPlace::kNone) {
+    lines->insert(lines->begin() + static_cast<std::ptrdiff_t>(place.lastOfSection + 1), keyLine);
+  } else {
+    lines->push_back("[" + std::string(section) + "]");
+    lines->push_back(keyLine);
+  }
+  return WriteLines(file, *lines);
+}

@@ -1,0 +1,87 @@
+// File and folder operations through the Win32 and C run-time calls.
+#include "platform/files.h"
+
+#include <windows.h>
+
+#include <commdlg.h>
+#include <direct.h>
+#include <stdio.h>
+
+#include <vector>
+
+#include "platform/file_title.h"
+
+namespace {
+
+constexpr DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
+
+// The name after the path's last separator.
+std::string NameOf(const char *path) {
+  std::string name = path;
+  size_t separator = name.find_last_of("\\/:");
+  return separator == std::string::npos ? name : name.substr(separator + 1);
+}
+
+} // namespace
+
+std::string FileTitle(const char *path) {
+  // The shell's own title, whose extension depends on the user's settings (and which Wine
+  // always keeps); the extension of a shortcut is then dropped as the shell drops it.
+  std::string title;
+  short size = GetFileTitleA(path, nullptr, 0);
+  if (size > 0) {
+    std::vector<char> buffer(static_cast<size_t>(size));
+    if (GetFileTitleA(path, buffer.data(), size) == 0)
+      title = buffer.data();
+  }
+  if (title.empty())
+    title = NameOf(path);
+  return DropShortcutExtension(std::move(title));
+}
+
+bool MakeDirectory(const char *path) {
+  return _mkdir(path) == 0;
+}
+
+bool RemoveEmptyDirectory(const char *path) {
+  return _rmdir(path) == 0;
+}
+
+int RenamePath(const char *from, const char *to) {
+  return rename(from, to) == 0 ? 0 : -1;
+}
+
+bool DeleteFilePath(const char *path) {
+  return DeleteFileA(path) != 0;
+}
+
+bool PathExists(const char *path) {
+  return GetFileAttributesA(path) != kNoAttributes;
+}
+
+bool IsReadOnly(const char *path) {
+  DWORD attributes = GetFileAttributesA(path);
+  return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+bool SetReadOnly(const char *path, bool readOnly) {
+  DWORD attributes = GetFileAttributesA(path);
+  if (attributes == kNoAttributes)
+    return false;
+  attributes = readOnly ? (attributes | FILE_ATTRIBUTE_READONLY)
+                        : (attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  // A file without any other attribute is "normal"; 0 would be refused.
+  if (attributes == 0)
+    attributes = FILE_ATTRIBUTE_NORMAL;
+  return SetFileAttributesA(path, attributes) != 0;
+}
+
+bool GetWorkingDirectory(char *buffer, size_t size) {
+  if (size == 0 || size > static_cast<size_t>(INT_MAX))
+    return false;
+  return _getcwd(buffer, static_cast<int>(size)) != nullptr;
+}
+
+bool ChangeWorkingDirectory(const char *path) {
+  return _chdir(path) == 0;
+}

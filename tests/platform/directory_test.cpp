@@ -1,0 +1,81 @@
+// Directory enumeration: Windows wildcard matching, entry paths, names and kinds.
+#include "platform/directory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/path.h"
+#include "tests/support/file_util.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct PatternCase {
+  const char *pattern;
+  std::vector<std::string> names; // in the order NTFS lists them
+};
+
+const PatternCase kPatternCases[] = {
+    {"*.url", {"bbc.url", "News.URL"}},
+    {"*.URL", {"bbc.url", "News.URL"}},
+    {"*.*", {".", "..", "a.url.bak", "bbc.url", "News.URL", "noext", "notes.txt", "Sub"}},
+    {"*", {".", "..", "a.url.bak", "bbc.url", "News.URL", "noext", "notes.txt", "Sub"}},
+    {"?ews.url", {"News.URL"}},
+    {"?.url", {}},
+    {"n*", {"News.URL", "noext", "notes.txt"}},
+    {"*s.*", {"News.URL", "notes.txt"}},
+    {"NOEXT", {"noext"}},
+    {"noext.*", {"noext"}},
+    {"*.zip", {}},
+};
+
+class FindFilesPattern : public testing::TestWithParam<PatternCase> {
+protected:
+  static void SetUpTestSuite() {
+    dir_ = new TempDir;
+    for (const char *name : {"News.URL", "bbc.url", "notes.txt", "a.url.bak", "noext"})
+      WriteWholeFile(*dir_ / name, "x");
+    std::filesystem::create_directory(*dir_ / "Sub");
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  static TempDir *dir_;
+};
+
+TempDir *FindFilesPattern::dir_ = nullptr;
+
+TEST_P(FindFilesPattern, MatchesAsWindows) {
+  const PatternCase &c = GetParam();
+  std::vector<std::string> names;
+  for (const DirectoryEntry &entry : FindFiles(*dir_ / c.pattern)) {
+    names.push_back(entry.name);
+    EXPECT_EQ(entry.path, *dir_ / entry.name);
+    bool isFolder = entry.name == "Sub" || entry.name == "." || entry.name == "..";
+    EXPECT_EQ(entry.isDirectory, isFolder) << entry.name;
+  }
+  EXPECT_EQ(names, c.names) << "pattern " << c.pattern;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FindFilesPattern, testing::ValuesIn(kPatternCases));
+
+TEST(FindFiles, MissingFolderGivesNoEntries) {
+  TempDir dir;
+  EXPECT_TRUE(FindFiles((dir / "none") + kPathSeparator + "*.url").empty());
+  EXPECT_TRUE(FindFiles(dir / "*.url").empty());
+}
+
+TEST(FindFiles, ListsAFileNamedExactly) {
+  TempDir dir;
+  WriteWholeFile(dir / "log.txt", "x");
+  std::vector<DirectoryEntry> entries = FindFiles(dir / "LOG.TXT");
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "log.txt");
+  EXPECT_FALSE(entries[0].isDirectory);
+}
+
+} // namespace

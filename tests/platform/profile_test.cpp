@@ -1,0 +1,238 @@
+// Profile-file reads and writes: one table of cases, with the same expected answers for our
+// POSIX implementation and for the Win32 calls under wine.
+#include "platform/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/path.h"
+
+#include "tests/support/file_util.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr const char *kMissing = nullptr; // no file at all
+
+// A test name made of the case's description.
+std::string CaseName(const char *what) {
+  std::string name;
+  for (; *what; ++what)
+    name += isalnum(static_cast<unsigned char>(*what)) ? *what : '_';
+  return name;
+}
+
+struct ReadCase {
+  const char *what;
+  const char *content; // the file's bytes, or kMissing
+  const char *section;
+  const char *key;
+  const char *defaultValue;
+  uint32_t size; // the buffer size given to the read
+  const char *expected;
+};
+
+const ReadCase kReadCases[] = {
+    {"plain value", "[S]\r\nk=v\r\n", "S", "k", "d", 64, "v"},
+    {"LF line ends", "[S]\nk=v\n", "S", "k", "d", 64, "v"},
+    {"no line end at the end", "[S]\r\nk=v", "S", "k", "d", 64, "v"},
+    {"section without regard to case", "[Web Tray]\r\nk=v\r\n", "WEB TRAY", "k", "d", 64, "v"},
+    {"key without regard to case", "[S]\r\nSynchronize=0\r\n", "S", "synchronize", "d", 64, "0"},
+    {"blanks around key and value", "[S]\r\n  k \t=  v w \t\r\n", "S", "k", "d", 64, "v w"},
+    {"blanks around the section line", "  [S]  \r\nk=v\r\n", "S", "k", "d", 64, "v"},
+    {"first of two equal keys", "[S]\r\nk=first\r\nK=second\r\n", "S", "k", "d", 64, "first"},
+    {"value with an equals sign", "[S]\r\nURL=http://a/?x=1\r\n", "S", "URL", "d", 64,
+     "http://a/?x=1"},
+    {"double quotes dropped", "[S]\r\nk=\"v w\"\r\n", "S", "k", "d", 64, "v w"},
+    {"single quotes dropped", "[S]\r\nk='v w'\r\n", "S", "k", "d", 64, "v w"},
+    {"unmatched quote kept", "[S]\r\nk=\"v w\r\n", "S", "k", "d", 64, "\"v w"},
+    {"mixed quotes kept", "[S]\r\nk=\"v'\r\n", "S", "k", "d", 64, "\"v'"},
+    {"lone quote kept", "[S]\r\nk=\"\r\n", "S", "k", "d", 64, "\""},
+    {"quotes inside kept", "[S]\r\nk=a\"b\"c\r\n", "S", "k", "d", 64, "a\"b\"c"},
+    {"empty value is not the default", "[S]\r\nURL=\r\n", "S", "URL", "*err*", 64, ""},
+    {"key in another section", "[A]\r\nk=a\r\n[S]\r\nj=s\r\n", "S", "k", "d", 64, "d"},
+    {"key of the right section", "[A]\r\nk=a\r\n[S]\r\nk=s\r\n", "S", "k", "d", 64, "s"},
+    {"missing file", kMissing, "S", "k", "*err*", 64, "*err*"},
+    {"missing section", "[A]\r\nk=v\r\n", "S", "k", "*err*", 64, "*err*"},
+    {"missing key", "[S]\r\nj=v\r\n", "S", "k", "*err*", 64, "*err*"},
+    {"empty file", "", "S", "k", "*err*", 64, "*err*"},
+    {"default's trailing blanks dropped", kMissing, "S", "k", "d e  \t", 64, "d e"},
+    {"default's leading blanks kept", kMissing, "S", "k", "  d", 64, "  d"},
+    {"null default reads empty", kMissing, "S", "k", nullptr, 64, ""},
+    {"value cut to the buffer", "[S]\r\nk=abcdef\r\n", "S", "k", "d", 4, "abc"},
+    {"value that just fits", "[S]\r\nk=abc\r\n", "S", "k", "d", 4, "abc"},
+    {"buffer of one", "[S]\r\nk=abc\r\n", "S", "k", "d", 1, ""},
+    {"quoted value cut", "[S]\r\nk=\"abcdef\"\r\n", "S", "k", "d", 4, "abc"},
+    {"default cut to the buffer", kMissing, "S", "k", "*err*", 3, "*e"},
+};
+
+class ProfileRead : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ProfileRead, AnswersAsWindows) {
+  const ReadCase &c = GetParam();
+  TempDir dir;
+  std::string file = dir / "test.ini";
+  if (c.content != kMissing)
+    WriteWholeFile(file, c.content);
+
+  char buffer[128];
+  memset(buffer, '#', sizeof buffer);
+  uint32_t count =
+      ReadProfileString(c.section, c.key, c.defaultValue, buffer, c.size, file.c_str());
+  EXPECT_STREQ(buffer, c.expected);
+  EXPECT_EQ(count, strlen(c.expected));
+  EXPECT_EQ(buffer[c.size], '#') << "written past the buffer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileRead, testing::ValuesIn(kReadCases),
+                         [](const auto &info) { return CaseName(info.param.what); });
+
+TEST(ProfileRead, EmptyBufferIsLeftAlone) {
+  TempDir dir;
+  std::string file = dir / "test.ini";
+  WriteWholeFile(file, "[S]\r\nk=v\r\n");
+  char buffer[1] = {'#'};
+  EXPECT_EQ(ReadProfileString("S", "k", "d", buffer, 0, file.c_str()), 0u);
+  EXPECT_EQ(buffer[0], '#');
+}
+
+TEST(ProfileText, ReadsAValueLongerThanAnyBuffer) {
+  TempDir dir;
+  std::string file = dir / "test.ini";
+  std::string url = "http://example.com/" + std::string(5000, 'x');
+  WriteWholeFile(file, "[InternetShortcut]\r\nURL=" + url + "\r\n");
+  EXPECT_EQ(ReadProfileText("InternetShortcut", "URL", "*err*", file.c_str()), url);
+  EXPECT_EQ(ReadProfileText("InternetShortcut", "Icon", "*err* ", file.c_str()), "*err*");
+  EXPECT_EQ(ReadProfileText("InternetShortcut", "URL", "*err*", (dir / "none.ini").c_str()),
+            "*err*");
+}
+
+struct IntCase {
+  const char *value; // the text after "Synchronize=", or nullptr for no such key
+  int32_t expected;  // read with the default 7
+};
+
+const IntCase kIntCases[] = {
+    {nullptr, 7},
+    {"0", 0},
+    {"1", 1},
+    {"42", 42},
+    {"-5", -5},
+    {"+3", 3},
+    {" 12 ", 12},
+    {"12abc", 12},
+    {"abc", 0},
+    {"", 7},
+    {"\"5\"", 5},
+    {"2147483647", 2147483647},
+    {"-2147483648", INT32_MIN},
+};
+
+TEST(ProfileInt, ReadsLeadingDigitsElseTheDefault) {
+  for (const IntCase &c : kIntCases) {
+    TempDir dir;
+    std::string file = dir / "desktop.ini";
+    std::string content = "[Web Tray]\r\n";
+    if (c.value)
+      content += std::string("Synchronize=") + c.value + "\r\n";
+    WriteWholeFile(file, content);
+    EXPECT_EQ(ReadProfileInt("Web Tray", "Synchronize", 7, file.c_str()), c.expected)
+        << "value " << (c.value ? c.value : "(none)");
+  }
+  TempDir dir;
+  EXPECT_EQ(ReadProfileInt("Web Tray", "Synchronize", 1, (dir / "desktop.ini").c_str()), 1);
+}
+
+struct Write {
+  const char *section;
+  const char *key;
+  const char *value;
+};
+
+struct WriteCase {
+  const char *what;
+  const char *before; // the file's bytes, or kMissing
+  Write writes[2];    // applied in order; a write without section ends the list
+  const char *after;  // the bytes both implementations leave
+};
+
+const WriteCase kWriteCases[] = {
+    {"creates a missing file",
+     kMissing,
+     {{"InternetShortcut", "URL", "http://a/"}},
+     "[InternetShortcut]\r\nURL=http://a/\r\n"},
+    {"replaces the value and keeps other lines",
+     "[InternetShortcut]\r\nURL=http://old/\r\nIconIndex=0\r\n",
+     {{"InternetShortcut", "URL", "http://new/"}},
+     "[InternetShortcut]\r\nURL=http://new/\r\nIconIndex=0\r\n"},
+    {"replaces a key found without regard to case",
+     "[web tray]\r\nsynchronize=1\r\n",
+     {{"Web Tray", "Synchronize", "0"}},
+     "[web tray]\r\nsynchronize=0\r\n"},
+    {"adds a missing key at the end of its section",
+     "[A]\r\nx=1\r\n[B]\r\ny=2\r\n",
+     {{"A", "z", "3"}},
+     "[A]\r\nx=1\r\nz=3\r\n[B]\r\ny=2\r\n"},
+    {"adds a missing section at the end",
+     "[.ShellClassInfo]\r\nIconFile=x.ico\r\n",
+     {{"Web Tray", "Synchronize", "1"}},
+     "[.ShellClassInfo]\r\nIconFile=x.ico\r\n[Web Tray]\r\nSynchronize=1\r\n"},
+    {"turns LF line ends into CRLF", "[S]\nk=v\n", {{"S", "k", "w"}}, "[S]\r\nk=w\r\n"},
+    {"ends a last line that had no line end",
+     "[S]\r\nk=v",
+     {{"S", "j", "w"}},
+     "[S]\r\nk=v\r\nj=w\r\n"},
+    {"writes an empty value", kMissing, {{"S", "k", ""}}, "[S]\r\nk=\r\n"},
+    {"two writes into a new file",
+     kMissing,
+     {{"S", "a", "1"}, {"S", "b", "2"}},
+     "[S]\r\na=1\r\nb=2\r\n"},
+    {"writes into an empty file", "", {{"S", "k", "v"}}, "[S]\r\nk=v\r\n"},
+};
+
+class ProfileWrite : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(ProfileWrite, LeavesTheBytesWindowsLeaves) {
+  const WriteCase &c = GetParam();
+  TempDir dir;
+  std::string file = dir / "test.ini";
+  if (c.before != kMissing)
+    WriteWholeFile(file, c.before);
+  for (const Write &w : c.writes) {
+    if (!w.section)
+      break;
+    EXPECT_TRUE(WriteProfileString(w.section, w.key, w.value, file.c_str()));
+  }
+  EXPECT_EQ(ReadWholeFile(file), c.after);
+  // What was written reads back.
+  for (const Write &w : c.writes) {
+    if (!w.section)
+      break;
+    EXPECT_EQ(ReadProfileText(w.section, w.key, "*err*", file.c_str()), w.value);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileWrite, testing::ValuesIn(kWriteCases),
+                         [](const auto &info) { return CaseName(info.param.what); });
+
+TEST(ProfileWrite, NeverCreatesTheFolder) {
+  TempDir dir;
+  std::string file = (dir / "missing") + kPathSeparator + "x.url";
+  EXPECT_FALSE(WriteProfileString("InternetShortcut", "URL", "http://a/", file.c_str()));
+  EXPECT_FALSE(FileExists(dir / "missing"));
+}
+
+TEST(ProfileWrite, RefusesAReadOnlyFile) {
+  TempDir dir;
+  std::string file = dir / "x.url";
+  WriteWholeFile(file, "[InternetShortcut]\r\nURL=http://old/\r\n");
+  ASSERT_TRUE(SetReadOnly(file.c_str(), true));
+  EXPECT_FALSE(WriteProfileString("InternetShortcut", "URL", "http://new/", file.c_str()));
+  EXPECT_EQ(ReadWholeFile(file), "[InternetShortcut]\r\nURL=http://old/\r\n");
+}
+
+} // namespace
