@@ -21,8 +21,8 @@ constexpr uint8_t kScrambleKey = 0x9D;
 struct HeaderRecord {
   uint8_t block[kHeaderRecordSize] = {}; // the stored bytes, zero-padded
   uint8_t version = 0;
-  uint16_t flags = 0;           // host order
-  uint32_t categoryListId = 0;  // host order
+  uint16_t flags = 0;          // host order
+  uint32_t categoryListId = 0; // host order
 };
 
 // The first size bytes of block (at most 47) into a zeroed block, with the fields decoded.
@@ -43,6 +43,8 @@ struct CategoryListRecord {
 // The root name and the ordered pairs, reading no byte past size.
 CategoryListRecord ParseCategoryList(const uint8_t *block, size_t size);
 // Root name, each pair's two strings and the closing empty string, every terminator counted.
+// A pair with an empty display name is left out: it would read back as the end of the list.
+// Empty (never a valid record) when memory runs out.
 std::vector<uint8_t> BuildCategoryList(const CategoryListRecord &list);
 
 // The five texts of a bookmark record, the fourth in plain form.
@@ -57,9 +59,10 @@ struct BookmarkTexts {
 // The five texts, the fourth unscrambled, reading no byte past size.
 BookmarkTexts ParseBookmarkRecord(const uint8_t *block, size_t size);
 // The record bytes of five texts (nullptr: absent, stored as empty), the fourth scrambled.
-// False when memory runs out or when the record could not be read back as written.
-bool BuildBookmarkRecord(const char *name, const char *url, const char *text3,
-                         const char *text4, const char *text5, std::vector<uint8_t> &record);
+// A byte of the fourth text equal to kScrambleKey would be stored as 0 and end the text early,
+// so it is left out: the record always reads back as five texts. False when memory runs out.
+bool BuildBookmarkRecord(const char *name, const char *url, const char *text3, const char *text4,
+                         const char *text5, std::vector<uint8_t> &record);
 
 // Turns a text into its stored form and back, in place: every byte XOR kScrambleKey.
 void ScrambleText(std::string &text);

@@ -1,0 +1,136 @@
+// The handheld's record layouts turned into values and back: the header of the main database,
+// its category list, and the bookmark records, every parse bounded by the record's size.
+#include "conduit/handheld/records.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Offsets of the header's fields.
+constexpr size_t kVersionOffset = 0;
+constexpr size_t kFlagsOffset = 5;
+constexpr size_t kResetWordOffset = 9;
+constexpr size_t kCategoryListIdOffset = 43;
+
+uint16_t ReadBigEndian16(const uint8_t *bytes) {
+  return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
+}
+
+uint32_t ReadBigEndian32(const uint8_t *bytes) {
+  return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 |
+         uint32_t{bytes[3]};
+}
+
+// Reads one 0-terminated string starting at *offset and moves *offset past its terminator. A
+// string that the record's end cuts off ends there; at the end itself the string is missing
+// (empty) and the result is false.
+bool ReadString(const uint8_t *block, size_t size, size_t *offset, std::string &text) {
+  text.clear();
+  if (*offset >= size)
+    return false;
+  const uint8_t *start = block + *offset;
+  const void *terminator = std::memchr(start, 0, size - *offset);
+  size_t length = terminator ? static_cast<const uint8_t *>(terminator) - start : size - *offset;
+  text.assign(reinterpret_cast<const char *>(start), length);
+  *offset += terminator ? length + 1 : length;
+  return true;
+}
+
+// Appends text (up to its first 0 byte) and a terminator.
+void AppendString(std::vector<uint8_t> &record, const char *text) {
+  size_t length = std::strlen(text);
+  record.insert(record.end(), text, text + length);
+  record.push_back(0);
+}
+
+} // namespace
+
+HeaderRecord DecodeHeader(const uint8_t *block, size_t size) {
+  HeaderRecord header;
+  if (block != nullptr)
+    std::memcpy(header.block, block, size < kHeaderRecordSize ? size : kHeaderRecordSize);
+  header.version = header.block[kVersionOffset];
+  header.flags = ReadBigEndian16(header.block + kFlagsOffset);
+  header.categoryListId = ReadBigEndian32(header.block + kCategoryListIdOffset);
+  return header;
+}
+
+std::vector<uint8_t> EncodeHeaderForWriteBack(const HeaderRecord &header) {
+  std::vector<uint8_t> block(header.block, header.block + kHeaderRecordSize);
+  block[kResetWordOffset] = 0;
+  block[kResetWordOffset + 1] = 0;
+  return block;
+}
+
+CategoryListRecord ParseCategoryList(const uint8_t *block, size_t size) {
+  CategoryListRecord list;
+  size_t offset = 0;
+  if (block == nullptr)
+    return list;
+  ReadString(block, size, &offset, list.rootName);
+  CategoryPair pair;
+  while (ReadString(block, size, &offset, pair.displayName) && !pair.displayName.empty()) {
+    ReadString(block, size, &offset, pair.dbName);
+    list.pairs.push_back(pair);
+  }
+  return list;
+}
+
+std::vector<uint8_t> BuildCategoryList(const CategoryListRecord &list) {
+  std::vector<uint8_t> record;
+  try {
+    AppendString(record, list.rootName.c_str());
+    for (const CategoryPair &pair : list.pairs) {
+      // An empty display name would read back as the end of the list, losing every later pair.
+      if (pair.displayName.c_str()[0] == '\0')
+        continue;
+      AppendString(record, pair.displayName.c_str());
+      AppendString(record, pair.dbName.c_str());
+    }
+    record.push_back(0);
+  } catch (const std::bad_alloc &) {
+    record.clear();
+  }
+  return record;
+}
+
+BookmarkTexts ParseBookmarkRecord(const uint8_t *block, size_t size) {
+  BookmarkTexts texts;
+  size_t offset = 0;
+  if (block == nullptr)
+    return texts;
+  for (std::string *text : {&texts.name, &texts.url, &texts.text3, &texts.text4, &texts.text5})
+    ReadString(block, size, &offset, *text);
+  ScrambleText(texts.text4);
+  return texts;
+}
+
+bool BuildBookmarkRecord(const char *name, const char *url, const char *text3, const char *text4,
+                         const char *text5, std::vector<uint8_t> &record) {
+  try {
+    // The key itself scrambles to 0, which would end the stored text early and shift the fifth
+    // text; the layout has no escape for it, so that byte is left out.
+    std::string stored;
+    for (const char *p = text4 ? text4 : ""; *p; ++p) {
+      if (static_cast<uint8_t>(*p) != kScrambleKey)
+        stored.push_back(*p);
+    }
+    ScrambleText(stored);
+    record.clear();
+    AppendString(record, name ? name : "");
+    AppendString(record, url ? url : "");
+    AppendString(record, text3 ? text3 : "");
+    AppendString(record, stored.c_str());
+    AppendString(record, text5 ? text5 : "");
+    return true;
+  } catch (const std::bad_alloc &) {
+    record.clear();
+    return false;
+  }
+}
+
+void ScrambleText(std::string &text) {
+  for (char &c : text)
+    c = static_cast<char>(static_cast<uint8_t>(c) ^ kScrambleKey);
+}

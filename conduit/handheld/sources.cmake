@@ -1,0 +1,1 @@
+list(APPEND conduit_sources handheld/records.cpp)
