@@ -9,8 +9,14 @@
 #include <cstdint>
 #include <string>
 
+#if defined(WriteProfileString)
+// <windows.h> makes this name a macro for its own call on win.ini; here it names ours.
+// Include this header after <windows.h>.
+#undef WriteProfileString
+#endif
+
 // Reads key of section from file into buffer (size bytes, always NUL-terminated when size > 0),
-// or the default (its trailing blanks dropped) when the file, section or key is missing.
+// or the default (its trailing spaces dropped) when the file, section or key is missing.
 // Returns the number of characters copied, not counting the NUL: size - 1 when cut.
 uint32_t ReadProfileString(const char *section, const char *key, const char *defaultValue,
                            char *buffer, uint32_t size, const char *file);

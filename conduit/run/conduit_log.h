@@ -17,7 +17,7 @@
 class ConduitLogFile {
 public:
   static constexpr size_t kLineSize = 256;
-  static constexpr const char *kFileName = "log.txt";
+  static constexpr const char *kFileName = kConduitLogFileName;
 
   // Creates or truncates pathName + "log.txt", shared with no other opener. A log that cannot
   // be opened never stops a run: its lines are lost.

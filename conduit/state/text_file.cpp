@@ -60,3 +60,13 @@ bool TextFile::readLine(std::string &line) {
     line.pop_back();
   return true;
 }
+
+bool TextFile::atEnd() {
+  if (file_ == nullptr)
+    return true;
+  int c = std::fgetc(file_);
+  if (c == EOF)
+    return true;
+  std::ungetc(c, file_);
+  return false;
+}

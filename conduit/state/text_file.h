@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <string>
 
+// The conduit's log in the user's conduit folder, beside the snapshot files: it matches their
+// pattern "*.txt" but is never deleted with them.
+constexpr const char *kConduitLogFileName = "log.txt";
+
 class TextFile {
 public:
   enum class Mode {
@@ -27,6 +31,8 @@ public:
   bool write(const char *text);
   // Reads one line without its line end. False at the end of the file (line is then empty).
   bool readLine(std::string &line);
+  // True when no byte is left to read (or the file is closed).
+  bool atEnd();
 
 private:
   std::FILE *file_ = nullptr;

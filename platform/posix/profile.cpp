@@ -74,13 +74,17 @@ std::optional<Lines> ReadLines(const char *file) {
   return lines;
 }
 
-// The name of the section that line opens, or nothing when it opens none.
+// The name of the section that line opens, or nothing when it opens none: a line that starts
+// with "[" but has no "]" opens none.
 std::optional<std::string_view> SectionName(std::string_view line) {
   line = TrimBlanks(line);
   if (line.empty() || line.front() != '[')
     return std::nullopt;
   line.remove_prefix(1);
-  return TrimBlanks(line.substr(0, line.find(']')));
+  size_t end = line.find(']');
+  if (end == std::string_view::npos)
+    return std::nullopt;
+  return TrimBlanks(line.substr(0, end));
 }
 
 // The key of a "key=value" line; nothing for a line without "=".
@@ -133,7 +137,8 @@ KeyPlace LocateKey(const Lines &lines, std::string_view section, std::string_vie
 std::string LookUpValue(const char *section, const char *key, const char *defaultValue,
                         const char *file) {
   std::string_view fallback = defaultValue ? defaultValue : "";
-  while (!fallback.empty() && IsBlank(fallback.back()))
+  // Only spaces: a trailing tab of the default stays.
+  while (!fallback.empty() && fallback.back() == ' ')
     fallback.remove_suffix(1);
   std::optional<Lines> lines = ReadLines(file);
   if (!lines)

@@ -2,8 +2,12 @@
 #include "platform/profile.h"
 
 #include <windows.h>
+// <windows.h> names a call of its own so; the function defined here is ours.
+#undef WriteProfileString
 
 #include <vector>
+
+#include "platform/files.h"
 
 uint32_t ReadProfileString(const char *section, const char *key, const char *defaultValue,
                            char *buffer, uint32_t size, const char *file) {
@@ -40,6 +44,10 @@ int32_t ReadProfileInt(const char *section, const char *key, int32_t defaultValu
 bool WriteProfileString(const char *section, const char *key, const char *value, const char *file) {
   // A null key or value would delete instead of write.
   if (!section || !key || !value || !file)
+    return false;
+  // Windows refuses a read-only file itself; Wine run by root, whom the permission bits that
+  // hold the attribute do not stop, would write it.
+  if (IsReadOnly(file))
     return false;
   return WritePrivateProfileStringA(section, key, value, file) != 0;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -56,11 +57,20 @@ const ReadCase kReadCases[] = {
     {"empty value is not the default", "[S]\r\nURL=\r\n", "S", "URL", "*err*", 64, ""},
     {"key in another section", "[A]\r\nk=a\r\n[S]\r\nj=s\r\n", "S", "k", "d", 64, "d"},
     {"key of the right section", "[A]\r\nk=a\r\n[S]\r\nk=s\r\n", "S", "k", "d", 64, "s"},
+    {"blanks inside the brackets", "[ S ]\r\nk=v\r\n", "S", "k", "d", 64, "v"},
+    {"section line without its bracket", "[S\r\nk=v\r\n", "S", "k", "d", 64, "d"},
+    {"only the first section of a name", "[S]\r\na=1\r\n[T]\r\n[S]\r\nk=2\r\n", "S", "k", "d", 64,
+     "d"},
+    {"key line without equals sign", "[S]\r\nk\r\n", "S", "k", "d", 64, "d"},
+    {"key before any section", "k=v\r\n[S]\r\n", "S", "k", "d", 64, "d"},
+    {"blanks inside quotes kept", "[S]\r\nk=\" v \"  \r\n", "S", "k", "d", 64, " v "},
+    {"comment lines are lines", "[S]\r\n;k=v\r\nk=w\r\n", "S", "k", "d", 64, "w"},
     {"missing file", kMissing, "S", "k", "*err*", 64, "*err*"},
     {"missing section", "[A]\r\nk=v\r\n", "S", "k", "*err*", 64, "*err*"},
     {"missing key", "[S]\r\nj=v\r\n", "S", "k", "*err*", 64, "*err*"},
     {"empty file", "", "S", "k", "*err*", 64, "*err*"},
-    {"default's trailing blanks dropped", kMissing, "S", "k", "d e  \t", 64, "d e"},
+    {"default's trailing spaces dropped", kMissing, "S", "k", "d e  ", 64, "d e"},
+    {"default's trailing tab kept", kMissing, "S", "k", "d e \t", 64, "d e \t"},
     {"default's leading blanks kept", kMissing, "S", "k", "  d", 64, "  d"},
     {"null default reads empty", kMissing, "S", "k", nullptr, 64, ""},
     {"value cut to the buffer", "[S]\r\nk=abcdef\r\n", "S", "k", "d", 4, "abc"},
@@ -157,8 +167,20 @@ struct WriteCase {
   const char *what;
   const char *before; // the file's bytes, or kMissing
   Write writes[2];    // applied in order; a write without section ends the list
-  const char *after;  // the bytes both implementations leave
+  const char *after;  // the bytes Windows and our own implementation leave
+  // Wine's bytes where they differ: Wine rewrites the whole file from what it parsed and so
+  // drops blank lines, which Windows keeps.
+  const char *wineAfter = nullptr;
 };
+
+// Under wine the Win32 build runs Wine's own profile code.
+bool RunsUnderWine() {
+#if defined(_WIN32)
+  return getenv("WINEPREFIX") != nullptr;
+#else
+  return false;
+#endif
+}
 
 const WriteCase kWriteCases[] = {
     {"creates a missing file",
@@ -191,6 +213,28 @@ const WriteCase kWriteCases[] = {
      kMissing,
      {{"S", "a", "1"}, {"S", "b", "2"}},
      "[S]\r\na=1\r\nb=2\r\n"},
+    {"replaces a key written with blanks",
+     "[S]\r\n  k = old  \r\n",
+     {{"S", "k", "new"}},
+     "[S]\r\nk=new\r\n"},
+    {"adds a key before the blank line that ends its section",
+     "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n",
+     {{"A", "z", "3"}},
+     "[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n",
+     "[A]\r\nx=1\r\nz=3\r\n[B]\r\ny=2\r\n"},
+    {"adds a section after a blank last line",
+     "[A]\r\nx=1\r\n\r\n",
+     {{"B", "y", "2"}},
+     "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n",
+     "[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
+    {"keeps comment lines",
+     "; note\r\n[S]\r\n; about k\r\nk=v\r\n",
+     {{"S", "k", "w"}},
+     "; note\r\n[S]\r\n; about k\r\nk=w\r\n"},
+    {"adds a missing key to the first of two equal sections",
+     "[S]\r\na=1\r\n[S]\r\nb=2\r\n",
+     {{"S", "b", "3"}},
+     "[S]\r\na=1\r\nb=3\r\n[S]\r\nb=2\r\n"},
     {"writes into an empty file", "", {{"S", "k", "v"}}, "[S]\r\nk=v\r\n"},
 };
 
@@ -207,7 +251,7 @@ TEST_P(ProfileWrite, LeavesTheBytesWindowsLeaves) {
       break;
     EXPECT_TRUE(WriteProfileString(w.section, w.key, w.value, file.c_str()));
   }
-  EXPECT_EQ(ReadWholeFile(file), c.after);
+  EXPECT_EQ(ReadWholeFile(file), RunsUnderWine() && c.wineAfter ? c.wineAfter : c.after);
   // What was written reads back.
   for (const Write &w : c.writes) {
     if (!w.section)
