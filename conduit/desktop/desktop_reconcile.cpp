@@ -1,0 +1,95 @@
+// SyncWithBrowser: what the Favorites folder shows, marked in and added to the sync state.
+#include "conduit/desktop/desktop_reconcile.h"
+
+#include <new>
+
+#include "conduit/desktop/favorites_format.h"
+
+namespace {
+
+// Known from the snapshot and found on the desktop.
+void MarkPresent(uint16_t &status) {
+  status = static_cast<uint16_t>((status & ~MissingOnPC) | SeenOnPC);
+}
+
+// A text copy for which memory could not be had is left absent, which would break the rule that
+// names are never absent: it counts as running out of memory.
+void RequireText(const char *copy) {
+  if (copy == nullptr)
+    throw std::bad_alloc();
+}
+
+// The first category of tree named name (exact bytes), or nullptr.
+Category *FindCategory(BookmarkTree &tree, const char *name) {
+  for (auto &category : tree.categories) {
+    if (TextsEqual(category->name(), name))
+      return category.get();
+  }
+  return nullptr;
+}
+
+// Appends a category new on the desktop, its handheld database name for now its name.
+Category &AppendCategory(BookmarkTree &tree, const char *name) {
+  auto category = std::make_unique<Category>(name, name);
+  RequireText(category->name());
+  RequireText(category->dbName());
+  category->status = NewOnPC;
+  tree.categories.push_back(std::move(category));
+  return *tree.categories.back();
+}
+
+void AppendBookmark(Category &category, const FavoritesLink &link) {
+  auto bookmark = std::make_unique<Bookmark>(link.name(), link.url(), nullptr, nullptr, nullptr);
+  RequireText(bookmark->name());
+  RequireText(bookmark->url());
+  bookmark->status = NewOnPC;
+  category.bookmarks.push_back(std::move(bookmark));
+}
+
+// Marks the first bookmark of category with link's name and URL present, or appends the link
+// as a new bookmark.
+void MatchLink(Category &category, const FavoritesLink &link) {
+  for (auto &bookmark : category.bookmarks) {
+    if (TextsEqual(bookmark->name(), link.name()) && TextsEqual(bookmark->url(), link.url())) {
+      MarkPresent(bookmark->status);
+      return;
+    }
+  }
+  AppendBookmark(category, link);
+}
+
+void SyncFolder(BookmarkTree &tree, const FavoritesFolder &folder) {
+  Category *category = FindCategory(tree, folder.name());
+  if (category == nullptr) {
+    Category &added = AppendCategory(tree, folder.name());
+    if (folder.synchronize == 0) {
+      added.status |= NotSynchronized;
+      return;
+    }
+    for (const auto &link : folder.links)
+      AppendBookmark(added, *link);
+    return;
+  }
+  if (folder.synchronize == 0) {
+    category->status |= NotSynchronized;
+    return;
+  }
+  MarkPresent(category->status);
+  for (const auto &link : folder.links)
+    MatchLink(*category, *link);
+}
+
+} // namespace
+
+void SyncWithBrowser(BookmarkTree &tree, FavoritesFolder &root) {
+  for (const auto &folder : root.subfolders)
+    SyncFolder(tree, *folder);
+
+  Category *unfiled = FindCategory(tree, kUnfiledCategory);
+  if (unfiled == nullptr)
+    unfiled = &AppendCategory(tree, kUnfiledCategory);
+  else
+    MarkPresent(unfiled->status);
+  for (const auto &link : root.links)
+    MatchLink(*unfiled, *link);
+}

@@ -1,0 +1,120 @@
+// GetFavorites: the Favorites folder and its direct subfolders read into a FavoritesFolder tree.
+#include "conduit/desktop/favorites_reader.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "conduit/desktop/favorites_format.h"
+#include "conduit/desktop/file_name.h"
+#include "platform/directory.h"
+#include "platform/files.h"
+#include "platform/path.h"
+#include "platform/profile.h"
+
+namespace {
+
+// The value a shortcut without a URL key reads as; such a shortcut is skipped.
+constexpr const char *kNoUrl = "*err*";
+
+// Adds the shortcut of entry (found in favoritesPath + folderOnDisk, which is empty or ends in
+// a separator) to root; a shortcut without a URL is skipped. 0 or kFavoritesOutOfMemory.
+int ReadShortcut(const DirectoryEntry &entry, const std::string &folderOnDisk,
+                 FavoritesFolder &root, const char *favoritesPath) {
+  // The whole URL, however long: a cut one would come back as another bookmark.
+  std::string url = ReadProfileText(kShortcutSection, kShortcutUrlKey, kNoUrl, entry.path.c_str());
+  if (url == kNoUrl)
+    return 0;
+  std::string title = FileTitle(entry.path.c_str());
+  std::string relativePath = folderOnDisk + entry.name;
+  return InsertFavorite(relativePath.c_str(), title.c_str(), url.c_str(), root, favoritesPath);
+}
+
+// The subfolder of current named folderName, made (with its Synchronize value read from
+// settingsFile) and appended when there is none; nullptr when memory runs out.
+FavoritesFolder *FindOrAddFolder(FavoritesFolder &current, const char *folderName,
+                                 const std::string &settingsFile) {
+  for (auto &folder : current.subfolders) {
+    if (std::strcmp(folder->name(), folderName) == 0)
+      return folder.get();
+  }
+  std::unique_ptr<FavoritesFolder> folder(new (std::nothrow) FavoritesFolder(folderName));
+  if (!folder || folder->name() == nullptr)
+    return nullptr;
+  folder->synchronize = ReadProfileInt(kFolderSettingsSection, kSynchronizeKey, kSynchronizeDefault,
+                                       settingsFile.c_str());
+  current.subfolders.push_back(std::move(folder));
+  return current.subfolders.back().get();
+}
+
+// Appends a link (linkName, url) to folder unless it has one of that name; false when memory
+// runs out.
+bool AddLinkOnce(FavoritesFolder &folder, const char *linkName, const char *url) {
+  for (auto &link : folder.links) {
+    if (std::strcmp(link->name(), linkName) == 0)
+      return true;
+  }
+  std::unique_ptr<FavoritesLink> link(new (std::nothrow) FavoritesLink(linkName, url));
+  if (!link || link->name() == nullptr || link->url() == nullptr)
+    return false;
+  folder.links.push_back(std::move(link));
+  return true;
+}
+
+int InsertFavoriteOrThrow(const char *relativePath, const char *title, const char *url,
+                          FavoritesFolder &root, const char *favoritesPath) {
+  FavoritesFolder *current = &root;
+  std::string pathOnDisk = favoritesPath;
+  const char *part = relativePath;
+  for (const char *end; (end = std::strchr(part, kPathSeparator)) != nullptr; part = end + 1) {
+    std::string partOnDisk(part, end);
+    std::unique_ptr<char[]> folderName = DecodeFileName(partOnDisk.c_str());
+    if (!folderName)
+      return kFavoritesOutOfMemory;
+    pathOnDisk += partOnDisk + kPathSeparator;
+    current = FindOrAddFolder(*current, folderName.get(), pathOnDisk + kFolderSettingsFile);
+    if (current == nullptr)
+      return kFavoritesOutOfMemory;
+  }
+  std::unique_ptr<char[]> linkName = DecodeFileName(title);
+  if (!linkName || !AddLinkOnce(*current, linkName.get(), url))
+    return kFavoritesOutOfMemory;
+  return 0;
+}
+
+int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath) {
+  std::string favorites = favoritesPath;
+  for (const DirectoryEntry &entry : FindFiles(favorites + kShortcutPattern)) {
+    if (int result = ReadShortcut(entry, "", root, favoritesPath); result != 0)
+      return result;
+  }
+  for (const DirectoryEntry &folder : FindFiles(favorites + "*.*")) {
+    if (!folder.isDirectory || folder.name == "." || folder.name == "..")
+      continue;
+    std::string folderOnDisk = folder.name + kPathSeparator;
+    for (const DirectoryEntry &entry : FindFiles(favorites + folderOnDisk + kShortcutPattern)) {
+      if (int result = ReadShortcut(entry, folderOnDisk, root, favoritesPath); result != 0)
+        return result;
+    }
+  }
+  return 0;
+}
+
+} // namespace
+
+int GetFavorites(FavoritesFolder &root, const char *favoritesPath) {
+  try {
+    return GetFavoritesOrThrow(root, favoritesPath);
+  } catch (const std::bad_alloc &) {
+    return kFavoritesOutOfMemory;
+  }
+}
+
+int InsertFavorite(const char *relativePath, const char *title, const char *url,
+                   FavoritesFolder &root, const char *favoritesPath) {
+  try {
+    return InsertFavoriteOrThrow(relativePath, title, url, root, favoritesPath);
+  } catch (const std::bad_alloc &) {
+    return kFavoritesOutOfMemory;
+  }
+}

@@ -1,0 +1,141 @@
+// The file-name escape of category and bookmark names, and its reverse.
+//
+// The same rules hold on every build, so that a Favorites folder written on one reads the same
+// on the other and no name the handheld sends can reach a file or folder other than its own.
+#include "conduit/desktop/file_name.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr const char *kReservedCharacters = "\"%*/:<>?\\|";
+
+bool IsReservedCharacter(char c) {
+  return c != '\0' && std::strchr(kReservedCharacters, c);
+}
+
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsIgnoringAsciiCase(const char *text, size_t length, const char *word) {
+  if (std::strlen(word) != length)
+    return false;
+  for (size_t i = 0; i < length; ++i) {
+    if (LowerAscii(text[i]) != word[i])
+      return false;
+  }
+  return true;
+}
+
+// The digits Windows accepts after COM and LPT: 0 to 9 and the superscripts 1, 2 and 3 of the
+// ANSI code page.
+bool IsDevicePortDigit(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return (u >= '0' && u <= '9') || u == 0xB9 || u == 0xB2 || u == 0xB3;
+}
+
+// Whether Windows takes a file or folder of this name for a device: the part before the first
+// dot, without trailing blanks, is a device name in any case.
+bool IsDeviceName(const char *name) {
+  size_t length = std::strcspn(name, ".");
+  while (length > 0 && name[length - 1] == ' ')
+    --length;
+  for (const char *device : {"con", "prn", "aux", "nul"}) {
+    if (EqualsIgnoringAsciiCase(name, length, device))
+      return true;
+  }
+  if (length != 4 || !IsDevicePortDigit(name[3]))
+    return false;
+  return EqualsIgnoringAsciiCase(name, 3, "com") || EqualsIgnoringAsciiCase(name, 3, "lpt");
+}
+
+bool IsDroppedAtEnd(char c) {
+  return c == '.' || c == ' ';
+}
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+// The escape itself; escapeTrailing adds the folder rule for a last dot or blank.
+std::unique_ptr<char[]> Encode(const char *name, bool escapeTrailing) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  size_t length = std::strlen(name);
+  bool escapeFirst = IsDeviceName(name);
+  auto mustEscape = [&](size_t i) {
+    return IsReservedCharacter(name[i]) || (i == 0 && escapeFirst) ||
+           (escapeTrailing && i + 1 == length && IsDroppedAtEnd(name[i]));
+  };
+
+  size_t size = length == 0 ? 4 : length + 1;
+  for (size_t i = 0; i < length; ++i) {
+    if (mustEscape(i))
+      size += 2;
+  }
+  std::unique_ptr<char[]> encoded(new (std::nothrow) char[size]);
+  if (!encoded)
+    return nullptr;
+  if (length == 0) {
+    std::memcpy(encoded.get(), "%00", 4);
+    return encoded;
+  }
+  char *out = encoded.get();
+  for (size_t i = 0; i < length; ++i) {
+    if (!mustEscape(i)) {
+      *out++ = name[i];
+      continue;
+    }
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    *out++ = '%';
+    *out++ = kHex[c >> 4];
+    *out++ = kHex[c & 0x0F];
+  }
+  *out = '\0';
+  return encoded;
+}
+
+} // namespace
+
+std::unique_ptr<char[]> EncodeFileName(const char *name) {
+  return Encode(name, false);
+}
+
+std::unique_ptr<char[]> EncodeFolderName(const char *name) {
+  return Encode(name, true);
+}
+
+std::unique_ptr<char[]> DecodeFileName(const char *name) {
+  size_t length = std::strlen(name);
+  std::unique_ptr<char[]> decoded(new (std::nothrow) char[length + 1]);
+  if (!decoded)
+    return nullptr;
+  char *out = decoded.get();
+  for (size_t i = 0; i < length; ++i) {
+    if (name[i] != '%') {
+      *out++ = name[i];
+      continue;
+    }
+    int high = i + 1 < length ? HexDigitValue(name[i + 1]) : -1;
+    int low = i + 2 < length ? HexDigitValue(name[i + 2]) : -1;
+    if (high < 0 || low < 0) {
+      // Not an escape of ours: the "%" and up to two characters after it stay as they are.
+      size_t kept = i + 3 <= length ? 3 : length - i;
+      std::memcpy(out, name + i, kept);
+      out += kept;
+      i += kept - 1;
+      continue;
+    }
+    *out++ = static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  *out = '\0';
+  return decoded;
+}

@@ -1,0 +1,195 @@
+// The six operations on a real Favorites folder: their paths, their log entries, their results.
+#include "conduit/desktop/desktop_changes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/files.h"
+#include "tests/desktop/desktop_fixture.h"
+#include "tests/support/file_util.h"
+
+namespace {
+
+using DesktopChanges = DesktopTest;
+
+// The log's form of entries: every "\n" as CR LF.
+std::string Crlf(const std::string &text) {
+  std::string out;
+  for (char c : text)
+    out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
+TEST_F(DesktopChanges, LogsEachOperationBeforeItActs) {
+  Category news("News", "WebTrayABCDEDB");
+  Bookmark bookmark("a/b", "http://ab/", nullptr, nullptr, nullptr);
+  EXPECT_EQ(CreateCategoryOnPC(news), 0);
+  EXPECT_EQ(CreateRecordOnPC(news, bookmark), 0);
+  EXPECT_EQ(ChangeRecordOnPC(news, bookmark, "c", "http://c/"), 0);
+  Bookmark changed("c", "http://c/", nullptr, nullptr, nullptr);
+  EXPECT_EQ(DeleteRecordOnPC(news, changed), 0);
+  EXPECT_EQ(RenameCategoryOnPC("News", "Old"), 0);
+  Category old("Old", "WebTrayABCDEDB");
+  EXPECT_EQ(DeleteCategoryOnPC(old), 0);
+  // A failing operation logs as well.
+  EXPECT_EQ(DeleteRecordOnPC(old, changed), -1);
+
+  EXPECT_EQ(LogText(), Crlf("CreateCategoryOnPC\nNews\n"
+                            "CreateRecordOnPC\nNews\na/b\n"
+                            "ChangeRecordOnPC\nNews\na/b\nhttp://ab/\nc\nhttp://c/\n"
+                            "DeleteRecordOnPC\nNews\nc\n"
+                            "RenameCategoryOnPC\nNews\nOld\n"
+                            "DeleteCategoryOnPC\nOld\n"
+                            "DeleteRecordOnPC\nOld\nc\n"));
+  EXPECT_EQ(ReadFavoritesFolder(), FolderLiteral{});
+}
+
+TEST_F(DesktopChanges, CutsAnEntryLongerThanTheLineBuffer) {
+  WriteFavoritesFolder({.folders = {{.name = "News", .shortcuts = {{"a", "http://a/"}}}}});
+  Category news("News", "News");
+  Bookmark bookmark("a", "http://a/", nullptr, nullptr, nullptr);
+  std::string url = "http://example.com/" + std::string(300, 'u');
+
+  EXPECT_EQ(ChangeRecordOnPC(news, bookmark, "b", url.c_str()), 0);
+
+  std::string entry = "ChangeRecordOnPC\nNews\na\nhttp://a/\nb\n" + url + "\n";
+  EXPECT_EQ(LogText(), Crlf(entry.substr(0, 255)));
+  // The change itself is whole.
+  EXPECT_EQ(ReadFavoritesFolder(),
+            (FolderLiteral{.folders = {{.name = "News", .shortcuts = {{"b", url}}}}}));
+}
+
+// Where each bookmark's shortcut lives: "unfiled" (exactly) in the Favorites folder itself,
+// every other category in its folder.
+TEST_F(DesktopChanges, WritesShortcutsWhereTheirCategoryLives) {
+  const struct {
+    const char *category;
+    const char *bookmark;
+    FolderLiteral written; // with the URL "http://one/"
+  } cases[] = {
+      {"unfiled", "Home", {.shortcuts = {{"Home", "http://one/"}}}},
+      {"x:y", "a/b", {.folders = {{.name = "x%3ay", .shortcuts = {{"a%2fb", "http://one/"}}}}}},
+      {"Unfiled", "a", {.folders = {{.name = "Unfiled", .shortcuts = {{"a", "http://one/"}}}}}},
+      {"News", "CON", {.folders = {{.name = "News", .shortcuts = {{"%43ON", "http://one/"}}}}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.category) + " / " + c.bookmark);
+    Category category(c.category, c.category);
+    Bookmark bookmark(c.bookmark, "http://one/", nullptr, nullptr, nullptr);
+    bool inFolder = !c.written.folders.empty();
+    if (inFolder) {
+      EXPECT_EQ(CreateCategoryOnPC(category), 0);
+    }
+    EXPECT_EQ(CreateRecordOnPC(category, bookmark), 0);
+    EXPECT_EQ(ReadFavoritesFolder(), c.written);
+
+    // Same name, new URL: the file of that name, rewritten.
+    EXPECT_EQ(ChangeRecordOnPC(category, bookmark, c.bookmark, "http://two/"), 0);
+    FolderLiteral changed = c.written;
+    auto &shortcuts = !inFolder ? changed.shortcuts : changed.folders[0].shortcuts;
+    shortcuts[0].url = "http://two/";
+    EXPECT_EQ(ReadFavoritesFolder(), changed);
+
+    bookmark.setUrl("http://two/");
+    EXPECT_EQ(DeleteRecordOnPC(category, bookmark), 0);
+    if (inFolder) {
+      EXPECT_EQ(DeleteCategoryOnPC(category), 0);
+    }
+    EXPECT_EQ(ReadFavoritesFolder(), FolderLiteral{});
+  }
+}
+
+TEST_F(DesktopChanges, CreateReplacesOnlyTheUrlOfAnExistingShortcut) {
+  WriteWholeFile(FavoritesFile("Home.url"),
+                 "[InternetShortcut]\r\nURL=http://old/\r\nIconIndex=3\r\n");
+  Category unfiled("unfiled", "unfiled");
+  Bookmark home("Home", "http://new/", nullptr, nullptr, nullptr);
+
+  EXPECT_EQ(CreateRecordOnPC(unfiled, home), 0);
+  std::string text = ReadWholeFile(FavoritesFile("Home.url"));
+  EXPECT_NE(text.find("URL=http://new/"), std::string::npos) << text;
+  EXPECT_NE(text.find("IconIndex=3"), std::string::npos) << text;
+  EXPECT_EQ(text.find("http://old/"), std::string::npos) << text;
+
+  // A change is delete-and-write: only the URL key is left.
+  EXPECT_EQ(ChangeRecordOnPC(unfiled, home, "Home", "http://newer/"), 0);
+  EXPECT_EQ(ReadWholeFile(FavoritesFile("Home.url")),
+            "[InternetShortcut]\r\nURL=http://newer/\r\n");
+}
+
+TEST_F(DesktopChanges, ChangeOntoAnotherShortcutsNameReplacesItsUrl) {
+  WriteFavoritesFolder({.shortcuts = {{"a", "http://a/"}, {"b", "http://b/"}}});
+  Category unfiled("unfiled", "unfiled");
+  Bookmark a("a", "http://a/", nullptr, nullptr, nullptr);
+  EXPECT_EQ(ChangeRecordOnPC(unfiled, a, "b", "http://new/"), 0);
+  EXPECT_EQ(ReadFavoritesFolder(), (FolderLiteral{.shortcuts = {{"b", "http://new/"}}}));
+}
+
+TEST_F(DesktopChanges, CreateCategoryLeavesAnExistingFolderAlone) {
+  FolderLiteral before{
+      .folders = {{.name = "News", .synchronize = 0, .shortcuts = {{"a", "http://a/"}}}}};
+  WriteFavoritesFolder(before);
+  Category news("News", "News");
+  EXPECT_EQ(CreateCategoryOnPC(news), 0);
+  EXPECT_EQ(ReadFavoritesFolder(), before);
+}
+
+TEST_F(DesktopChanges, DeleteCategoryLeavesAFolderThatHoldsOtherFiles) {
+  WriteFavoritesFolder(
+      {.shortcuts = {{"root", "http://r/"}},
+       .folders = {{.name = "News",
+                    .synchronize = 1,
+                    .shortcuts = {{"a", "http://a/"}, {"b", "http://b/"}},
+                    .folders = {{.name = "Inner", .shortcuts = {{"i", "http://i/"}}}}},
+                   {.name = "Sports", .shortcuts = {{"s", "http://s/"}}}}});
+  Category news("News", "News");
+  EXPECT_EQ(DeleteCategoryOnPC(news), 0);
+  EXPECT_EQ(ReadFavoritesFolder(),
+            (FolderLiteral{
+                .shortcuts = {{"root", "http://r/"}},
+                .folders = {{.name = "News",
+                             .synchronize = 1,
+                             .folders = {{.name = "Inner", .shortcuts = {{"i", "http://i/"}}}}},
+                            {.name = "Sports", .shortcuts = {{"s", "http://s/"}}}}}));
+}
+
+TEST_F(DesktopChanges, DeleteCategoryStopsAtAShortcutItCannotDelete) {
+  WriteFavoritesFolder({.folders = {{.name = "News", .shortcuts = {{"locked", "http://l/"}}}}});
+  ASSERT_TRUE(SetReadOnly(FavoritesFile("News/locked.url").c_str(), true));
+  Category news("News", "News");
+  EXPECT_EQ(DeleteCategoryOnPC(news), -1);
+  EXPECT_EQ(ReadFavoritesFolder(),
+            (FolderLiteral{.folders = {{.name = "News", .shortcuts = {{"locked", "http://l/"}}}}}));
+}
+
+TEST_F(DesktopChanges, ReportsWhatCouldNotBeDone) {
+  FolderLiteral before{.folders = {{.name = "News", .shortcuts = {{"a", "http://a/"}}},
+                                   {.name = "Sports", .shortcuts = {{"s", "http://s/"}}}}};
+  WriteFavoritesFolder(before);
+  Category news("News", "News");
+  Category missing("Missing", "Missing");
+  Bookmark a("a", "http://a/", nullptr, nullptr, nullptr);
+  Bookmark gone("gone", "http://g/", nullptr, nullptr, nullptr);
+
+  EXPECT_EQ(CreateRecordOnPC(missing, a), -1) << "into a folder that does not exist";
+  EXPECT_EQ(DeleteRecordOnPC(news, gone), -1) << "a shortcut that does not exist";
+  EXPECT_EQ(ChangeRecordOnPC(news, gone, "new", "http://n/"), -1) << "from a missing shortcut";
+  EXPECT_EQ(RenameCategoryOnPC("Missing", "Other"), -1) << "a folder that does not exist";
+  EXPECT_EQ(RenameCategoryOnPC("News", "Sports"), -1) << "onto a folder that exists";
+  EXPECT_EQ(DeleteCategoryOnPC(missing), 0) << "nothing to delete";
+  // Nothing was written, moved or deleted.
+  EXPECT_EQ(ReadFavoritesFolder(), before);
+}
+
+TEST_F(DesktopChanges, RenameCategoryMovesTheFolderWithEverythingInIt) {
+  WriteFavoritesFolder(
+      {.folders = {{.name = "a%3ab", .synchronize = 0, .shortcuts = {{"x", "http://x/"}}}}});
+  EXPECT_EQ(RenameCategoryOnPC("a:b", "c?d"), 0);
+  EXPECT_EQ(
+      ReadFavoritesFolder(),
+      (FolderLiteral{
+          .folders = {{.name = "c%3fd", .synchronize = 0, .shortcuts = {{"x", "http://x/"}}}}}));
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+// Scenarios of the desktop merge: a Favorites folder on disk, read with GetFavorites and merged
+// into a sync state, against the expected state.
+#include "conduit/desktop/desktop_reconcile.h"
+
+#include <gtest/gtest.h>
+
+#include "conduit/desktop/favorites_reader.h"
+#include "tests/desktop/sync_state_literal.h"
+#include "tests/support/favorites_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr uint16_t kSnapshot = MissingOnPC | MissingOnPalm;  // 0x11
+constexpr uint16_t kPresent = SeenOnPC | MissingOnPalm;      // 0x14
+constexpr uint16_t kExcluded = kSnapshot | NotSynchronized;  // 0x91
+constexpr uint16_t kNewExcluded = NewOnPC | NotSynchronized; // 0x82
+
+struct ReconcileCase {
+  const char *what;
+  FolderLiteral favorites;
+  TreeState before;
+  TreeState after; // known items in their order, added ones sorted by name, URL, status
+};
+
+const ReconcileCase kCases[] = {
+    {"an empty Favorites folder and no snapshot give unfiled alone",
+     {},
+     {},
+     {{"unfiled", NewOnPC}}},
+    {"a snapshot against a folder with every kind of entry",
+     {.shortcuts = {{"Home", "http://home/"}, {"New root", "http://nr/"}, {"nourl", {}}},
+      .folders = {{.name = "News",
+                   .shortcuts = {{"Daily", "http://daily/"}, {"Weekly", "http://weekly/"}},
+                   .folders = {{.name = "Old", .shortcuts = {{"Older", "http://o/"}}}}},
+                  {.name = "100%25", .shortcuts = {{"x", "http://x/"}}},
+                  {.name = "Private", .synchronize = 0, .shortcuts = {{"Bank", "http://bank/"}}},
+                  {.name = "Secret", .synchronize = 0, .shortcuts = {{"s", "http://s/"}}}}},
+     {{"unfiled",
+       kSnapshot,
+       {{"Home", "http://home/", kSnapshot}, {"Away", "http://away/", kSnapshot}}},
+      {"News",
+       kSnapshot,
+       {{"Daily", "http://daily/", kSnapshot}, {"Older", "http://o/", kSnapshot}}},
+      {"Private", kSnapshot, {{"Bank", "http://bank/", kSnapshot}}},
+      {"Gone", kSnapshot, {{"g", "http://g/", kSnapshot}}}},
+     {{"unfiled",
+       kPresent,
+       {{"Home", "http://home/", kPresent},
+        {"Away", "http://away/", kSnapshot},
+        {"New root", "http://nr/", NewOnPC}}},
+      {"News",
+       kPresent,
+       {{"Daily", "http://daily/", kPresent},
+        {"Older", "http://o/", kSnapshot},
+        {"Weekly", "http://weekly/", NewOnPC}}},
+      {"Private", kExcluded, {{"Bank", "http://bank/", kSnapshot}}},
+      {"Gone", kSnapshot, {{"g", "http://g/", kSnapshot}}},
+      {"100%", NewOnPC, {{"x", "http://x/", NewOnPC}}},
+      {"Secret", kNewExcluded}}},
+    {"a folder News does not match a category news",
+     {.folders = {{.name = "News", .shortcuts = {{"a", "http://a/"}}}}},
+     {{"news", kSnapshot, {{"a", "http://a/", kSnapshot}}}},
+     {{"news", kSnapshot, {{"a", "http://a/", kSnapshot}}},
+      {"News", NewOnPC, {{"a", "http://a/", NewOnPC}}},
+      {"unfiled", NewOnPC}}},
+    {"of two categories of one name only the first is matched",
+     {.folders = {{.name = "News", .shortcuts = {{"a", "http://a/"}, {"b", "http://b/"}}}}},
+     {{"News", kSnapshot, {{"a", "http://a/", kSnapshot}}},
+      {"News", kSnapshot, {{"b", "http://b/", kSnapshot}}}},
+     {{"News", kPresent, {{"a", "http://a/", kPresent}, {"b", "http://b/", NewOnPC}}},
+      {"News", kSnapshot, {{"b", "http://b/", kSnapshot}}},
+      {"unfiled", NewOnPC}}},
+    {"of two equal bookmarks only the first is matched",
+     {.shortcuts = {{"a", "http://a/"}}},
+     {{"unfiled", kSnapshot, {{"a", "http://a/", kSnapshot}, {"a", "http://a/", kSnapshot}}}},
+     {{"unfiled", kPresent, {{"a", "http://a/", kPresent}, {"a", "http://a/", kSnapshot}}}}},
+    {"a link with a known name and another URL is a second bookmark",
+     {.folders = {{.name = "News", .shortcuts = {{"a", "http://new/"}}}}},
+     {{"News", kSnapshot, {{"a", "http://old/", kSnapshot}}}},
+     {{"News", kPresent, {{"a", "http://old/", kSnapshot}, {"a", "http://new/", NewOnPC}}},
+      {"unfiled", NewOnPC}}},
+    {"an excluded subfolder unfiled excludes the root's shortcuts too",
+     {.shortcuts = {{"r", "http://r/"}},
+      .folders = {{.name = "unfiled", .synchronize = 0, .shortcuts = {{"u", "http://u/"}}}}},
+     {},
+     {{"unfiled", kNewExcluded | SeenOnPC, {{"r", "http://r/", NewOnPC}}}}},
+    {"an excluded subfolder unfiled of a known category",
+     {.shortcuts = {{"r", "http://r/"}},
+      .folders = {{.name = "unfiled", .synchronize = 0, .shortcuts = {{"u", "http://u/"}}}}},
+     {{"unfiled", kSnapshot, {{"r", "http://r/", kSnapshot}}}},
+     {{"unfiled", NotSynchronized | kPresent, {{"r", "http://r/", kPresent}}}}},
+    {"a subfolder unfiled shares its category with the root's shortcuts",
+     {.shortcuts = {{"r", "http://r/"}},
+      .folders = {{.name = "unfiled", .shortcuts = {{"u", "http://u/"}}}}},
+     {},
+     {{"unfiled", NewOnPC | SeenOnPC, {{"r", "http://r/", NewOnPC}, {"u", "http://u/", NewOnPC}}}}},
+    {"a folder without shortcuts is not seen, excluded or not",
+     {.folders = {{.name = "Quiet", .synchronize = 0}, {.name = "Still"}}},
+     {{"Quiet", kSnapshot, {{"q", "http://q/", kSnapshot}}}, {"Still", kSnapshot}},
+     {{"Quiet", kSnapshot, {{"q", "http://q/", kSnapshot}}},
+      {"Still", kSnapshot},
+      {"unfiled", NewOnPC}}},
+};
+
+TEST(SyncWithBrowser, MergesTheFavoritesFolderIntoTheSyncState) {
+  for (const ReconcileCase &c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFavorites(dir.path(), c.favorites);
+    FavoritesFolder root(nullptr);
+    ASSERT_EQ(GetFavorites(root, dir.withSeparator().c_str()), 0);
+    std::unique_ptr<BookmarkTree> tree = MakeTree(c.before);
+
+    SyncWithBrowser(*tree, root);
+
+    EXPECT_EQ(DescribeTree(*tree, c.before), c.after);
+    ExpectAccountedFor(c.before, root, *tree);
+  }
+}
+
+TEST(SyncWithBrowser, ChangesNothingOnDisk) {
+  TempDir dir;
+  FolderLiteral favorites{
+      .shortcuts = {{"r", "http://r/"}},
+      .folders = {{.name = "News", .synchronize = 0, .shortcuts = {{"a", "http://a/"}}}}};
+  WriteFavorites(dir.path(), favorites);
+  FavoritesFolder root(nullptr);
+  ASSERT_EQ(GetFavorites(root, dir.withSeparator().c_str()), 0);
+  std::unique_ptr<BookmarkTree> tree = MakeTree({{"Gone", kSnapshot}});
+  SyncWithBrowser(*tree, root);
+  EXPECT_EQ(ReadFavorites(dir.path()), SortedFolder(favorites));
+}
+
+} // namespace

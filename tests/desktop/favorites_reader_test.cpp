@@ -1,0 +1,135 @@
+// GetFavorites on real folders: what enters the desktop tree and what does not.
+#include "conduit/desktop/favorites_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/directory.h"
+#include "platform/path.h"
+#include "tests/desktop/sync_state_literal.h"
+#include "tests/support/favorites_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+FolderLiteral ReadTree(const TempDir &dir, FavoritesFolder &root) {
+  EXPECT_EQ(GetFavorites(root, dir.withSeparator().c_str()), 0);
+  return DescribeFavoritesTree(root);
+}
+
+TEST(GetFavorites, ReadsTheRootAndItsDirectSubfoldersOnly) {
+  TempDir dir;
+  WriteFavorites(
+      dir.path(),
+      {.shortcuts = {{"Root A", "http://a/"},
+                     {"No URL", std::nullopt},
+                     {"Empty", ""},
+                     {"Star", "*err*"},
+                     {"a%3ab", "http://colon/"}},
+       .folders = {{.name = "News",
+                    .shortcuts = {{"Daily", "http://daily/"}},
+                    .folders = {{.name = "Old", .shortcuts = {{"Older", "http://o/"}}}},
+                    .otherFiles = {"notes.txt"}},
+                   {.name = "100%25", .shortcuts = {{"x", "http://x/"}}},
+                   {.name = "Private", .synchronize = 0, .shortcuts = {{"Bank", "http://bank/"}}},
+                   {.name = "Nothing here"},
+                   {.name = "Only folders",
+                    .folders = {{.name = "Deep", .shortcuts = {{"d", "http://d/"}}}}},
+                   {.name = "No URLs", .synchronize = 0, .shortcuts = {{"n", {}}}},
+                   {.name = "Kept", .synchronize = 7, .shortcuts = {{"k", "k:"}}},
+                   {.name = "unfiled", .shortcuts = {{"u", "http://u/"}}}},
+       .otherFiles = {"readme.txt"}});
+
+  FavoritesFolder root(nullptr);
+  FolderLiteral expected{
+      .shortcuts = {{"Empty", ""}, {"Root A", "http://a/"}, {"a:b", "http://colon/"}},
+      .folders = {{.name = "100%", .synchronize = 1, .shortcuts = {{"x", "http://x/"}}},
+                  {.name = "Kept", .synchronize = 7, .shortcuts = {{"k", "k:"}}},
+                  {.name = "News", .synchronize = 1, .shortcuts = {{"Daily", "http://daily/"}}},
+                  {.name = "Private", .synchronize = 0, .shortcuts = {{"Bank", "http://bank/"}}},
+                  {.name = "unfiled", .synchronize = 1, .shortcuts = {{"u", "http://u/"}}}}};
+  EXPECT_EQ(ReadTree(dir, root), expected);
+}
+
+TEST(GetFavorites, EmptyFolderGivesAnEmptyRoot) {
+  TempDir dir;
+  FavoritesFolder root(nullptr);
+  EXPECT_EQ(ReadTree(dir, root), FolderLiteral{});
+}
+
+TEST(GetFavorites, ReadsUrlsOfAnyLengthWhole) {
+  for (size_t length : {253u, 254u, 255u, 256u, 300u, 2000u, 5000u}) {
+    TempDir dir;
+    std::string url = "http://example.com/" + std::string(length - 19, 'q');
+    WriteFavorites(dir.path(), {.shortcuts = {{"Long", url}},
+                                .folders = {{.name = "F", .shortcuts = {{"Long", url}}}}});
+    FavoritesFolder root(nullptr);
+    FolderLiteral expected{
+        .shortcuts = {{"Long", url}},
+        .folders = {{.name = "F", .synchronize = 1, .shortcuts = {{"Long", url}}}}};
+    EXPECT_EQ(ReadTree(dir, root), expected) << "length " << length;
+  }
+}
+
+// Names that decode alike become one node; the entry met first (in the file system's order)
+// keeps its place, its URL and, for a folder, its Synchronize value.
+TEST(GetFavorites, NamesThatDecodeAlikeBecomeOneNode) {
+  TempDir dir;
+  WriteFavorites(dir.path(),
+                 {.shortcuts = {{"x%3ay", "http://one/"}, {"x%3Ay%00", "http://two/"}},
+                  .folders = {{.name = "A", .synchronize = 0, .shortcuts = {{"a", "http://a/"}}},
+                              {.name = "%41", .shortcuts = {{"b", "http://b/"}}}}});
+  FavoritesFolder root(nullptr);
+  ASSERT_EQ(GetFavorites(root, dir.withSeparator().c_str()), 0);
+
+  std::vector<DirectoryEntry> shortcuts = FindFiles(dir.withSeparator() + "*.url");
+  ASSERT_EQ(shortcuts.size(), 2u);
+  ASSERT_EQ(root.links.size(), 1u);
+  EXPECT_STREQ(root.links[0]->name(), "x:y");
+  EXPECT_STREQ(root.links[0]->url(),
+               shortcuts[0].name == "x%3ay.url" ? "http://one/" : "http://two/");
+
+  std::string firstFolder;
+  for (const DirectoryEntry &entry : FindFiles(dir.withSeparator() + "*.*")) {
+    if (entry.isDirectory && firstFolder.empty() && entry.name != "." && entry.name != "..")
+      firstFolder = entry.name;
+  }
+  ASSERT_EQ(root.subfolders.size(), 1u);
+  const FavoritesFolder &folder = *root.subfolders[0];
+  EXPECT_STREQ(folder.name(), "A");
+  EXPECT_EQ(folder.synchronize, firstFolder == "A" ? 0 : 1);
+  ASSERT_EQ(folder.links.size(), 2u);
+}
+
+TEST(GetFavorites, KeepsTheFileSystemsOrder) {
+  TempDir dir;
+  WriteFavorites(dir.path(), {.shortcuts = {{"c", "3"}, {"a", "1"}, {"skip", {}}, {"b", "2"}}});
+  FavoritesFolder root(nullptr);
+  ASSERT_EQ(GetFavorites(root, dir.withSeparator().c_str()), 0);
+  std::vector<std::string> expected;
+  for (const DirectoryEntry &entry : FindFiles(dir.withSeparator() + "*.url")) {
+    if (entry.name != "skip.url")
+      expected.push_back(entry.name.substr(0, entry.name.size() - 4));
+  }
+  std::vector<std::string> names;
+  for (const auto &link : root.links)
+    names.push_back(link->name());
+  EXPECT_EQ(names, expected);
+}
+
+TEST(InsertFavorite, ReadsTheFolderSettingsOfTheFolderAsFoundOnDisk) {
+  TempDir dir;
+  WriteFavorites(dir.path(), {.folders = {{.name = "a%3Ab", .synchronize = 0}}});
+  FavoritesFolder root(nullptr);
+  std::string relative = std::string("a%3Ab") + kPathSeparator + "t%2f1.url";
+  ASSERT_EQ(InsertFavorite(relative.c_str(), "t%2f1", "u", root, dir.withSeparator().c_str()), 0);
+  ASSERT_EQ(InsertFavorite("r%3c", "r%3c", "v", root, dir.withSeparator().c_str()), 0);
+  FolderLiteral expected{
+      .shortcuts = {{"r<", "v"}},
+      .folders = {{.name = "a:b", .synchronize = 0, .shortcuts = {{"t/1", "u"}}}}};
+  EXPECT_EQ(DescribeFavoritesTree(root), expected);
+}
+
+} // namespace
