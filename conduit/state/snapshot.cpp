@@ -151,19 +151,23 @@ std::string DecodeHexLetters(TextFile &file) {
   return text;
 }
 
-std::string CategoryFilePath(const char *pathName, const char *dbName) {
+std::string CategoryFilePath(const char *pathName, const char *dbName,
+                             const std::string &mainFilePath) {
   std::string name = dbName ? dbName : "";
   std::string path = pathName ? pathName : "";
-  bool device = NamesDeviceOrLog(name);
-  bool escape = device;
+  std::string plain = path + name + ".txt";
+  // Windows file names ignore case, so "WEBTRAY" would still be the main file "WebTray.txt".
+  bool reserved =
+      NamesDeviceOrLog(name) || CompareIgnoringAsciiCase(plain.c_str(), mainFilePath.c_str()) == 0;
+  bool escape = reserved;
   for (unsigned char c : name)
     escape = escape || IsUnsafeFileNameByte(c);
   if (!escape)
-    return path + name + ".txt";
+    return plain;
 
   for (size_t i = 0; i < name.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(name[i]);
-    if (IsUnsafeFileNameByte(c) || c == '%' || (i == 0 && device))
+    if (IsUnsafeFileNameByte(c) || c == '%' || (i == 0 && reserved))
       AppendEscapedByte(path, c);
     else
       path += name[i];
@@ -208,7 +212,8 @@ Category::Category(TextFile &mainFile, const char *pathName) {
   setName(ReadLine(mainFile).c_str());
   setDbName(ReadLine(mainFile).c_str());
   TextFile categoryFile;
-  if (!categoryFile.open(CategoryFilePath(pathName, dbName()).c_str(), TextFile::Mode::Read))
+  if (!categoryFile.open(CategoryFilePath(pathName, dbName(), mainFile.path()).c_str(),
+                         TextFile::Mode::Read))
     return;
   int32_t count = ReadCount(categoryFile);
   for (int32_t i = 0; i < count && !categoryFile.atEnd(); ++i)
@@ -219,7 +224,8 @@ int Category::save(TextFile &mainFile, const char *pathName) {
   if (!WriteNameLine(mainFile, name()) || !WriteNameLine(mainFile, dbName()))
     return -1;
   TextFile categoryFile;
-  if (!categoryFile.open(CategoryFilePath(pathName, dbName()).c_str(), TextFile::Mode::Write))
+  if (!categoryFile.open(CategoryFilePath(pathName, dbName(), mainFile.path()).c_str(),
+                         TextFile::Mode::Write))
     return -1;
   size_t count = 0;
   for (const auto &bookmark : bookmarks)

@@ -23,6 +23,8 @@ bool TextFile::open(const char *path, Mode mode) {
 #endif
     break;
   }
+  if (file_ != nullptr)
+    path_ = path;
   return file_ != nullptr;
 }
 
@@ -31,6 +33,7 @@ void TextFile::close() {
     return;
   std::fclose(file_);
   file_ = nullptr;
+  path_.clear();
 }
 
 bool TextFile::write(const char *text) {

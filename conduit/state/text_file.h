@@ -26,6 +26,8 @@ public:
   bool open(const char *path, Mode mode);
   void close();
   bool isOpen() const { return file_ != nullptr; }
+  // The path the file was opened with; empty when closed.
+  const std::string &path() const { return path_; }
 
   // Writes text, each "\n" as CR LF. False on a write error or when the file is closed.
   bool write(const char *text);
@@ -36,5 +38,6 @@ public:
 
 private:
   std::FILE *file_ = nullptr;
+  std::string path_;
   bool failed_ = false;
 };

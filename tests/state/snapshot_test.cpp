@@ -177,10 +177,10 @@ TEST(Snapshot, WritesOnlyItemsThatSurvive) {
   std::vector<std::string> expectedFiles = {kMainFileName};
   int index = 0;
   for (const Row &row : categoryRows) {
-    std::string name = "c" + std::to_string(index++);
+    std::string name = std::string("c").append(std::to_string(index++));
     Category &category = AddCategory(tree, name.c_str(), name.c_str(), row.status);
     for (const Row &bookmarkRow : bookmarkRows) {
-      std::string bookmarkName = "b" + std::to_string(bookmarkRow.status + 100);
+      std::string bookmarkName = std::string("b").append(std::to_string(bookmarkRow.status + 100));
       AddBookmark(category, bookmarkName.c_str(), "u", bookmarkRow.status);
     }
     if (row.written)
@@ -358,13 +358,17 @@ TEST(CategoryFiles, HostileDatabaseNamesStayInTheFolder) {
       {"LPT9 ", "%4CPT9 .txt"},
       {"log", "%6Cog.txt"},
       {"LOG", "%4COG.txt"},
+      {"WebTray", "%57ebTray.txt"}, // the main file
+      {"webtray", "%77ebtray.txt"},
   };
   TempDir root;
   std::string pathName = MakeConduitFolder(root);
 
   BookmarkTree tree("R");
   for (const Case &c : cases) {
-    EXPECT_EQ(CategoryFilePath(pathName.c_str(), c.dbName), pathName + c.fileName) << c.dbName;
+    EXPECT_EQ(CategoryFilePath(pathName.c_str(), c.dbName, pathName + kMainFileName),
+              pathName + c.fileName)
+        << c.dbName;
     AddBookmark(AddCategory(tree, c.dbName[0] ? c.dbName : "unnamed", c.dbName), "b", "u");
   }
   ASSERT_EQ(SaveTree(tree, pathName), 0);
