@@ -55,7 +55,8 @@ public:
   // its own file in pathName. Status MissingOnPC | MissingOnPalm.
   Category(TextFile &mainFile, const char *pathName);
 
-  // Writes the category's two lines to the main file and its bookmarks file; 0 or -1.
+  // Writes the category's two lines to the main file and its bookmarks file, sorting the
+  // bookmarks by name first and writing those with no bit of kBookmarkDroppedMask; 0 or -1.
   int save(TextFile &mainFile, const char *pathName);
 
   uint16_t status = 0;
@@ -123,7 +124,10 @@ public:
   // Loads the last synchronised state from the open main snapshot file; never fails.
   BookmarkTree(TextFile &mainFile, const char *pathName);
 
-  // Writes the snapshot: the main file and one file per category; 0 or -1.
+  // Writes the snapshot: the main file and one file per category; 0 or -1. Only categories
+  // with no bit of kCategoryDroppedMask are written, and of those not one whose name or dbName
+  // holds a line break (it could not be read back); a line break in the tree's name is written
+  // as a blank.
   int save(TextFile &mainFile, const char *pathName);
 
   uint32_t listRecordId = 0; // the handheld's category list record; 0 = not yet known
