@@ -140,6 +140,19 @@ OpenDatabaseState *FindOpen(uint8_t handle) {
   return found == State().open.end() ? nullptr : &found->second;
 }
 
+// Finds the open database a record descriptor names: kOk with *entry set, kErrBadArgument for
+// no descriptor, kErrBadHandle, or kErrReadOnly when `forWriting` and it was opened to read.
+int32_t FindOpenFor(const RecordDescriptor *record, bool forWriting, OpenDatabaseState **entry) {
+  if (record == nullptr)
+    return kErrBadArgument;
+  *entry = FindOpen(record->dbHandle);
+  if (*entry == nullptr)
+    return kErrBadHandle;
+  if (forWriting && !(*entry)->writable)
+    return kErrReadOnly;
+  return kOk;
+}
+
 // Makes `database` open under a free handle; returns the handle, 0 when none is free.
 uint8_t OpenHandle(Database database, bool writable) {
   uint8_t handle = FreeHandle();
@@ -362,13 +375,9 @@ int32_t WriteRecord(RecordDescriptor *record) {
         "handle=" + std::to_string(record->dbHandle) + " id=" + std::to_string(record->recordId) +
         " attributes=" + Hex(record->attributes) + " size=" + std::to_string(record->recordSize);
   return Perform(SyncOp::WriteRecord, arguments, [&](std::string &returned) {
-    if (record == nullptr)
-      return kErrBadArgument;
-    OpenDatabaseState *entry = FindOpen(record->dbHandle);
-    if (entry == nullptr)
-      return kErrBadHandle;
-    if (!entry->writable)
-      return kErrReadOnly;
+    OpenDatabaseState *entry = nullptr;
+    if (int32_t result = FindOpenFor(record, true, &entry); result != kOk)
+      return result;
     if (record->buffer == nullptr && record->recordSize != 0)
       return kErrBadArgument;
     std::string data(reinterpret_cast<const char *>(record->buffer), record->recordSize);
@@ -401,13 +410,9 @@ int32_t DeleteRecord(RecordDescriptor *record) {
     arguments =
         "handle=" + std::to_string(record->dbHandle) + " id=" + std::to_string(record->recordId);
   return Perform(SyncOp::DeleteRecord, arguments, [&](std::string &) {
-    if (record == nullptr)
-      return kErrBadArgument;
-    OpenDatabaseState *entry = FindOpen(record->dbHandle);
-    if (entry == nullptr)
-      return kErrBadHandle;
-    if (!entry->writable)
-      return kErrReadOnly;
+    OpenDatabaseState *entry = nullptr;
+    if (int32_t result = FindOpenFor(record, true, &entry); result != kOk)
+      return result;
     std::vector<Record> &records = entry->database.records;
     for (auto it = records.begin(); it != records.end(); ++it) {
       if (it->uniqueId != record->recordId)
@@ -423,11 +428,9 @@ int32_t DeleteRecord(RecordDescriptor *record) {
 
 int32_t ReadRecordById(RecordDescriptor *record) {
   return Perform(SyncOp::ReadRecordById, ReadArguments(record, false), [&](std::string &returned) {
-    if (record == nullptr)
-      return kErrBadArgument;
-    OpenDatabaseState *entry = FindOpen(record->dbHandle);
-    if (entry == nullptr)
-      return kErrBadHandle;
+    OpenDatabaseState *entry = nullptr;
+    if (int32_t result = FindOpenFor(record, false, &entry); result != kOk)
+      return result;
     const Record *found = FindRecord(*entry, record->recordId);
     if (found == nullptr)
       return kErrNoSuchRecord;
@@ -438,11 +441,9 @@ int32_t ReadRecordById(RecordDescriptor *record) {
 int32_t ReadRecordByIndex(RecordDescriptor *record) {
   return Perform(SyncOp::ReadRecordByIndex, ReadArguments(record, true),
                  [&](std::string &returned) {
-                   if (record == nullptr)
-                     return kErrBadArgument;
-                   OpenDatabaseState *entry = FindOpen(record->dbHandle);
-                   if (entry == nullptr)
-                     return kErrBadHandle;
+                   OpenDatabaseState *entry = nullptr;
+                   if (int32_t result = FindOpenFor(record, false, &entry); result != kOk)
+                     return result;
                    if (record->recordIndex >= entry->database.records.size())
                      return kErrNoSuchRecord;
                    return CopyOut(entry->database.records[record->recordIndex], record, returned);

@@ -1,0 +1,158 @@
+// The .pdb reader and writer: exact layout, round trips, and every file a sound reader refuses.
+#include "palm/pdb_file.h"
+
+#include <gtest/gtest.h>
+
+#include "palm/errors.h"
+#include "tests/palm/sample_database.h"
+
+namespace {
+
+using palm::Database;
+
+uint32_t Big(const std::string &bytes, size_t offset, size_t width) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < width; ++i)
+    value = value << 8 | uint8_t(bytes[offset + i]);
+  return value;
+}
+
+void PutBig(std::string &bytes, size_t offset, uint32_t value, size_t width) {
+  for (size_t i = 0; i < width; ++i)
+    bytes[offset + i] = char(uint8_t(value >> (8 * (width - 1 - i))));
+}
+
+TEST(PdbFile, WritesHeaderRecordListAndDataAtTheirOffsets) {
+  std::string bytes = palm::FormatPdb(SampleDatabase());
+  // 78 header + 3 * 8 list + 2 padding = 104; app-info 8, sort 4, records 5 + 0 + 9.
+  ASSERT_EQ(bytes.size(), 104u + 8 + 4 + 5 + 0 + 9);
+  EXPECT_EQ(bytes.substr(0, 32), std::string("Sample") + std::string(26, '\0'));
+  struct Field {
+    const char *what;
+    size_t offset, width;
+    uint32_t value;
+  };
+  const Field fields[] = {
+      {"attributes", 32, 2, 0x0108},
+      {"version", 34, 2, 2},
+      {"creation date", 36, 4, 3000000000u},
+      {"modification date", 40, 4, 3000000600u},
+      {"backup date", 44, 4, 0},
+      {"modification number", 48, 4, 5},
+      {"app-info offset", 52, 4, 104},
+      {"sort-info offset", 56, 4, 112},
+      {"type", 60, 4, FourCharCode("Data")},
+      {"creator", 64, 4, FourCharCode("WTRY")},
+      {"unique-id seed", 68, 4, 0x00400000},
+      {"next record list", 72, 4, 0},
+      {"record count", 76, 2, 3},
+      // Record list: data offset, then attributes and 24-bit id.
+      {"record 0 offset", 78, 4, 116},
+      {"record 0 attributes and id", 82, 4, 0x43000001},
+      {"record 1 offset", 86, 4, 121},
+      {"record 1 attributes and id", 90, 4, 0x00000002},
+      {"record 2 offset", 94, 4, 121},
+      {"record 2 attributes and id", 98, 4, 0x10FFFFFF},
+      {"padding", 102, 2, 0},
+  };
+  for (const Field &field : fields)
+    EXPECT_EQ(Big(bytes, field.offset, field.width), field.value) << field.what;
+  EXPECT_EQ(bytes.substr(104), std::string("app\0infosortfirst\0\xff binary", 26));
+}
+
+TEST(PdbFile, ReadsBackWhatItWrites) {
+  const Database cases[] = {
+      SampleDatabase(),
+      [] {
+        Database empty;
+        empty.name = "E";
+        return empty;
+      }(),
+      [] {
+        Database noBlocks = SampleDatabase("NoBlocks");
+        noBlocks.appInfo.clear();
+        noBlocks.sortInfo.clear();
+        return noBlocks;
+      }(),
+      [] {
+        Database sortOnly = SampleDatabase("SortOnly");
+        sortOnly.appInfo.clear();
+        return sortOnly;
+      }(),
+  };
+  for (const Database &database : cases) {
+    Database loaded;
+    std::string why;
+    ASSERT_EQ(palm::ParsePdb(palm::FormatPdb(database), &loaded, &why), palm::kOk)
+        << database.name << ": " << why;
+    EXPECT_EQ(loaded, database) << database.name;
+  }
+}
+
+TEST(PdbFile, ReadsFilesOfOtherWritersAsTheyAre) {
+  // No padding after the record list, and dates counted from 1970: both kept as they are.
+  Database database = SampleDatabase();
+  database.creationDate = 1000000000;
+  std::string bytes = palm::FormatPdb(database);
+  bytes.erase(102, 2);
+  for (size_t entry : {52, 56, 78, 86, 94})
+    PutBig(bytes, entry, Big(bytes, entry, 4) - 2, 4);
+  Database loaded;
+  std::string why;
+  ASSERT_EQ(palm::ParsePdb(bytes, &loaded, &why), palm::kOk) << why;
+  EXPECT_EQ(loaded, database);
+}
+
+TEST(PdbFile, RefusesMalformedFiles) {
+  const std::string sound = palm::FormatPdb(SampleDatabase());
+  struct Case {
+    const char *what;
+    std::string bytes;
+  };
+  auto changed = [&](size_t offset, uint32_t value, size_t width) {
+    std::string bytes = sound;
+    PutBig(bytes, offset, value, width);
+    return bytes;
+  };
+  std::string nameWithoutNul = sound;
+  nameWithoutNul.replace(0, 32, std::string(32, 'N'));
+  const Case cases[] = {
+      {"empty file", ""},
+      {"shorter than the header", sound.substr(0, 77)},
+      {"name without a NUL", nameWithoutNul},
+      {"record list past the end", changed(76, 2000, 2)},
+      {"record count past a header-only file",
+       [] {
+         Database headerOnly;
+         headerOnly.name = "H";
+         std::string bytes = palm::FormatPdb(headerOnly);
+         bytes.resize(78);
+         bytes[77] = 1;
+         return bytes;
+       }()},
+      {"record data past the end", changed(94, uint32_t(sound.size() + 1), 4)},
+      {"record data out of order", changed(78, 122, 4)},
+      {"app-info inside the record list", changed(52, 80, 4)},
+      {"app-info past the end", changed(52, 0x7FFFFFFF, 4)},
+      {"sort-info before app-info", changed(56, 103, 4)},
+      {"app-info after the records", changed(52, 120, 4)},
+      {"two records with one unique id", changed(91, 1, 3)},
+  };
+  for (const Case &c : cases) {
+    Database untouched = SampleDatabase("Untouched");
+    Database loaded = untouched;
+    std::string why;
+    EXPECT_EQ(palm::ParsePdb(c.bytes, &loaded, &why), palm::kErrMalformedFile) << c.what;
+    EXPECT_FALSE(why.empty()) << c.what;
+    EXPECT_EQ(loaded, untouched) << c.what;
+  }
+}
+
+TEST(PdbFile, NowCountsFrom1904) {
+  uint32_t now = palm::PalmNow();
+  uint32_t since1970 = now - palm::kSecondsFrom1904To1970;
+  EXPECT_GT(since1970, 1700000000u); // after 2023
+  EXPECT_LT(since1970, 2100000000u);
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+// A small database with every part a .pdb file holds, shared by the store's tests.
+#pragma once
+
+#include <string>
+
+#include "conduit/hotsync/sync_manager.h"
+#include "palm/database.h"
+
+inline palm::Database SampleDatabase(const std::string &name = "Sample") {
+  palm::Database database;
+  database.name = name;
+  database.attributes = 0x0008 | 0x0100;
+  database.version = 2;
+  database.creationDate = 3000000000u;
+  database.modificationDate = 3000000600u;
+  database.backupDate = 0;
+  database.modificationNumber = 5;
+  database.type = FourCharCode("Data");
+  database.creator = FourCharCode("WTRY");
+  database.uniqueIdSeed = 0x00400000;
+  database.appInfo = std::string("app\0info", 8);
+  database.sortInfo = "sort";
+  database.records = {
+      {0x000001, palm::kRecordDirty | 3, "first"},
+      {0x000002, 0, ""},
+      {0xFFFFFF, palm::kRecordSecret, std::string("\0\xff binary", 9)},
+  };
+  return database;
+}
