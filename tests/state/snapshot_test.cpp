@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -17,7 +18,6 @@
 #include "tests/support/file_util.h"
 #include "tests/support/temp_dir.h"
 
-using namespace std::string_literals;
 namespace fs = std::filesystem;
 
 namespace {
