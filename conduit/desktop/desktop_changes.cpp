@@ -50,6 +50,8 @@ bool BuildShortcutPath(const char *categoryName, const char *bookmarkName, std::
   return true;
 }
 
+// Writes url (absent: empty) as the URL key of the shortcut file at path, creating the file but
+// not its folder; 0 or -1.
 int WriteShortcut(const std::string &path, const char *url) {
   return WriteProfileString(kShortcutSection, kShortcutUrlKey, Shown(url), path.c_str()) ? 0 : -1;
 }
@@ -113,5 +115,10 @@ int ChangeRecordOnPC(Category &category, Bookmark &bookmark, const char *newName
     return -1;
   if (!DeleteFilePath(oldPath.c_str()))
     return -1;
-  return WriteShortcut(newPath, newUrl);
+  if (WriteShortcut(newPath, newUrl) == 0)
+    return 0;
+  // Put the old shortcut back: a bookmark missing from the desktop would be deleted from the
+  // handheld by the next HotSync, while the unchanged one makes it try the change again.
+  WriteShortcut(oldPath, bookmark.url());
+  return -1;
 }
