@@ -4,6 +4,13 @@
 // Elsewhere our own implementation keeps their rules: sections and keys found without regard
 // to case, the first of two equal keys wins, blanks around keys and values dropped, a value in
 // matching quotes read without them, the read cut to the buffer as Win32 cuts it, CRLF written.
+// Lines end at CR LF, LF or a lone CR; only the first section of a name counts; a line with
+// "[" but no "]" opens no section and a line without "=" holds no key. A UTF-8 byte order
+// mark is skipped and kept; a UTF-16 file is read as 8-bit text (what does not fit reads as
+// "?") and, on POSIX, never written, so that nothing in it is lost.
+//
+// Section, key and file are never null: without them the Win32 calls would list names or
+// delete instead.
 #pragma once
 
 #include <cstdint>
@@ -25,11 +32,13 @@ uint32_t ReadProfileString(const char *section, const char *key, const char *def
 std::string ReadProfileText(const char *section, const char *key, const char *defaultValue,
                             const char *file);
 
-// Reads key of section as a decimal integer (leading digits, optional sign), the default when
-// missing.
+// Reads key of section as an integer, the default when the key is missing or empty: one sign,
+// then decimal digits, or hexadecimal, octal or binary ones after "0x", "0o" or "0b", up to the
+// first character that is no digit (no digits read as 0).
 int32_t ReadProfileInt(const char *section, const char *key, int32_t defaultValue,
                        const char *file);
 
 // Writes or replaces key of section in file; creates the file (never its folder) and adds a
-// missing section or key. True on success.
+// missing section or key. False for a read-only file and for a section, key or value that
+// holds a line break (which would add lines of its own to the file). True on success.
 bool WriteProfileString(const char *section, const char *key, const char *value, const char *file);

@@ -43,14 +43,53 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<FILE, FileCloser>;
 
-// The lines of file without their line ends (LF or CRLF); an empty list when the file is
-// missing, and nothing when it exists but cannot be read.
-std::optional<Lines> ReadLines(const char *file) {
+// A profile file's text as lines, and the form in which it is stored.
+struct ProfileText {
+  enum class Form { kPlain, kUtf8Marked, kUtf16 };
+  Form form = Form::kPlain;
+  Lines lines; // without their line ends
+};
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
+
+// The 8-bit text of UTF-16 bytes: code units below 256 as themselves, all others as "?".
+std::string NarrowUtf16(std::string_view bytes, bool bigEndian) {
+  std::string text;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    unsigned char first = static_cast<unsigned char>(bytes[i]);
+    unsigned char second = static_cast<unsigned char>(bytes[i + 1]);
+    unsigned unit = bigEndian ? (first << 8 | second) : (second << 8 | first);
+    text += unit < 256 ? static_cast<char>(unit) : '?';
+  }
+  return text;
+}
+
+// Splits text at CR LF, LF and a lone CR, as Windows reads a profile file.
+Lines SplitLines(std::string_view text) {
+  Lines lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos)
+      end = text.size();
+    lines.emplace_back(text.substr(start, end - start));
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
+      ++end;
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The text of file; empty when the file is missing, and nothing when it exists but cannot be
+// read.
+std::optional<ProfileText> ReadProfileFile(const char *file) {
   FileHandle in(fopen(file, "rb"));
   if (!in) {
     struct stat status;
     if (stat(file, &status) != 0)
-      return Lines();
+      return ProfileText();
     return std::nullopt;
   }
   std::string bytes;
@@ -61,17 +100,18 @@ std::optional<Lines> ReadLines(const char *file) {
   if (ferror(in.get()))
     return std::nullopt;
 
-  Lines lines;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t end = bytes.find('\n', start);
-    if (end == std::string::npos)
-      end = bytes.size();
-    size_t stop = (end > start && bytes[end - 1] == '\r') ? end - 1 : end;
-    lines.emplace_back(bytes, start, stop - start);
-    start = end + 1;
+  ProfileText text;
+  std::string_view view = bytes;
+  if (view.starts_with(kUtf8Mark)) {
+    text.form = ProfileText::Form::kUtf8Marked;
+    view.remove_prefix(kUtf8Mark.size());
+  } else if (view.starts_with(kUtf16LittleEndianMark) || view.starts_with(kUtf16BigEndianMark)) {
+    text.form = ProfileText::Form::kUtf16;
+    bytes = NarrowUtf16(view.substr(2), view.starts_with(kUtf16BigEndianMark));
+    view = bytes;
   }
-  return lines;
+  text.lines = SplitLines(view);
+  return text;
 }
 
 // The name of the section that line opens, or nothing when it opens none: a line that starts
@@ -140,30 +180,69 @@ std::string LookUpValue(const char *section, const char *key, const char *defaul
   // Only spaces: a trailing tab of the default stays.
   while (!fallback.empty() && fallback.back() == ' ')
     fallback.remove_suffix(1);
-  std::optional<Lines> lines = ReadLines(file);
-  if (!lines)
+  std::optional<ProfileText> text = ReadProfileFile(file);
+  if (!text)
     return std::string(fallback);
-  KeyPlace place = LocateKey(*lines, section, key);
+  KeyPlace place = LocateKey(text->lines, section, key);
   if (place.key == KeyPlace::kNone)
     return std::string(fallback);
 
-  std::string_view value = ValueOf((*lines)[place.key]);
+  std::string_view value = ValueOf(text->lines[place.key]);
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front())
     value = value.substr(1, value.size() - 2);
   return std::string(value);
 }
 
-bool WriteLines(const char *file, const Lines &lines) {
+// Writes text back with CRLF line ends. A file stored as UTF-16 is refused: read as 8-bit
+// text it has lost what does not fit, and writing it back would lose that in the file too.
+bool WriteProfileFile(const char *file, const ProfileText &text) {
+  if (text.form == ProfileText::Form::kUtf16)
+    return false;
   FileHandle out(fopen(file, "wb"));
   if (!out)
     return false;
-  for (const std::string &line : lines) {
+  if (text.form == ProfileText::Form::kUtf8Marked &&
+      fwrite(kUtf8Mark.data(), 1, kUtf8Mark.size(), out.get()) != kUtf8Mark.size())
+    return false;
+  for (const std::string &line : text.lines) {
     if (fwrite(line.data(), 1, line.size(), out.get()) != line.size() ||
         fwrite("\r\n", 1, 2, out.get()) != 2)
       return false;
   }
   return fclose(out.release()) == 0;
+}
+
+// The number at the start of text as Windows reads a profile integer: blanks, one sign, then
+// decimal digits, or hexadecimal, octal or binary ones after "0x", "0o" or "0b"; reading stops
+// at the first character that is no digit, and no digits read as 0. Unsigned arithmetic makes
+// a number too long for 32 bits wrap as it does there, without undefined behaviour.
+int32_t ParseProfileInteger(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ')
+    ++i;
+  bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+    ++i;
+  unsigned base = 10;
+  if (i + 1 < text.size() && text[i] == '0') {
+    char mark = text[i + 1];
+    base = mark == 'x' ? 16 : mark == 'o' ? 8 : mark == 'b' ? 2 : 10;
+    if (base != 10)
+      i += 2;
+  }
+  uint32_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    unsigned digit = (c >= '0' && c <= '9')   ? static_cast<unsigned>(c - '0')
+                     : (c >= 'a' && c <= 'f') ? static_cast<unsigned>(c - 'a' + 10)
+                     : (c >= 'A' && c <= 'F') ? static_cast<unsigned>(c - 'A' + 10)
+                                              : 16u;
+    if (digit >= base)
+      break;
+    magnitude = magnitude * base + digit;
+  }
+  return static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
 }
 
 } // namespace
@@ -197,38 +276,33 @@ int32_t ReadProfileInt(const char *section, const char *key, int32_t defaultValu
   std::string text = LookUpValue(section, key, "", file);
   if (text.empty())
     return defaultValue;
-  const char *digit = text.c_str();
-  bool negative = *digit == '-';
-  if (*digit == '-' || *digit == '+')
-    ++digit;
-  // Unsigned arithmetic: a number too long for 32 bits wraps as it does on Windows, without
-  // undefined behaviour.
-  uint32_t magnitude = 0;
-  for (; *digit >= '0' && *digit <= '9'; ++digit)
-    magnitude = magnitude * 10u + static_cast<uint32_t>(*digit - '0');
-  return static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+  return ParseProfileInteger(text);
 }
 
 bool WriteProfileString(const char *section, const char *key, const char *value, const char *file) {
   if (!section || !key || !value || !file)
     return false;
+  // A line break would let the value (a URL from the handheld, say) add lines of its own.
+  if (strpbrk(section, "\r\n") || strpbrk(key, "\r\n") || strpbrk(value, "\r\n"))
+    return false;
   // Windows refuses to write a read-only file; root here would not be stopped by the bits.
   if (IsReadOnly(file))
     return false;
-  std::optional<Lines> lines = ReadLines(file);
-  if (!lines)
+  std::optional<ProfileText> text = ReadProfileFile(file);
+  if (!text)
     return false;
 
+  Lines &lines = text->lines;
   std::string keyLine = std::string(TrimBlanks(key)) + "=" + value;
-  KeyPlace place = LocateKey(*lines, section, key);
+  KeyPlace place = LocateKey(lines, section, key);
   if (place.key != KeyPlace::kNone) {
-    std::string_view existing = *KeyName((*lines)[place.key]);
-    (*lines)[place.key] = std::string(existing) + "=" + value;
+    std::string_view existing = *KeyName(lines[place.key]);
+    lines[place.key] = std::string(existing) + "=" + value;
   } else if (place.section != KeyPlace::kNone) {
-    lines->insert(lines->begin() + static_cast<std::ptrdiff_t>(place.lastOfSection + 1), keyLine);
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(place.lastOfSection + 1), keyLine);
   } else {
-    lines->push_back("[" + std::string(section) + "]");
-    lines->push_back(keyLine);
+    lines.push_back("[" + std::string(section) + "]");
+    lines.push_back(keyLine);
   }
-  return WriteLines(file, *lines);
+  return WriteProfileFile(file, *text);
 }

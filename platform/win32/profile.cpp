@@ -5,6 +5,7 @@
 // <windows.h> names a call of its own so; the function defined here is ours.
 #undef WriteProfileString
 
+#include <cstring>
 #include <vector>
 
 #include "platform/files.h"
@@ -44,6 +45,9 @@ int32_t ReadProfileInt(const char *section, const char *key, int32_t defaultValu
 bool WriteProfileString(const char *section, const char *key, const char *value, const char *file) {
   // A null key or value would delete instead of write.
   if (!section || !key || !value || !file)
+    return false;
+  // A line break would let the value (a URL from the handheld, say) add lines of its own.
+  if (strpbrk(section, "\r\n") || strpbrk(key, "\r\n") || strpbrk(value, "\r\n"))
     return false;
   // Windows refuses a read-only file itself; Wine run by root, whom the permission bits that
   // hold the attribute do not stop, would write it.

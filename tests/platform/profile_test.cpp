@@ -27,6 +27,15 @@ std::string CaseName(const char *what) {
   return name;
 }
 
+// Under wine the Win32 build runs Wine's own profile code.
+bool RunsUnderWine() {
+#if defined(_WIN32)
+  return getenv("WINEPREFIX") != nullptr;
+#else
+  return false;
+#endif
+}
+
 struct ReadCase {
   const char *what;
   const char *content; // the file's bytes, or kMissing
@@ -35,6 +44,9 @@ struct ReadCase {
   const char *defaultValue;
   uint32_t size; // the buffer size given to the read
   const char *expected;
+  // Wine's answer where it differs: a quoted value whose buffer has room for the value but
+  // not for its closing quote loses its last character there, not on Windows.
+  const char *wineExpected = nullptr;
 };
 
 const ReadCase kReadCases[] = {
@@ -78,6 +90,10 @@ const ReadCase kReadCases[] = {
     {"buffer of one", "[S]\r\nk=abc\r\n", "S", "k", "d", 1, ""},
     {"quoted value cut", "[S]\r\nk=\"abcdef\"\r\n", "S", "k", "d", 4, "abc"},
     {"default cut to the buffer", kMissing, "S", "k", "*err*", 3, "*e"},
+    {"quoted value that just fits", "[S]\r\nk=\"abcdef\"\r\n", "S", "k", "d", 7, "abcdef", "abcde"},
+    {"empty quotes", "[S]\r\nk=\"\"\r\n", "S", "k", "d", 64, ""},
+    {"lone CR ends a line", "[S]\rk=v\r", "S", "k", "d", 64, "v"},
+    {"UTF-8 byte order mark skipped", "\xEF\xBB\xBF[S]\r\nk=v\r\n", "S", "k", "d", 64, "v"},
 };
 
 class ProfileRead : public testing::TestWithParam<ReadCase> {};
@@ -93,8 +109,9 @@ TEST_P(ProfileRead, AnswersAsWindows) {
   memset(buffer, '#', sizeof buffer);
   uint32_t count =
       ReadProfileString(c.section, c.key, c.defaultValue, buffer, c.size, file.c_str());
-  EXPECT_STREQ(buffer, c.expected);
-  EXPECT_EQ(count, strlen(c.expected));
+  const char *expected = RunsUnderWine() && c.wineExpected ? c.wineExpected : c.expected;
+  EXPECT_STREQ(buffer, expected);
+  EXPECT_EQ(count, strlen(expected));
   EXPECT_EQ(buffer[c.size], '#') << "written past the buffer";
 }
 
@@ -140,6 +157,17 @@ const IntCase kIntCases[] = {
     {"\"5\"", 5},
     {"2147483647", 2147483647},
     {"-2147483648", INT32_MIN},
+    {"4294967295", -1},
+    {"99999999999", 1215752191},
+    {"0x1f", 31},
+    {"-0x10", -16},
+    {"0X1f", 0},
+    {"0o17", 15},
+    {"0b102", 2},
+    {"010", 10},
+    {"\" 5\"", 5},
+    {"+-3", 0},
+    {"-", 0},
 };
 
 TEST(ProfileInt, ReadsLeadingDigitsElseTheDefault) {
@@ -172,15 +200,6 @@ struct WriteCase {
   // drops blank lines, which Windows keeps.
   const char *wineAfter = nullptr;
 };
-
-// Under wine the Win32 build runs Wine's own profile code.
-bool RunsUnderWine() {
-#if defined(_WIN32)
-  return getenv("WINEPREFIX") != nullptr;
-#else
-  return false;
-#endif
-}
 
 const WriteCase kWriteCases[] = {
     {"creates a missing file",
@@ -235,6 +254,11 @@ const WriteCase kWriteCases[] = {
      "[S]\r\na=1\r\n[S]\r\nb=2\r\n",
      {{"S", "b", "3"}},
      "[S]\r\na=1\r\nb=3\r\n[S]\r\nb=2\r\n"},
+    {"keeps a UTF-8 byte order mark",
+     "\xEF\xBB\xBF[S]\r\nk=v\r\n",
+     {{"S", "j", "w"}},
+     "\xEF\xBB\xBF[S]\r\nk=v\r\nj=w\r\n"},
+    {"turns lone CR line ends into CRLF", "[S]\rk=v\r", {{"S", "k", "w"}}, "[S]\r\nk=w\r\n"},
     {"writes into an empty file", "", {{"S", "k", "v"}}, "[S]\r\nk=v\r\n"},
 };
 
@@ -268,6 +292,52 @@ TEST(ProfileWrite, NeverCreatesTheFolder) {
   std::string file = (dir / "missing") + kPathSeparator + "x.url";
   EXPECT_FALSE(WriteProfileString("InternetShortcut", "URL", "http://a/", file.c_str()));
   EXPECT_FALSE(FileExists(dir / "missing"));
+}
+
+TEST(ProfileWrite, RefusesALineBreakThatWouldAddLines) {
+  TempDir dir;
+  std::string file = dir / "x.url";
+  const char *url = "http://a/\r\nIconFile=\\\\host\\share\\x.ico";
+  EXPECT_FALSE(WriteProfileString("InternetShortcut", "URL", url, file.c_str()));
+  EXPECT_FALSE(FileExists(file));
+  WriteWholeFile(file, "[InternetShortcut]\r\nURL=http://old/\r\n");
+  EXPECT_FALSE(WriteProfileString("InternetShortcut", "URL", "http://a/\nx", file.c_str()));
+  EXPECT_FALSE(WriteProfileString("InternetShortcut", "URL", "http://a/\rx", file.c_str()));
+  EXPECT_FALSE(WriteProfileString("Internet\nShortcut", "URL", "http://a/", file.c_str()));
+  EXPECT_EQ(ReadWholeFile(file), "[InternetShortcut]\r\nURL=http://old/\r\n");
+}
+
+// The bytes of text as UTF-16 with a little-endian byte order mark; "~" stands for U+4E2D.
+std::string Utf16File(const std::string &text) {
+  std::string bytes = "\xFF\xFE";
+  for (char c : text) {
+    bytes += c == '~' ? '\x2D' : c;
+    bytes += c == '~' ? '\x4E' : '\0';
+  }
+  return bytes;
+}
+
+TEST(ProfileUtf16, ReadsAsAnsiAndIsNeverDamagedByAWrite) {
+  TempDir dir;
+  std::string file = dir / "desktop.ini";
+  const std::string before =
+      Utf16File("[.ShellClassInfo]\r\nName=~\r\n[Web Tray]\r\nSynchronize=0\r\n");
+  WriteWholeFile(file, before);
+  EXPECT_EQ(ReadProfileInt("Web Tray", "Synchronize", 1, file.c_str()), 0);
+  EXPECT_EQ(ReadProfileText(".ShellClassInfo", "Name", "*err*", file.c_str()), "?");
+
+  bool written = WriteProfileString("Web Tray", "Synchronize", "1", file.c_str());
+#if defined(_WIN32)
+  // Windows writes the file in its own form.
+  EXPECT_TRUE(written);
+  EXPECT_EQ(ReadWholeFile(file),
+            Utf16File("[.ShellClassInfo]\r\nName=~\r\n[Web Tray]\r\nSynchronize=1\r\n"));
+  EXPECT_EQ(ReadProfileInt("Web Tray", "Synchronize", 7, file.c_str()), 1);
+#else
+  // Read as 8-bit text the file has lost its other characters: it is not written back.
+  EXPECT_FALSE(written);
+  EXPECT_EQ(ReadWholeFile(file), before);
+#endif
 }
 
 TEST(ProfileWrite, RefusesAReadOnlyFile) {
