@@ -41,12 +41,12 @@ public:
 PALM_API std::unique_ptr<Handheld> MakeMemoryHandheld();
 
 // A store over the folder `directory` (which must exist): database NAME is DIR/NAME.pdb.
-// Names that a file cannot carry safely (empty, or holding '/', '\\', ':' or a control
-// character) are refused with kErrBadName.
+// Names that a file cannot carry safely (IsSafeDatabaseName) are refused with kErrBadName.
 PALM_API std::unique_ptr<Handheld> MakeFolderHandheld(const std::string &directory);
 
-// True when a file may carry `name` safely: not empty, and none of its characters '/', '\\',
-// ':' or a control character. (Its length is checked apart: kErrNameTooLong.)
+// True when a file may carry `name` safely on every platform: not empty, none of its
+// characters '/', '\\', ':' or a control character, and not a Windows device name (CON, NUL,
+// COM1, ... with or without an extension). Its length is checked apart: kErrNameTooLong.
 PALM_API bool IsSafeDatabaseName(const std::string &name);
 
 } // namespace palm

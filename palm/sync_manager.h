@@ -40,9 +40,12 @@ PALM_API int32_t CloseDatabase(uint8_t handle);
 PALM_API int32_t DeleteDatabase(const char *name, int32_t card);
 // *count = the number of records. kErrBadHandle, kErrBadArgument.
 PALM_API int32_t GetRecordCount(uint8_t handle, uint16_t *count);
-// recordId 0 appends a record with a fresh unique id (24 bits, never 0), returned in recordId;
-// else replaces the data and attributes of the record of that id. recordSize bytes are taken
-// from buffer. kErrBadHandle, kErrReadOnly, kErrNoSuchRecord, kErrDatabaseFull, kErrBadArgument.
+// recordId 0 appends a record (it becomes the last index) with a fresh unique id, returned in
+// recordId: the first id from the database's unique-id seed on that no record has, skipping 0
+// and wrapping at 24 bits; the seed then moves past it. A database the Sync Manager creates
+// starts its seed at 1. Any other recordId replaces the data and attributes of the record of
+// that id. recordSize bytes are taken from buffer.
+// kErrBadHandle, kErrReadOnly, kErrNoSuchRecord, kErrDatabaseFull, kErrBadArgument.
 PALM_API int32_t WriteRecord(RecordDescriptor *record);
 // Deletes the record of recordId. kErrBadHandle, kErrReadOnly, kErrNoSuchRecord.
 PALM_API int32_t DeleteRecord(RecordDescriptor *record);

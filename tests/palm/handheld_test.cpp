@@ -62,6 +62,8 @@ TEST_P(HandheldStore, RefusesNamesNoDatabaseMayHave) {
       {"..\\up", palm::kErrBadName},
       {"C:stream", palm::kErrBadName},
       {"line\nbreak", palm::kErrBadName},
+      {"NUL", palm::kErrBadName},
+      {"com1.x", palm::kErrBadName},
       {std::string(32, 'n'), palm::kErrNameTooLong},
   };
   for (const Case &c : cases) {
@@ -77,9 +79,11 @@ TEST_P(HandheldStore, RefusesNamesNoDatabaseMayHave) {
   std::error_code error;
   EXPECT_TRUE(std::filesystem::is_empty(dir.path(), error)) << "nothing written anywhere";
 
-  Database longest = SampleDatabase(std::string(31, 'n'));
-  EXPECT_EQ(store->StoreDatabase(longest, &why), palm::kOk) << why;
-  EXPECT_TRUE(store->HasDatabase(longest.name));
+  for (std::string fine :
+       {std::string(31, 'n'), std::string("COM10"), std::string("Nul Points"), std::string("..")}) {
+    EXPECT_EQ(store->StoreDatabase(SampleDatabase(fine), &why), palm::kOk) << fine << why;
+    EXPECT_TRUE(store->HasDatabase(fine)) << fine;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, HandheldStore, testing::ValuesIn(kStores), StoreKindName);
