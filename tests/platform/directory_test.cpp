@@ -30,6 +30,9 @@ const PatternCase kPatternCases[] = {
     {"NOEXT", {"noext"}},
     {"noext.*", {"noext"}},
     {"*.zip", {}},
+    {"*url", {"bbc.url", "News.URL"}},
+    {"*.u*", {"a.url.bak", "bbc.url", "News.URL"}},
+    {"*.url*", {"a.url.bak", "bbc.url", "News.URL"}},
 };
 
 class FindFilesPattern : public testing::TestWithParam<PatternCase> {
