@@ -62,6 +62,17 @@ int32_t CheckName(const std::string &name, std::string *why) {
   return kOk;
 }
 
+// kOk, or the code for a database that no file can hold whole, with the reason in *why.
+int32_t CheckStorable(const Database &database, std::string *why) {
+  if (int32_t result = CheckName(database.name, why); result != kOk)
+    return result;
+  if (database.records.size() > kMaxRecords) {
+    *why = "database \"" + database.name + "\" has more than 65535 records";
+    return kErrDatabaseFull;
+  }
+  return kOk;
+}
+
 class MemoryHandheld final : public Handheld {
 public:
   std::vector<std::string> ListDatabases() const override {
@@ -87,7 +98,7 @@ public:
   }
 
   int32_t StoreDatabase(const Database &database, std::string *why) override {
-    if (int32_t result = CheckName(database.name, why); result != kOk)
+    if (int32_t result = CheckStorable(database, why); result != kOk)
       return result;
     databases_[database.name] = database;
     return kOk;
@@ -212,7 +223,7 @@ public:
   }
 
   int32_t StoreDatabase(const Database &database, std::string *why) override {
-    if (int32_t result = CheckName(database.name, why); result != kOk)
+    if (int32_t result = CheckStorable(database, why); result != kOk)
       return result;
     std::string path = PathOf(database.name);
     std::string newPath = path + kNewFileSuffix;

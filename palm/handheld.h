@@ -30,7 +30,8 @@ public:
 
   // Writes the database whole under database.name, replacing any of that name. A folder store
   // writes a new file beside the old one and renames it over the old one, so that a crash
-  // leaves one of them whole. Returns kOk, kErrBadName, kErrNameTooLong or kErrIo (*why).
+  // leaves one of them whole. Returns kOk, kErrBadName, kErrNameTooLong, kErrDatabaseFull
+  // (more than kMaxRecords records, which the file's count cannot say) or kErrIo (*why).
   virtual int32_t StoreDatabase(const Database &database, std::string *why) = 0;
 
   // Removes database `name`. Returns kOk, kErrNoSuchDatabase, kErrBadName or kErrIo (*why).

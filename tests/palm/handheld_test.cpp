@@ -86,6 +86,16 @@ TEST_P(HandheldStore, RefusesNamesNoDatabaseMayHave) {
   }
 }
 
+TEST_P(HandheldStore, RefusesMoreRecordsThanAFileCanCount) {
+  Database full = FullDatabase();
+  ASSERT_EQ(store->StoreDatabase(full, &why), palm::kOk) << why;
+  full.records.push_back({0x10000, 0, ""});
+  EXPECT_EQ(store->StoreDatabase(full, &why), palm::kErrDatabaseFull);
+  Database loaded;
+  ASSERT_EQ(store->LoadDatabase("Full", &loaded, &why), palm::kOk) << why;
+  EXPECT_EQ(loaded.records.size(), palm::kMaxRecords);
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, HandheldStore, testing::ValuesIn(kStores), StoreKindName);
 
 class FolderStore : public testing::Test {

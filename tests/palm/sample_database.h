@@ -27,3 +27,12 @@ inline palm::Database SampleDatabase(const std::string &name = "Sample") {
   };
   return database;
 }
+
+// "Full": as many empty records as a file can count, with ids 1 to kMaxRecords.
+inline palm::Database FullDatabase() {
+  palm::Database full = SampleDatabase("Full");
+  full.records.clear();
+  for (uint32_t id = 1; id <= palm::kMaxRecords; ++id)
+    full.records.push_back({id, 0, ""});
+  return full;
+}

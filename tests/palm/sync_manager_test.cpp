@@ -253,6 +253,18 @@ TEST_P(SyncManager, FreshUniqueIdsFit24BitsSkipZeroAndIdsInUse) {
   EXPECT_EQ(SyncCloseDatabase(handle), 0);
 }
 
+TEST_P(SyncManager, RefusesARecordPastTheLastOneAFileCanCount) {
+  Database full = FullDatabase();
+  std::string why;
+  ASSERT_EQ(store->StoreDatabase(full, &why), palm::kOk) << why;
+  uint8_t handle = Open("Full", kSyncModeReadWrite);
+  uint32_t id = 0;
+  EXPECT_EQ(Write(handle, &id, "one too many"), palm::kErrDatabaseFull);
+  uint32_t replaced = palm::kMaxRecords;
+  EXPECT_EQ(Write(handle, &replaced, "replacing is fine"), 0);
+  EXPECT_EQ(SyncCloseDatabase(handle), 0);
+}
+
 // One failing call of each kind; the fixture's "Sample" is there, nothing is open at the start.
 struct ErrorCase {
   const char *what;

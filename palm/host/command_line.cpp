@@ -1,0 +1,95 @@
+// Splitting a command's words, and the checks that several commands share.
+#include "palm/host/command_line.h"
+
+#include <filesystem>
+
+#include "palm/host/host_environment.h"
+
+void FailUsage(const std::string &message) {
+  throw CommandError{kExitUsage, message};
+}
+
+std::string Arguments::value(const std::string &option, const std::string &fallback) const {
+  auto found = options.find(option);
+  return found == options.end() ? fallback : found->second;
+}
+
+Arguments ParseArguments(const std::vector<std::string> &words,
+                         const std::set<std::string> &allowed) {
+  Arguments arguments;
+  bool optionsEnded = false;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string &word = words[i];
+    if (optionsEnded || word.size() < 2 || word.compare(0, 2, "--") != 0) {
+      arguments.positional.push_back(word);
+      continue;
+    }
+    if (word == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (word == "--help") {
+      arguments.help = true;
+      continue;
+    }
+    if (!allowed.count(word))
+      FailUsage("unknown option " + word);
+    if (arguments.has(word))
+      FailUsage(word + " is given twice");
+    if (i + 1 == words.size())
+      FailUsage(word + " needs a value");
+    arguments.options[word] = words[++i];
+  }
+  return arguments;
+}
+
+void RequirePositional(const Arguments &arguments, size_t least, size_t most, const char *usage) {
+  size_t count = arguments.positional.size();
+  if (count < least)
+    FailUsage(std::string("missing arguments; usage: ") + usage);
+  if (count > most)
+    FailUsage("unexpected argument \"" + arguments.positional[most] + "\"; usage: " + usage);
+}
+
+bool ParseInteger(const std::string &text, long long least, long long most, long long &number) {
+  if (text.empty() || text.size() > 11)
+    return false;
+  size_t i = text[0] == '-' ? 1 : 0;
+  if (i == text.size())
+    return false;
+  long long value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9')
+      return false;
+    value = value * 10 + (text[i] - '0');
+  }
+  if (text[0] == '-')
+    value = -value;
+  if (value < least || value > most)
+    return false;
+  number = value;
+  return true;
+}
+
+bool IsPlainFileName(const std::string &name) {
+  if (name.empty() || name == "." || name == "..")
+    return false;
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':')
+      return false;
+  }
+  return true;
+}
+
+std::string PrepareDataFolder() {
+  std::string folder = HotSyncDataFolder();
+  if (folder.empty())
+    FailUsage("no data folder: set " + std::string(kHotSyncDataVariable) + " or use --data DIR");
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error))
+    return folder;
+  std::filesystem::create_directories(folder, error);
+  if (error)
+    FailUsage("cannot make the data folder " + folder + ": " + error.message());
+  return folder;
+}

@@ -1,0 +1,227 @@
+// The Conduit Manager stand-in's operations over the registrations file of the data folder.
+// Every call reads the file afresh and a change rewrites it whole, so that the installer and
+// the host, separate programs, always see one another's registrations.
+#include "palm/host/conduit_manager.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+#include "palm/host/host_environment.h"
+#include "palm/host/registrations.h"
+#include "platform/path.h"
+
+namespace {
+
+#if defined(_WIN32)
+constexpr const char *kHotSyncProgramName = "hotsync.exe";
+#else
+constexpr const char *kHotSyncProgramName = "hotsync";
+#endif
+
+// The longest text a setting keeps.
+constexpr size_t kMaxSettingLength = 2047;
+
+// The registrations of the data folder, loaded for one operation.
+struct Store {
+  std::string file;
+  std::vector<Registration> registrations;
+};
+
+// Loads the store: kCondMgrErrNotInstalled when there is no data folder or its registrations
+// file cannot be read.
+int32_t LoadStore(Store &store) {
+  std::string folder = HotSyncDataFolder();
+  std::error_code error;
+  if (folder.empty() || !std::filesystem::is_directory(folder, error))
+    return kCondMgrErrNotInstalled;
+  store.file = folder + kPathSeparator + kRegistrationsFileName;
+  std::string reason;
+  if (!LoadRegistrations(store.file, store.registrations, reason))
+    return kCondMgrErrNotInstalled;
+  return kCondMgrOk;
+}
+
+// kCondMgrOk for a creator that names a registration the store may hold.
+int32_t CheckCreator(const char *creator) {
+  if (!creator)
+    return kCondMgrErrBadArgument;
+  return IsValidCreator(creator) ? kCondMgrOk : kCondMgrErrBadCreator;
+}
+
+// Loads the store and finds the registration of creator in it.
+int32_t FindInStore(const char *creator, Store &store, Registration *&registration) {
+  if (int32_t result = CheckCreator(creator))
+    return result;
+  if (int32_t result = LoadStore(store))
+    return result;
+  registration = FindRegistration(store.registrations, creator);
+  return registration ? kCondMgrOk : kCondMgrErrNotFound;
+}
+
+// Applies change to the registration of creator and writes the store.
+template <typename Change> int32_t ChangeRegistration(const char *creator, Change change) {
+  Store store;
+  Registration *registration = nullptr;
+  if (int32_t result = FindInStore(creator, store, registration))
+    return result;
+  change(*registration);
+  return SaveRegistrations(store.file, store.registrations) ? kCondMgrOk : kCondMgrErrUnableToWrite;
+}
+
+// Sets one text setting of creator's registration.
+int32_t SetTextSetting(const char *creator, const char *value, std::string Registration::*setting) {
+  if (int32_t result = CheckCreator(creator))
+    return result;
+  if (!value || std::strlen(value) > kMaxSettingLength || !IsStorableText(value))
+    return kCondMgrErrBadArgument;
+  return ChangeRegistration(creator, [&](Registration &r) { r.*setting = value; });
+}
+
+// A folder name that stays inside the user's folder: not empty, no separator, not "." or "..".
+bool IsPlainName(const char *name) {
+  if (!name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+    return false;
+  return std::strpbrk(name, "/\\:") == nullptr;
+}
+
+// Copies text and its NUL into buffer of *size bytes; kCondMgrErrBufferTooSmall, with *size set
+// to the size needed, when it does not fit.
+int32_t CopyOut(const std::string &text, char *buffer, int32_t *size) {
+  if (!buffer || !size)
+    return kCondMgrErrBadArgument;
+  if (*size < 0 || static_cast<size_t>(*size) < text.size() + 1) {
+    *size = static_cast<int32_t>(text.size() + 1);
+    return kCondMgrErrBufferTooSmall;
+  }
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return kCondMgrOk;
+}
+
+// The folder of this library with a trailing separator; empty when it cannot be found.
+std::string FolderOfThisLibrary() {
+  std::string path;
+#if defined(_WIN32)
+  HMODULE module = nullptr;
+  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                              GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          reinterpret_cast<LPCSTR>(&FolderOfThisLibrary), &module))
+    return {};
+  char buffer[MAX_PATH];
+  DWORD length = GetModuleFileNameA(module, buffer, sizeof buffer);
+  if (length == 0 || length >= sizeof buffer)
+    return {};
+  path.assign(buffer, length);
+#else
+  Dl_info info;
+  if (!dladdr(reinterpret_cast<void *>(&FolderOfThisLibrary), &info) || !info.dli_fname)
+    return {};
+  std::error_code error;
+  path = std::filesystem::canonical(info.dli_fname, error).string();
+  if (error)
+    return {};
+#endif
+  return FolderOfPath(path);
+}
+
+} // namespace
+
+extern "C" {
+
+int32_t HOTSYNC_CALL CountConduits() {
+  Store store;
+  if (int32_t result = LoadStore(store))
+    return result;
+  return static_cast<int32_t>(store.registrations.size());
+}
+
+int32_t HOTSYNC_CALL GetConduitCreator(int32_t index, char *creator, int32_t *size) {
+  if (!creator || !size)
+    return kCondMgrErrBadArgument;
+  Store store;
+  if (int32_t result = LoadStore(store))
+    return result;
+  if (index < 0 || static_cast<size_t>(index) >= store.registrations.size())
+    return kCondMgrErrBadIndex;
+  return CopyOut(store.registrations[index].creator, creator, size);
+}
+
+int32_t HOTSYNC_CALL SetConduitPriority(const char *creator, int32_t priority) {
+  return ChangeRegistration(creator, [&](Registration &r) { r.priority = priority; });
+}
+
+int32_t HOTSYNC_CALL SetConduitLibrary(const char *creator, const char *library) {
+  return SetTextSetting(creator, library, &Registration::library);
+}
+
+int32_t HOTSYNC_CALL SetConduitName(const char *creator, const char *name) {
+  return SetTextSetting(creator, name, &Registration::name);
+}
+
+int32_t HOTSYNC_CALL SetConduitRemoteDb(const char *creator, const char *remoteDb) {
+  return SetTextSetting(creator, remoteDb, &Registration::remoteDb);
+}
+
+int32_t HOTSYNC_CALL SetConduitFolder(const char *creator, const char *folder) {
+  if (int32_t result = CheckCreator(creator))
+    return result;
+  if (!IsPlainName(folder))
+    return kCondMgrErrBadArgument;
+  return SetTextSetting(creator, folder, &Registration::folder);
+}
+
+int32_t HOTSYNC_CALL SetConduitTitle(const char *creator, const char *title) {
+  return SetTextSetting(creator, title, &Registration::title);
+}
+
+int32_t HOTSYNC_CALL SetConduitLocalFile(const char *creator, const char *localFile) {
+  return SetTextSetting(creator, localFile, &Registration::localFile);
+}
+
+int32_t HOTSYNC_CALL RemoveCreator(const char *creator) {
+  Store store;
+  Registration *registration = nullptr;
+  if (int32_t result = FindInStore(creator, store, registration))
+    return result;
+  store.registrations.erase(store.registrations.begin() +
+                            (registration - store.registrations.data()));
+  return SaveRegistrations(store.file, store.registrations) ? kCondMgrOk
+                                                            : kCondMgrErrUnableToDelete;
+}
+
+int32_t HOTSYNC_CALL RegisterCreator(const char *creator, int32_t type) {
+  if (int32_t result = CheckCreator(creator))
+    return result;
+  Store store;
+  if (int32_t result = LoadStore(store))
+    return result;
+  if (FindRegistration(store.registrations, creator))
+    return kCondMgrErrAlreadyRegistered;
+  Registration registration;
+  registration.creator = creator;
+  registration.type = type;
+  store.registrations.push_back(registration);
+  return SaveRegistrations(store.file, store.registrations) ? kCondMgrOk : kCondMgrErrUnableToWrite;
+}
+
+int32_t HOTSYNC_CALL GetHotSyncProgramPath(char *path, int32_t *size) {
+  if (!path || !size)
+    return kCondMgrErrBadArgument;
+  std::string folder = FolderOfThisLibrary();
+  if (folder.empty())
+    return kCondMgrErrNotInstalled;
+  std::string program = folder + kHotSyncProgramName;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(program, error))
+    return kCondMgrErrNotInstalled;
+  return CopyOut(program, path, size);
+}
+
+} // extern "C"

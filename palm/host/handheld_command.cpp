@@ -1,0 +1,449 @@
+// hotsync handheld: prepares and changes a handheld kept as .pdb files the way the Web Tray
+// application on the device does: the main database with its header and category list, one
+// database of bookmark records per category.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "conduit/handheld/records.h"
+#include "conduit/hotsync/sync_manager.h"
+#include "palm/errors.h"
+#include "palm/handheld.h"
+#include "palm/host/command_line.h"
+#include "palm/pdb_file.h"
+
+namespace {
+
+constexpr const char *kUsage =
+    "usage: hotsync handheld init DIR [--root NAME]\n"
+    "       hotsync handheld list DIR\n"
+    "       hotsync handheld add DIR CATEGORY [NAME URL [TEXT3 [TEXT4 [TEXT5]]]]\n"
+    "       hotsync handheld remove DIR CATEGORY [NAME]\n"
+    "       hotsync handheld rename-category DIR CATEGORY NEW-NAME\n"
+    "       hotsync handheld edit DIR CATEGORY NAME [--name T] [--url T] [--text3 T]\n"
+    "                                             [--text4 T] [--text5 T]\n"
+    "\n"
+    "Changes the handheld in folder DIR (one NAME.pdb file per database) as the Web Tray\n"
+    "application on the device does.\n"
+    "  init      creates the main database WebTrayDBMain (creator WTRY): a version-2 header\n"
+    "            and a category list holding only the root name (default \"Bookmarks\")\n"
+    "  list      every category with its database, every bookmark with its five texts\n"
+    "  add       adds CATEGORY when it is missing (a database WebTrayXXXXXDB), and a\n"
+    "            bookmark to it when NAME and URL are given\n"
+    "  remove    removes the first bookmark called NAME, or without NAME the whole category\n"
+    "  rename-category  gives CATEGORY a new display name; its database stays\n"
+    "  edit      changes texts of the first bookmark called NAME in CATEGORY\n"
+    "Categories and bookmarks are found by their exact names. Texts are passed as bytes; the\n"
+    "fourth text is stored scrambled.\n";
+
+constexpr const char *kMainDatabase = "WebTrayDBMain";
+constexpr uint32_t kCreator = FourCharCode("WTRY");
+constexpr uint32_t kDataType = FourCharCode("Data");
+constexpr uint16_t kBackupAttribute = 0x0008;
+constexpr uint16_t kDatabaseVersion = 1;
+constexpr uint8_t kHeaderVersion = 2;
+constexpr size_t kCategoryListIdOffset = 43;
+
+// The handheld as the tools change it: the store, the main database and its category list.
+struct Device {
+  std::unique_ptr<palm::Handheld> store;
+  std::string folder;
+  palm::Database main;
+  HeaderRecord header;
+  size_t listIndex = 0; // of the category list record in main.records
+  CategoryListRecord list;
+};
+
+[[noreturn]] void FailStore(int32_t code, const std::string &why) {
+  FailUsage(why.empty() ? std::string("the handheld store answered ") + palm::ErrorName(code)
+                        : why);
+}
+
+// The store of an existing folder.
+std::unique_ptr<palm::Handheld> OpenStore(const std::string &folder) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error))
+    FailUsage("no handheld folder \"" + folder + "\"");
+  return palm::MakeFolderHandheld(folder);
+}
+
+palm::Database LoadDatabase(const Device &device, const std::string &name) {
+  palm::Database database;
+  std::string why;
+  if (int32_t code = device.store->LoadDatabase(name, &database, &why))
+    FailStore(code, why);
+  return database;
+}
+
+// Reads the main database, its header and its category list.
+Device OpenDevice(const std::string &folder) {
+  Device device;
+  device.folder = folder;
+  device.store = OpenStore(folder);
+  if (!device.store->HasDatabase(kMainDatabase))
+    FailUsage(folder + " holds no " + kMainDatabase + ".pdb; make one with hotsync handheld init");
+  device.main = LoadDatabase(device, kMainDatabase);
+  std::vector<palm::Record> &records = device.main.records;
+  if (records.empty())
+    FailUsage(folder + "/" + kMainDatabase + ".pdb holds no header record");
+  const std::string &header = records[0].data;
+  device.header = DecodeHeader(reinterpret_cast<const uint8_t *>(header.data()), header.size());
+  for (size_t i = 1; i < records.size(); ++i) {
+    if (records[i].uniqueId != device.header.categoryListId)
+      continue;
+    device.listIndex = i;
+    const std::string &list = records[i].data;
+    device.list = ParseCategoryList(reinterpret_cast<const uint8_t *>(list.data()), list.size());
+    return device;
+  }
+  FailUsage(folder + "/" + kMainDatabase + ".pdb has no category list record of id " +
+            std::to_string(device.header.categoryListId));
+}
+
+// A fresh unique id for a record of database (24 bits, never 0), the seed moved past it.
+uint32_t TakeUniqueId(palm::Database &database) {
+  uint32_t id = database.uniqueIdSeed;
+  for (const palm::Record &record : database.records)
+    id = std::max(id, record.uniqueId + 1);
+  if (id == 0)
+    id = 1;
+  if (id > palm::kMaxUniqueId)
+    FailUsage(database.name + " has no free record id");
+  database.uniqueIdSeed = id + 1;
+  return id;
+}
+
+// Marks database changed, as the device does when a record changes.
+void Touch(palm::Database &database) {
+  database.modificationNumber++;
+  database.modificationDate = palm::PalmNow();
+}
+
+void Store(Device &device, const palm::Database &database) {
+  std::string why;
+  if (int32_t code = device.store->StoreDatabase(database, &why))
+    FailStore(code, why);
+}
+
+// Writes the category list back into the main database.
+void StoreCategoryList(Device &device) {
+  std::vector<uint8_t> bytes = BuildCategoryList(device.list);
+  if (bytes.empty())
+    FailUsage("out of memory");
+  palm::Record &record = device.main.records[device.listIndex];
+  record.data.assign(bytes.begin(), bytes.end());
+  record.attributes |= palm::kRecordDirty;
+  Touch(device.main);
+  Store(device, device.main);
+}
+
+palm::Database NewDatabase(const std::string &name, uint32_t type) {
+  palm::Database database;
+  database.name = name;
+  database.attributes = kBackupAttribute;
+  database.version = kDatabaseVersion;
+  database.creationDate = database.modificationDate = palm::PalmNow();
+  database.type = type;
+  database.creator = kCreator;
+  database.uniqueIdSeed = 1;
+  return database;
+}
+
+// A category database name that neither the store nor the list holds yet.
+std::string NewCategoryDatabaseName(const Device &device) {
+  std::random_device seed;
+  std::mt19937 random(seed());
+  std::uniform_int_distribution<int> letter('A', 'Z');
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::string name = "WebTray";
+    for (int i = 0; i < 5; ++i)
+      name += static_cast<char>(letter(random));
+    name += "DB";
+    bool listed = false;
+    for (const CategoryPair &pair : device.list.pairs)
+      listed |= pair.dbName == name;
+    if (!listed && !device.store->HasDatabase(name))
+      return name;
+  }
+  FailUsage("no free category database name");
+}
+
+// The category of that display name, or nullptr.
+CategoryPair *FindCategory(Device &device, const std::string &name) {
+  for (CategoryPair &pair : device.list.pairs) {
+    if (pair.displayName == name)
+      return &pair;
+  }
+  return nullptr;
+}
+
+CategoryPair &RequireCategory(Device &device, const std::string &name) {
+  CategoryPair *pair = FindCategory(device, name);
+  if (!pair)
+    FailUsage("no category \"" + name + "\" on the handheld");
+  return *pair;
+}
+
+BookmarkTexts ReadBookmark(const palm::Record &record) {
+  return ParseBookmarkRecord(reinterpret_cast<const uint8_t *>(record.data.data()),
+                             record.data.size());
+}
+
+// The index of the first bookmark called name in database, or throws.
+size_t RequireBookmark(const palm::Database &database, const std::string &name,
+                       const std::string &category) {
+  for (size_t i = 0; i < database.records.size(); ++i) {
+    if (ReadBookmark(database.records[i]).name == name)
+      return i;
+  }
+  FailUsage("no bookmark \"" + name + "\" in category \"" + category + "\"");
+}
+
+// The record bytes of texts, refusing what the device cannot store.
+std::string BuildRecord(const BookmarkTexts &texts) {
+  if (texts.name.empty())
+    FailUsage("a bookmark needs a name");
+  if (texts.text4.find(static_cast<char>(kScrambleKey)) != std::string::npos)
+    FailUsage("the fourth text holds byte 0x9D, which the handheld cannot store scrambled");
+  std::vector<uint8_t> bytes;
+  if (!BuildBookmarkRecord(texts.name.c_str(), texts.url.c_str(), texts.text3.c_str(),
+                           texts.text4.c_str(), texts.text5.c_str(), bytes))
+    FailUsage("out of memory");
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// A text for list: in quotes, with quote, backslash and bytes outside printable ASCII escaped.
+std::string Quoted(const std::string &text) {
+  std::string quoted = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += static_cast<char>(c);
+    } else if (c < 0x20 || c >= 0x7F) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      quoted += escaped;
+    } else {
+      quoted += static_cast<char>(c);
+    }
+  }
+  return quoted + "\"";
+}
+
+int Init(const Arguments &arguments) {
+  RequirePositional(arguments, 1, 1, "handheld init DIR [--root NAME]");
+  std::string root = arguments.value("--root", "Bookmarks");
+  if (root.empty())
+    FailUsage("--root: the root name is empty");
+  Device device;
+  device.folder = arguments.positional[0];
+  device.store = OpenStore(device.folder);
+  if (device.store->HasDatabase(kMainDatabase))
+    FailUsage(device.folder + " holds a " + kMainDatabase + " already");
+
+  palm::Database main = NewDatabase(kMainDatabase, kDataType);
+  palm::Record header;
+  header.uniqueId = TakeUniqueId(main);
+  header.attributes = palm::kRecordDirty;
+  main.records.push_back(header);
+  palm::Record list;
+  list.uniqueId = TakeUniqueId(main);
+  list.attributes = palm::kRecordDirty;
+  CategoryListRecord categories;
+  categories.rootName = root;
+  std::vector<uint8_t> listBytes = BuildCategoryList(categories);
+  list.data.assign(listBytes.begin(), listBytes.end());
+  main.records.push_back(list);
+
+  std::string headerBytes(kHeaderRecordSize, '\0');
+  headerBytes[0] = static_cast<char>(kHeaderVersion);
+  for (int i = 0; i < 4; ++i)
+    headerBytes[kCategoryListIdOffset + i] = static_cast<char>(list.uniqueId >> (24 - 8 * i));
+  main.records[0].data = headerBytes;
+  Store(device, main);
+  std::printf("%s: %s with root \"%s\"\n", device.folder.c_str(), kMainDatabase, root.c_str());
+  return kExitOk;
+}
+
+int List(const Arguments &arguments) {
+  RequirePositional(arguments, 1, 1, "handheld list DIR");
+  Device device = OpenDevice(arguments.positional[0]);
+  std::printf("%s: header version %u, flags 0x%04X, category list record %u\n", kMainDatabase,
+              unsigned{device.header.version}, unsigned{device.header.flags},
+              unsigned{device.header.categoryListId});
+  std::printf("root %s\n", Quoted(device.list.rootName).c_str());
+  for (const CategoryPair &pair : device.list.pairs) {
+    if (!device.store->HasDatabase(pair.dbName)) {
+      std::printf("category %s %s (no such database)\n", Quoted(pair.displayName).c_str(),
+                  pair.dbName.c_str());
+      continue;
+    }
+    palm::Database database = LoadDatabase(device, pair.dbName);
+    std::printf("category %s %s\n", Quoted(pair.displayName).c_str(), pair.dbName.c_str());
+    for (const palm::Record &record : database.records) {
+      BookmarkTexts texts = ReadBookmark(record);
+      std::printf("  bookmark %s %s %s %s %s\n", Quoted(texts.name).c_str(),
+                  Quoted(texts.url).c_str(), Quoted(texts.text3).c_str(),
+                  Quoted(texts.text4).c_str(), Quoted(texts.text5).c_str());
+    }
+  }
+  return kExitOk;
+}
+
+int Add(const Arguments &arguments) {
+  const char *usage = "handheld add DIR CATEGORY [NAME URL [TEXT3 [TEXT4 [TEXT5]]]]";
+  RequirePositional(arguments, 2, 7, usage);
+  const std::vector<std::string> &words = arguments.positional;
+  if (words.size() == 3)
+    FailUsage(std::string("a bookmark needs NAME and URL; usage: ") + usage);
+  Device device = OpenDevice(words[0]);
+  const std::string &category = words[1];
+  if (category.empty())
+    FailUsage("a category needs a name");
+
+  std::string record;
+  if (words.size() >= 4) {
+    BookmarkTexts texts;
+    texts.name = words[2];
+    texts.url = words[3];
+    texts.text3 = words.size() > 4 ? words[4] : "";
+    texts.text4 = words.size() > 5 ? words[5] : "";
+    texts.text5 = words.size() > 6 ? words[6] : "";
+    record = BuildRecord(texts);
+  }
+
+  CategoryPair *pair = FindCategory(device, category);
+  palm::Database database;
+  bool newCategory = pair == nullptr;
+  if (newCategory) {
+    database = NewDatabase(NewCategoryDatabaseName(device), kDataType);
+  } else {
+    database = LoadDatabase(device, pair->dbName);
+  }
+  if (!record.empty()) {
+    palm::Record bookmark;
+    bookmark.uniqueId = TakeUniqueId(database);
+    bookmark.attributes = palm::kRecordDirty;
+    bookmark.data = record;
+    database.records.push_back(bookmark);
+    Touch(database);
+  }
+  if (newCategory || !record.empty())
+    Store(device, database);
+  if (newCategory) {
+    device.list.pairs.push_back(CategoryPair{category, database.name});
+    StoreCategoryList(device);
+    std::printf("category %s %s added\n", Quoted(category).c_str(), database.name.c_str());
+  }
+  if (!record.empty())
+    std::printf("bookmark %s added to %s\n", Quoted(words[2]).c_str(), Quoted(category).c_str());
+  if (!newCategory && record.empty())
+    std::printf("category %s is there already\n", Quoted(category).c_str());
+  return kExitOk;
+}
+
+int Remove(const Arguments &arguments) {
+  RequirePositional(arguments, 2, 3, "handheld remove DIR CATEGORY [NAME]");
+  const std::vector<std::string> &words = arguments.positional;
+  Device device = OpenDevice(words[0]);
+  CategoryPair &pair = RequireCategory(device, words[1]);
+  if (words.size() == 3) {
+    palm::Database database = LoadDatabase(device, pair.dbName);
+    size_t index = RequireBookmark(database, words[2], words[1]);
+    database.records.erase(database.records.begin() + index);
+    Touch(database);
+    Store(device, database);
+    std::printf("bookmark %s removed from %s\n", Quoted(words[2]).c_str(),
+                Quoted(words[1]).c_str());
+    return kExitOk;
+  }
+  std::string dbName = pair.dbName;
+  device.list.pairs.erase(device.list.pairs.begin() + (&pair - device.list.pairs.data()));
+  StoreCategoryList(device);
+  // The list no longer names it, so a database left behind by a failure here is harmless.
+  std::string why;
+  if (device.store->HasDatabase(dbName)) {
+    if (int32_t code = device.store->RemoveDatabase(dbName, &why))
+      FailStore(code, why);
+  }
+  std::printf("category %s removed with %s\n", Quoted(words[1]).c_str(), dbName.c_str());
+  return kExitOk;
+}
+
+int RenameCategory(const Arguments &arguments) {
+  RequirePositional(arguments, 3, 3, "handheld rename-category DIR CATEGORY NEW-NAME");
+  const std::vector<std::string> &words = arguments.positional;
+  Device device = OpenDevice(words[0]);
+  CategoryPair &pair = RequireCategory(device, words[1]);
+  if (words[2].empty())
+    FailUsage("a category needs a name");
+  if (FindCategory(device, words[2]))
+    FailUsage("a category \"" + words[2] + "\" exists already");
+  pair.displayName = words[2];
+  StoreCategoryList(device);
+  std::printf("category %s renamed to %s\n", Quoted(words[1]).c_str(), Quoted(words[2]).c_str());
+  return kExitOk;
+}
+
+int Edit(const Arguments &arguments) {
+  RequirePositional(arguments, 3, 3, "handheld edit DIR CATEGORY NAME [--name T] [--url T] ...");
+  const std::vector<std::string> &words = arguments.positional;
+  Device device = OpenDevice(words[0]);
+  CategoryPair &pair = RequireCategory(device, words[1]);
+  palm::Database database = LoadDatabase(device, pair.dbName);
+  palm::Record &record = database.records[RequireBookmark(database, words[2], words[1])];
+  BookmarkTexts texts = ReadBookmark(record);
+  texts.name = arguments.value("--name", texts.name);
+  texts.url = arguments.value("--url", texts.url);
+  texts.text3 = arguments.value("--text3", texts.text3);
+  texts.text4 = arguments.value("--text4", texts.text4);
+  texts.text5 = arguments.value("--text5", texts.text5);
+  record.data = BuildRecord(texts);
+  record.attributes |= palm::kRecordDirty;
+  Touch(database);
+  Store(device, database);
+  std::printf("bookmark %s in %s changed\n", Quoted(words[2]).c_str(), Quoted(words[1]).c_str());
+  return kExitOk;
+}
+
+} // namespace
+
+int RunHandheldCommand(const std::vector<std::string> &words) {
+  if (words.empty())
+    FailUsage("handheld needs init, list, add, remove, rename-category or edit; see hotsync "
+              "handheld --help");
+  const std::string &action = words[0];
+  if (action == "--help") {
+    std::fputs(kUsage, stdout);
+    return kExitOk;
+  }
+  struct Command {
+    const char *name;
+    int (*run)(const Arguments &);
+    std::set<std::string> options;
+  };
+  static const Command kCommands[] = {
+      {"init", Init, {"--root"}},
+      {"list", List, {}},
+      {"add", Add, {}},
+      {"remove", Remove, {}},
+      {"rename-category", RenameCategory, {}},
+      {"edit", Edit, {"--name", "--url", "--text3", "--text4", "--text5"}},
+  };
+  for (const Command &command : kCommands) {
+    if (action != command.name)
+      continue;
+    Arguments arguments =
+        ParseArguments(std::vector<std::string>(words.begin() + 1, words.end()), command.options);
+    if (arguments.help) {
+      std::fputs(kUsage, stdout);
+      return kExitOk;
+    }
+    return command.run(arguments);
+  }
+  FailUsage("unknown handheld command \"" + action + "\"; see hotsync handheld --help");
+}

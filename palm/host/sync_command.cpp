@@ -1,0 +1,258 @@
+// hotsync sync: one HotSync of one user. For every registered conduit, lowest priority first:
+// load its library, fill SyncProperties, call OpenConduit against the handheld folder, print
+// the HotSync log.
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "palm/handheld.h"
+#include "palm/host/command_line.h"
+#include "palm/host/conduit_library.h"
+#include "palm/host/favorites_folder.h"
+#include "palm/host/host_environment.h"
+#include "palm/host/registrations.h"
+#include "palm/hotsync_log_control.h"
+#include "palm/sync_manager_control.h"
+#include "platform/path.h"
+
+namespace {
+
+constexpr const char *kUsage =
+    "usage: hotsync [--data DIR] sync --handheld DIR [--favorites DIR] [--user NAME]\n"
+    "                                 [--action ACTION]\n"
+    "\n"
+    "Plays HotSync Manager for one user: every registered conduit, lowest priority first, is\n"
+    "loaded from HotSync Manager's folder (the folder of this program) or from the path of its\n"
+    "registration (natively a registered \"X.dll\" loads \"X.so\" from the same place) and its\n"
+    "OpenConduit is called with the handheld folder attached to the Sync Manager. The HotSync\n"
+    "log is printed after each conduit.\n"
+    "\n"
+    "  --handheld DIR   the handheld: one NAME.pdb file per database (see hotsync handheld)\n"
+    "  --favorites DIR  the Favorites folder the conduits see (natively the default is\n"
+    "                   $WEBTRAY_FAVORITES, else ~/Favorites; on Windows the user's own)\n"
+    "  --user NAME      the handheld user; the conduit's folder is DATA/NAME/FOLDER/\n"
+    "                   (default: the login name)\n"
+    "  --action ACTION  synchronize (default), handheld-overwrites-desktop,\n"
+    "                   desktop-overwrites-handheld, do-nothing, or a sync type number.\n"
+    "                   do-nothing calls no conduit, as HotSync Manager skips a conduit whose\n"
+    "                   action is to do nothing.\n"
+    "\n"
+    "Exit status: 0 when every conduit answered 0; 1 when one failed (its result is printed);\n"
+    "2 for a bad argument or a missing folder, and then no conduit runs.\n";
+
+// HotSync's own pointer to OpenConduit; the conduit only tests it for null.
+struct HotSyncCaller {
+  int unused = 0;
+};
+
+// What --action names: a sync type, or none for do-nothing.
+struct Action {
+  bool doNothing = false;
+  uint32_t syncType = kSyncTypeSynchronize;
+  std::string name;
+};
+
+Action ParseAction(const std::string &text) {
+  struct Named {
+    const char *name;
+    uint32_t syncType;
+  };
+  static const Named kNamed[] = {
+      {"synchronize", kSyncTypeSynchronize},
+      {"handheld-overwrites-desktop", kSyncTypeHandheldOverwritesDesktop},
+      {"desktop-overwrites-handheld", kSyncTypeDesktopOverwritesHandheld},
+  };
+  Action action;
+  action.name = text;
+  if (text == "do-nothing") {
+    action.doNothing = true;
+    return action;
+  }
+  for (const Named &named : kNamed) {
+    if (text == named.name) {
+      action.syncType = named.syncType;
+      return action;
+    }
+  }
+  long long number = 0;
+  if (!ParseInteger(text, 0, UINT32_MAX, number))
+    FailUsage("--action: \"" + text +
+              "\" is not synchronize, handheld-overwrites-desktop, desktop-overwrites-handheld, "
+              "do-nothing or a sync type number");
+  action.syncType = static_cast<uint32_t>(number);
+  action.name = "sync type " + text;
+  return action;
+}
+
+std::string DefaultUser() {
+#if defined(_WIN32)
+  std::string user = EnvironmentValue("USERNAME");
+#else
+  std::string user = EnvironmentValue("USER");
+#endif
+  return IsPlainFileName(user) ? user : std::string("user");
+}
+
+// An existing folder named on the command line, as an absolute path.
+std::string ExistingFolder(const std::string &folder, const char *option) {
+  std::error_code error;
+  if (folder.empty() || !std::filesystem::is_directory(folder, error))
+    FailUsage(std::string(option) + ": no folder \"" + folder + "\"");
+  std::string absolute = std::filesystem::absolute(folder, error).string();
+  return error ? folder : absolute;
+}
+
+// Makes folder (and its parents) when missing; false with the reason.
+bool MakeFolder(const std::string &folder, std::string &why) {
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error))
+    return true;
+  std::filesystem::create_directories(folder, error);
+  if (error)
+    why = folder + ": " + error.message();
+  return !error;
+}
+
+// Copies text into a fixed field with its NUL; false when it does not fit.
+template <size_t N> bool CopyField(char (&field)[N], const std::string &text) {
+  if (text.size() >= N)
+    return false;
+  std::memcpy(field, text.c_str(), text.size() + 1);
+  return true;
+}
+
+// Prints the HotSync log entries: the activity, then the text with its lines indented.
+void PrintHotSyncLog() {
+  for (const palm::LogEntry &entry : palm::HotSyncLogEntries()) {
+    std::string text = entry.text;
+    while (!text.empty() && text.back() == '\n')
+      text.pop_back();
+    std::string shown;
+    for (char c : text) {
+      shown += c;
+      if (c == '\n')
+        shown += "          ";
+    }
+    std::printf("  log %3d %s\n", static_cast<int>(entry.activity), shown.c_str());
+  }
+}
+
+// Runs one conduit against the attached handheld; its result, or nonzero when it could not
+// be run at all (said on stdout).
+int32_t RunConduit(const Registration &registration, const Action &action,
+                   const std::string &userFolder) {
+  const char *creator = registration.creator.c_str();
+  std::printf("%s %s: %s\n", creator, registration.name.c_str(), action.name.c_str());
+  if (!IsPlainFileName(registration.folder)) {
+    std::printf("%s: the registered folder \"%s\" is not a plain name\n", creator,
+                registration.folder.c_str());
+    return -1;
+  }
+  SyncProperties properties;
+  std::memset(&properties, 0, sizeof properties);
+  properties.syncType = action.syncType;
+  std::string pathName = userFolder + registration.folder + kPathSeparator;
+  std::string why;
+  if (!CopyField(properties.pathName, pathName) ||
+      !CopyField(properties.localFileName, registration.localFile)) {
+    std::printf("%s: the conduit's folder or file name is longer than 255 bytes\n", creator);
+    return -1;
+  }
+  if (!MakeFolder(pathName, why)) {
+    std::printf("%s: cannot make the conduit's folder %s\n", creator, why.c_str());
+    return -1;
+  }
+  properties.remoteDbName = registration.remoteDb.c_str();
+
+  std::string path = ResolveConduitLibrary(registration.library);
+  ConduitLibrary library;
+  if (!library.load(path, why)) {
+    std::printf("%s: cannot load %s: %s\n", creator, path.c_str(), why.c_str());
+    return -1;
+  }
+  OpenConduitFunction openConduit = library.openConduit();
+  if (!openConduit) {
+    std::printf("%s: %s has no OpenConduit\n", creator, path.c_str());
+    return -1;
+  }
+
+  palm::ResetHotSyncLog();
+  HotSyncCaller caller;
+  int32_t result = openConduit(&caller, properties);
+  PrintHotSyncLog();
+  // A database the conduit left open would lose its changes; HotSync Manager ends the session.
+  size_t leftOpen = palm::OpenDatabaseHandles().size();
+  if (leftOpen != 0) {
+    std::printf("%s: closing %zu database(s) the conduit left open\n", creator, leftOpen);
+    palm::CloseOpenDatabases();
+  }
+  for (const std::string &problem : palm::SyncProblems())
+    std::printf("%s: handheld: %s\n", creator, problem.c_str());
+  if (result != 0)
+    std::printf("%s: failed with result %" PRId32 " (0x%" PRIX32 ")\n", creator, result,
+                static_cast<uint32_t>(result));
+  else
+    std::printf("%s: done\n", creator);
+  return result;
+}
+
+} // namespace
+
+int RunSyncCommand(const std::vector<std::string> &words) {
+  Arguments arguments = ParseArguments(words, {"--handheld", "--favorites", "--user", "--action"});
+  if (arguments.help) {
+    std::fputs(kUsage, stdout);
+    return kExitOk;
+  }
+  RequirePositional(arguments, 0, 0,
+                    "sync --handheld DIR [--favorites DIR] [--user NAME] [--action ACTION]");
+  if (!arguments.has("--handheld"))
+    FailUsage("sync needs --handheld DIR");
+  std::string handheldFolder = ExistingFolder(arguments.value("--handheld"), "--handheld");
+  std::string favorites;
+  if (arguments.has("--favorites"))
+    favorites = ExistingFolder(arguments.value("--favorites"), "--favorites");
+  std::string user = arguments.value("--user", DefaultUser());
+  if (!IsPlainFileName(user))
+    FailUsage("--user: \"" + user + "\" is not a plain name");
+  Action action = ParseAction(arguments.value("--action", "synchronize"));
+
+  std::string dataFolder = PrepareDataFolder();
+  std::vector<Registration> registrations;
+  std::string why;
+  if (!LoadRegistrations(dataFolder + kPathSeparator + kRegistrationsFileName, registrations, why))
+    FailUsage(why);
+  std::stable_sort(
+      registrations.begin(), registrations.end(),
+      [](const Registration &a, const Registration &b) { return a.priority < b.priority; });
+  if (registrations.empty()) {
+    std::printf("no conduits registered; nothing to do\n");
+    return kExitOk;
+  }
+  std::string userFolder = dataFolder + kPathSeparator + user + kPathSeparator;
+  if (!MakeFolder(userFolder, why))
+    FailUsage("cannot make the user's folder " + why);
+
+  FavoritesRedirection redirection;
+  if (!favorites.empty() && !redirection.redirect(favorites))
+    FailUsage("cannot point the Favorites lookup at " + favorites);
+
+  std::unique_ptr<palm::Handheld> handheld = palm::MakeFolderHandheld(handheldFolder);
+  bool failed = false;
+  for (const Registration &registration : registrations) {
+    if (action.doNothing) {
+      std::printf("%s %s: do nothing\n", registration.creator.c_str(), registration.name.c_str());
+      continue;
+    }
+    palm::ResetSyncManager();
+    palm::AttachHandheld(handheld.get());
+    failed |= RunConduit(registration, action, userFolder) != 0;
+  }
+  palm::ResetSyncManager();
+  return failed ? kExitFailed : kExitOk;
+}

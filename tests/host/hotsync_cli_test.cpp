@@ -1,0 +1,353 @@
+// The hotsync program from the outside: help, errors and exit codes, the Conduit Manager
+// commands, the handheld tools, and HotSyncs through a probe conduit that reports what it got.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "conduit/handheld/records.h"
+#include "conduit/hotsync/sync_manager.h"
+#include "palm/handheld.h"
+#include "palm/host/host_environment.h"
+#include "tests/host/run_program.h"
+#include "tests/support/file_util.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HotSyncCommandLineTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fs::create_directory(scratch);
+    fs::create_directory(handheld);
+    fs::create_directory(favorites);
+    // Nothing may fall back on the real home folder.
+    SetEnvironmentValue(kHotSyncDataVariable, temp / "unused-default");
+    SetEnvironmentValue("WEBTRAY_PROBE_RESULT", "0");
+  }
+
+  ProgramResult Run(const std::vector<std::string> &words) { return RunHotSync(words, scratch); }
+  // Runs words with the test's data folder and expects success.
+  ProgramResult RunOk(std::vector<std::string> words) {
+    words.insert(words.begin(), {"--data", data});
+    ProgramResult result = Run(words);
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.err, "");
+    return result;
+  }
+  // A handheld with one category of one bookmark and one empty category.
+  void PrepareHandheld() {
+    RunOk({"handheld", "init", handheld});
+    RunOk(
+        {"handheld", "add", handheld, "News", "Example", "http://example.com/", "t3", "t4", "t5"});
+    RunOk({"handheld", "add", handheld, "Empty"});
+  }
+  void RegisterProbe(const std::string &library = "probe_conduit.dll") {
+    RunOk({"conduits", "register", "PROB", library, "--remote-db", "WebTrayDBMain", "--local-file",
+           "Probe.txt", "--folder", "Probe Folder"});
+  }
+  // The probe's report as key=value pairs.
+  std::map<std::string, std::string> ProbeReport(const std::string &user) {
+    std::map<std::string, std::string> report;
+    std::string file = temp / "data" + sep + user + sep + "Probe Folder" + sep + "probe.txt";
+    if (!FileExists(file))
+      return report;
+    std::string text = ReadWholeFile(file);
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+      std::string line = text.substr(start, end - start);
+      size_t equals = line.find('=');
+      report[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return report;
+  }
+
+#if defined(_WIN32)
+  const std::string sep = "\\";
+#else
+  const std::string sep = "/";
+#endif
+  TempDir temp;
+  std::string scratch = temp / "scratch";
+  std::string data = temp / "data";
+  std::string handheld = temp / "handheld";
+  std::string favorites = temp / "favorites";
+};
+
+TEST_F(HotSyncCommandLineTest, EveryCommandHasHelp) {
+  const std::vector<std::vector<std::string>> calls = {
+      {"--help"},
+      {"conduits", "--help"},
+      {"conduits", "register", "--help"},
+      {"conduits", "list", "--help"},
+      {"sync", "--help"},
+      {"handheld", "--help"},
+      {"handheld", "add", "--help"},
+      {"handheld", "edit", "--help"},
+  };
+  for (const auto &words : calls) {
+    ProgramResult result = Run(words);
+    EXPECT_EQ(result.exitCode, 0) << words[0];
+    EXPECT_NE(result.out.find("usage: hotsync"), std::string::npos) << words[0];
+    EXPECT_EQ(result.err, "");
+  }
+  EXPECT_NE(Run({"sync", "--help"}).out.find("\"X.so\""), std::string::npos);
+  EXPECT_NE(Run({"handheld", "--help"}).out.find("rename-category"), std::string::npos);
+}
+
+TEST_F(HotSyncCommandLineTest, BadArgumentsAreOneLineAndExitTwoAndChangeNothing) {
+  PrepareHandheld();
+  RunOk({"handheld", "add", handheld, "Other"});
+  RegisterProbe();
+  std::string malformed = temp / "malformed";
+  fs::create_directory(malformed);
+  WriteWholeFile(malformed + sep + "WebTrayDBMain.pdb", "too short for a header");
+  std::string missing = temp / "missing";
+
+  struct Case {
+    std::vector<std::string> words;
+    const char *said; // a part of the one line on stderr
+  };
+  const Case cases[] = {
+      {{}, "no command"},
+      {{"frobnicate"}, "unknown command"},
+      {{"conduits"}, "register, list or remove"},
+      {{"conduits", "register", "WTRY"}, "missing arguments"},
+      {{"conduits", "register", "WT", "x.dll"}, "\"WT\" is not a creator"},
+      {{"conduits", "register", "WTRY", "x.dll", "--folder", ".."}, "not a plain file name"},
+      {{"conduits", "register", "WTRY", "x.dll", "--bogus", "1"}, "unknown option --bogus"},
+      {{"conduits", "register", "WTRY", "x.dll", "--name"}, "--name needs a value"},
+      {{"conduits", "register", "WTRY", "x.dll", "--priority", "high"}, "--priority"},
+      {{"conduits", "remove", "WTRY", "extra"}, "unexpected argument"},
+      {{"sync"}, "--handheld DIR"},
+      {{"sync", "--handheld", missing}, "no folder"},
+      {{"sync", "--handheld", handheld, "--favorites", missing}, "--favorites: no folder"},
+      {{"sync", "--handheld", handheld, "--action", "sideways"}, "--action"},
+      {{"sync", "--handheld", handheld, "--action", "4294967296"}, "--action"},
+      {{"sync", "--handheld", handheld, "--user", ".."}, "--user"},
+      {{"handheld", "init", missing}, "no handheld folder"},
+      {{"handheld", "init", handheld}, "already"},
+      {{"handheld", "list", favorites}, "holds no WebTrayDBMain.pdb"},
+      {{"handheld", "list", malformed}, "WebTrayDBMain"},
+      {{"handheld", "add", malformed, "News"}, "WebTrayDBMain"},
+      {{"handheld", "add", handheld, "News", "NameOnly"}, "NAME and URL"},
+      {{"handheld", "add", handheld, "", "n", "u"}, "needs a name"},
+      {{"handheld", "remove", handheld, "Nowhere"}, "no category \"Nowhere\""},
+      {{"handheld", "remove", handheld, "News", "Nothing"}, "no bookmark \"Nothing\""},
+      {{"handheld", "edit", handheld, "News", "Nothing", "--url", "x"}, "no bookmark"},
+      {{"handheld", "rename-category", handheld, "News", "Other"}, "exists already"},
+      {{"handheld", "shake", handheld}, "unknown handheld command"},
+  };
+  const auto dataBefore = FolderContents(data);
+  const auto handheldBefore = FolderContents(handheld);
+  const auto malformedBefore = FolderContents(malformed);
+  for (const Case &c : cases) {
+    std::vector<std::string> words = c.words;
+    words.insert(words.begin(), {"--data", data});
+    ProgramResult result = Run(words);
+    EXPECT_EQ(result.exitCode, 2) << c.said;
+    EXPECT_EQ(result.out, "") << c.said;
+    EXPECT_EQ(result.err.rfind("hotsync: ", 0), 0u) << c.said << ": " << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << c.said << ": " << result.err;
+    EXPECT_NE(result.err.find(c.said), std::string::npos) << c.said << ": " << result.err;
+  }
+  EXPECT_EQ(FolderContents(data), dataBefore);
+  EXPECT_EQ(FolderContents(handheld), handheldBefore);
+  EXPECT_EQ(FolderContents(malformed), malformedBefore);
+  EXPECT_FALSE(FileExists(missing));
+}
+
+TEST_F(HotSyncCommandLineTest, ConduitsRegisterListRemove) {
+  EXPECT_EQ(RunOk({"conduits", "list"}).out, "no conduits registered\n");
+  RunOk({"conduits", "register", "WTRY", "Web Tray.dll", "--remote-db", "WebTrayDBMain",
+         "--local-file", "WebTray.txt", "--priority", "4"});
+  EXPECT_EQ(RunOk({"conduits", "list"}).out, "WTRY Web Tray\n"
+                                             "  library     Web Tray.dll\n"
+                                             "  remote-db   WebTrayDBMain\n"
+                                             "  local-file  WebTray.txt\n"
+                                             "  folder      Web Tray\n"
+                                             "  title       Web Tray\n"
+                                             "  priority    4\n"
+                                             "  type        0\n");
+
+  ProgramResult again = Run({"--data", data, "conduits", "register", "WTRY", "Other.dll"});
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_NE(again.err.find("registered already"), std::string::npos) << again.err;
+  EXPECT_NE(again.err.find("(-1005)"), std::string::npos) << again.err;
+  EXPECT_NE(RunOk({"conduits", "list"}).out.find("library     Web Tray.dll"), std::string::npos);
+
+  RunOk({"conduits", "remove", "WTRY"});
+  ProgramResult gone = Run({"--data", data, "conduits", "remove", "WTRY"});
+  EXPECT_EQ(gone.exitCode, 1);
+  EXPECT_NE(gone.err.find("(-1003)"), std::string::npos) << gone.err;
+  EXPECT_EQ(RunOk({"conduits", "list"}).out, "no conduits registered\n");
+}
+
+TEST_F(HotSyncCommandLineTest, HandheldToolsWriteTheApplicationsLayout) {
+  RunOk({"handheld", "init", handheld, "--root", "My Links"});
+  RunOk({"handheld", "add", handheld, "News", "Example", "http://example.com/", "", "secret",
+         "five"});
+  RunOk({"handheld", "add", handheld, "News", "Second", "http://second.example/"});
+
+  auto store = palm::MakeFolderHandheld(handheld);
+  palm::Database main;
+  std::string why;
+  ASSERT_EQ(store->LoadDatabase("WebTrayDBMain", &main, &why), 0) << why;
+  EXPECT_EQ(main.creator, FourCharCode("WTRY"));
+  ASSERT_EQ(main.records.size(), 2u);
+  const std::string &headerBytes = main.records[0].data;
+  ASSERT_EQ(headerBytes.size(), kHeaderRecordSize);
+  HeaderRecord header =
+      DecodeHeader(reinterpret_cast<const uint8_t *>(headerBytes.data()), headerBytes.size());
+  EXPECT_EQ(header.version, 2);
+  EXPECT_EQ(header.flags, 0);
+  EXPECT_EQ(header.categoryListId, main.records[1].uniqueId);
+  const std::string &listBytes = main.records[1].data;
+  CategoryListRecord list =
+      ParseCategoryList(reinterpret_cast<const uint8_t *>(listBytes.data()), listBytes.size());
+  EXPECT_EQ(list.rootName, "My Links");
+  ASSERT_EQ(list.pairs.size(), 1u);
+  EXPECT_EQ(list.pairs[0].displayName, "News");
+  const std::string &dbName = list.pairs[0].dbName;
+  ASSERT_EQ(dbName.size(), 14u);
+  EXPECT_EQ(dbName.substr(0, 7), "WebTray");
+  EXPECT_EQ(dbName.substr(12), "DB");
+  for (char c : dbName.substr(7, 5))
+    EXPECT_TRUE(c >= 'A' && c <= 'Z') << dbName;
+  EXPECT_EQ(listBytes, std::string("My Links\0News\0", 14) + dbName + std::string("\0\0", 2));
+
+  palm::Database category;
+  ASSERT_EQ(store->LoadDatabase(dbName, &category, &why), 0) << why;
+  EXPECT_EQ(category.creator, FourCharCode("WTRY"));
+  EXPECT_EQ(category.type, FourCharCode("Data"));
+  ASSERT_EQ(category.records.size(), 2u);
+  std::string scrambled = "secret";
+  ScrambleText(scrambled);
+  EXPECT_EQ(category.records[0].data, std::string("Example\0http://example.com/\0\0", 29) +
+                                          scrambled + std::string("\0five\0", 6));
+  EXPECT_EQ(category.records[1].data, std::string("Second\0http://second.example/\0\0\0\0", 33));
+  EXPECT_NE(category.records[0].uniqueId, category.records[1].uniqueId);
+}
+
+TEST_F(HotSyncCommandLineTest, HandheldToolsChangeWhatListShows) {
+  PrepareHandheld();
+  RunOk({"handheld", "add", handheld, "News", "Quote \"me\"", "http://q.example/", "a\\b"});
+  RunOk({"handheld", "edit", handheld, "News", "Example", "--url", "http://changed.example/",
+         "--text4", "four"});
+  RunOk({"handheld", "rename-category", handheld, "Empty", "Later"});
+  RunOk({"handheld", "add", handheld, "Gone"});
+  RunOk({"handheld", "remove", handheld, "Gone"});
+  RunOk({"handheld", "add", handheld, "Later", "Temp", "http://temp.example/"});
+  RunOk({"handheld", "remove", handheld, "Later", "Temp"});
+
+  std::string out = RunOk({"handheld", "list", handheld}).out;
+  // The database names are drawn at random: blank them out.
+  std::string shown;
+  for (size_t at = 0; at < out.size();) {
+    size_t found = out.find("WebTray", at);
+    if (found == std::string::npos || out.compare(found, 13, "WebTrayDBMain") == 0) {
+      size_t stop = found == std::string::npos ? out.size() : found + 13;
+      shown += out.substr(at, stop - at);
+      at = stop;
+      continue;
+    }
+    shown += out.substr(at, found - at) + "WebTray?????DB";
+    at = found + 14;
+  }
+  EXPECT_EQ(shown, "WebTrayDBMain: header version 2, flags 0x0000, category list record 2\n"
+                   "root \"Bookmarks\"\n"
+                   "category \"News\" WebTray?????DB\n"
+                   "  bookmark \"Example\" \"http://changed.example/\" \"t3\" \"four\" \"t5\"\n"
+                   "  bookmark \"Quote \\\"me\\\"\" \"http://q.example/\" \"a\\\\b\" \"\" \"\"\n"
+                   "category \"Later\" WebTray?????DB\n");
+  // The removed category took its database along: two category databases and the main one.
+  EXPECT_EQ(palm::MakeFolderHandheld(handheld)->ListDatabases().size(), 3u);
+}
+
+#if !defined(_WIN32)
+TEST_F(HotSyncCommandLineTest, FourthTextHoldingTheScrambleKeyIsRefused) {
+  PrepareHandheld();
+  const auto before = FolderContents(handheld);
+  ProgramResult result = Run({"handheld", "add", handheld, "News", "n", "u", "",
+                              "a\x9D"
+                              "b"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.err.find("0x9D"), std::string::npos) << result.err;
+  EXPECT_EQ(FolderContents(handheld), before);
+}
+#endif
+
+TEST_F(HotSyncCommandLineTest, SyncHandsEachActionAndTheUsersFolderToTheConduit) {
+  PrepareHandheld();
+  RegisterProbe();
+  struct Case {
+    const char *action;
+    const char *syncType;
+  };
+  const Case cases[] = {{"synchronize", "0"},
+                        {"handheld-overwrites-desktop", "2"},
+                        {"desktop-overwrites-handheld", "3"},
+                        {"1", "1"},
+                        {"4294967295", "4294967295"}};
+  for (const Case &c : cases) {
+    ProgramResult result = RunOk({"sync", "--handheld", handheld, "--favorites", favorites,
+                                  "--user", "Alice", "--action", c.action});
+    auto report = ProbeReport("Alice");
+    EXPECT_EQ(report["syncType"], c.syncType) << c.action;
+    EXPECT_EQ(report["caller"], "set");
+    EXPECT_EQ(report["pathName"], data + sep + "Alice" + sep + "Probe Folder" + sep);
+    EXPECT_EQ(report["localFileName"], "Probe.txt");
+    EXPECT_EQ(report["remoteDbName"], "WebTrayDBMain");
+    EXPECT_EQ(report["favorites"], favorites);
+    // The handheld folder is the Sync Manager's store: header and category list.
+    EXPECT_EQ(report["open"], "0 records=2");
+    EXPECT_EQ(result.out.find("PROB probe_conduit: "), 0u) << result.out;
+    EXPECT_NE(result.out.find("  log  -1 probe started\n"
+                              "  log  22 probe\n"
+                              "          ended\n"
+                              "PROB: done\n"),
+              std::string::npos)
+        << result.out;
+  }
+}
+
+TEST_F(HotSyncCommandLineTest, DoNothingCallsNoConduit) {
+  PrepareHandheld();
+  RegisterProbe();
+  ProgramResult result = RunOk({"sync", "--handheld", handheld, "--favorites", favorites, "--user",
+                                "Bob", "--action", "do-nothing"});
+  EXPECT_EQ(result.out, "PROB probe_conduit: do nothing\n");
+  EXPECT_TRUE(ProbeReport("Bob").empty());
+}
+
+TEST_F(HotSyncCommandLineTest, ConduitFailuresExitOneWithTheResult) {
+  PrepareHandheld();
+  RegisterProbe();
+  SetEnvironmentValue("WEBTRAY_PROBE_RESULT", "16385");
+  ProgramResult failed =
+      Run({"--data", data, "sync", "--handheld", handheld, "--favorites", favorites});
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_NE(failed.out.find("PROB: failed with result 16385 (0x4001)\n"), std::string::npos)
+      << failed.out;
+
+  SetEnvironmentValue("WEBTRAY_PROBE_RESULT", "0");
+  RunOk({"conduits", "remove", "PROB"});
+  RegisterProbe("no such conduit.dll");
+  ProgramResult missing =
+      Run({"--data", data, "sync", "--handheld", handheld, "--favorites", favorites});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.out.find("PROB: cannot load "), std::string::npos) << missing.out;
+}
+
+TEST_F(HotSyncCommandLineTest, SyncWithoutConduitsDoesNothing) {
+  PrepareHandheld();
+  EXPECT_EQ(RunOk({"sync", "--handheld", handheld, "--favorites", favorites}).out,
+            "no conduits registered; nothing to do\n");
+}
+
+} // namespace

@@ -1,0 +1,22 @@
+// Runs the hotsync program of the build under test and captures what it says.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct ProgramResult {
+  int exitCode = -1;
+  std::string out; // stdout
+  std::string err; // stderr
+};
+
+// The build's bin folder ($WEBTRAY_BIN_DIR) as this platform names it, with a separator.
+std::string BinFolder();
+
+// Runs hotsync with words as its arguments; its output goes through files in scratch.
+ProgramResult RunHotSync(const std::vector<std::string> &words, const std::string &scratch);
+
+// Every file below folder with its bytes, by path relative to folder: to show that a command
+// changed nothing.
+std::map<std::string, std::string> FolderContents(const std::string &folder);
