@@ -4,6 +4,8 @@
 // Calls come one at a time on one thread, as HotSync makes them; there is no locking.
 #include "palm/sync_manager.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>

@@ -1,4 +1,4 @@
-// A small database with every part a .pdb file holds, shared by the store's tests.
+// A small database with every piece a .pdb file holds, shared by the store's tests.
 #pragma once
 
 #include <string>
