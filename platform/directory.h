@@ -14,6 +14,7 @@ struct DirectoryEntry {
 // match the pattern's last part, in the file system's order: on POSIX the order in which NTFS
 // lists a folder (by name, letters folded to upper case), so that runs repeat. "*" stands for
 // any run of characters, "?" for one, and a pattern ending in ".*" also matches names without
-// a dot. "." and ".." are listed as Windows lists them for "*.*"; a folder that cannot be
-// read gives no entries.
+// a dot; only long names are matched, never the short 8.3 aliases that Windows also matches
+// (for which "*.url" would find "notes.url2"). "." and ".." are listed as Windows lists them for
+// "*.*"; a folder that cannot be read gives no entries.
 std::vector<DirectoryEntry> FindFiles(const std::string &pattern);

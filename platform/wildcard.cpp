@@ -1,7 +1,7 @@
-// Windows wildcard matching ("*", "?", without regard to case) for the POSIX enumeration.
-#include "platform/posix/wildcard.h"
+// Windows wildcard matching ("*", "?", without regard to case) of long file names.
+#include "platform/wildcard.h"
 
-#include "platform/posix/fold_case.h"
+#include "platform/fold_case.h"
 
 namespace {
 

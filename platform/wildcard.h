@@ -1,4 +1,4 @@
-// Windows wildcard matching of file names, for the POSIX directory enumeration.
+// Windows wildcard matching of file names, on the long names alone.
 #pragma once
 
 #include <string_view>

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/posix/fold_case.h"
-#include "platform/posix/wildcard.h"
+#include "platform/fold_case.h"
+#include "platform/wildcard.h"
 
 namespace {
 

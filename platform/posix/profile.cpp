@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/posix/fold_case.h"
+#include "platform/fold_case.h"
 
 namespace {
 
@@ -173,7 +173,7 @@ KeyPlace LocateKey(const Lines &lines, std::string_view section, std::string_vie
 }
 
 // The value a read answers: the key's value without matching quotes around it, else the
-// default without its trailing blanks.
+// default without its trailing spaces.
 std::string LookUpValue(const char *section, const char *key, const char *defaultValue,
                         const char *file) {
   std::string_view fallback = defaultValue ? defaultValue : "";

@@ -19,27 +19,31 @@ struct PatternCase {
 };
 
 const PatternCase kPatternCases[] = {
+    // Never "notes.url2", whose 8.3 alias Windows would match.
     {"*.url", {"bbc.url", "News.URL"}},
     {"*.URL", {"bbc.url", "News.URL"}},
-    {"*.*", {".", "..", "a.url.bak", "bbc.url", "News.URL", "noext", "notes.txt", "Sub"}},
-    {"*", {".", "..", "a.url.bak", "bbc.url", "News.URL", "noext", "notes.txt", "Sub"}},
+    {"*.*",
+     {".", "..", "a.url.bak", "bbc.url", "News.URL", "noext", "notes.txt", "notes.url2", "Sub"}},
+    {"*",
+     {".", "..", "a.url.bak", "bbc.url", "News.URL", "noext", "notes.txt", "notes.url2", "Sub"}},
     {"?ews.url", {"News.URL"}},
     {"?.url", {}},
-    {"n*", {"News.URL", "noext", "notes.txt"}},
-    {"*s.*", {"News.URL", "notes.txt"}},
+    {"n*", {"News.URL", "noext", "notes.txt", "notes.url2"}},
+    {"*s.*", {"News.URL", "notes.txt", "notes.url2"}},
     {"NOEXT", {"noext"}},
     {"noext.*", {"noext"}},
     {"*.zip", {}},
     {"*url", {"bbc.url", "News.URL"}},
-    {"*.u*", {"a.url.bak", "bbc.url", "News.URL"}},
-    {"*.url*", {"a.url.bak", "bbc.url", "News.URL"}},
+    {"*.u*", {"a.url.bak", "bbc.url", "News.URL", "notes.url2"}},
+    {"*.url*", {"a.url.bak", "bbc.url", "News.URL", "notes.url2"}},
 };
 
 class FindFilesPattern : public testing::TestWithParam<PatternCase> {
 protected:
   static void SetUpTestSuite() {
     dir_ = new TempDir;
-    for (const char *name : {"News.URL", "bbc.url", "notes.txt", "a.url.bak", "noext"})
+    for (const char *name :
+         {"News.URL", "bbc.url", "notes.txt", "notes.url2", "a.url.bak", "noext"})
       WriteWholeFile(*dir_ / name, "x");
     std::filesystem::create_directory(*dir_ / "Sub");
   }
