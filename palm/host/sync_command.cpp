@@ -138,7 +138,8 @@ void PrintHotSyncLog() {
       if (c == '\n')
         shown += "          ";
     }
-    std::printf("  log %3d %s\n", static_cast<int>(entry.activity), shown.c_str());
+    std::printf("  log %3d%s%s\n", static_cast<int>(entry.activity), shown.empty() ? "" : " ",
+                shown.c_str());
   }
 }
 
