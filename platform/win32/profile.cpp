@@ -2,7 +2,7 @@
 #include "platform/profile.h"
 
 #include <windows.h>
-// <windows.h> names a call of its own so; the function defined here is ours.
+// <windows.h> makes WriteProfileString a macro for its win.ini call; the function here is ours.
 #undef WriteProfileString
 
 #include <cstring>
