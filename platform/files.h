@@ -21,11 +21,6 @@ bool DeleteFilePath(const char *path);
 bool PathExists(const char *path);
 bool IsReadOnly(const char *path);
 bool SetReadOnly(const char *path, bool readOnly);
-// The hidden attribute (0x02). IsHidden is false when the attributes cannot be read;
-// HideFile sets it, keeping the other attributes, and is false when they cannot be read or
-// set. POSIX has no such attribute: there it is an extended attribute of the file.
-bool IsHidden(const char *path);
-bool HideFile(const char *path);
 
 // _getcwd / _chdir.
 bool GetWorkingDirectory(char *buffer, size_t size);

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,7 +13,6 @@
 namespace {
 
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
-constexpr const char *kHiddenAttribute = "user.webtray.hidden";
 
 // Read-only is the absence of every write bit. The bits are looked at directly because root,
 // who runs the tests here, may write and unlink whatever the bits say.
@@ -79,19 +77,6 @@ bool SetReadOnly(const char *path, bool readOnly) {
   mode_t mode = status.st_mode & 07777;
   mode = readOnly ? (mode & ~kWriteBits) : (mode | S_IWUSR);
   return chmod(path, mode) == 0;
-}
-
-bool IsHidden(const char *path) {
-  char value = 0;
-  return getxattr(path, kHiddenAttribute, &value, 1) == 1 && value == '1';
-}
-
-bool HideFile(const char *path) {
-  if (!PathExists(path))
-    return false;
-  if (IsHidden(path))
-    return true;
-  return setxattr(path, kHiddenAttribute, "1", 1, 0) == 0;
 }
 
 bool GetWorkingDirectory(char *buffer, size_t size) {

@@ -76,20 +76,6 @@ bool SetReadOnly(const char *path, bool readOnly) {
   return SetFileAttributesA(path, attributes) != 0;
 }
 
-bool IsHidden(const char *path) {
-  DWORD attributes = GetFileAttributesA(path);
-  return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
-}
-
-bool HideFile(const char *path) {
-  DWORD attributes = GetFileAttributesA(path);
-  if (attributes == kNoAttributes)
-    return false;
-  if (attributes & FILE_ATTRIBUTE_HIDDEN)
-    return true;
-  return SetFileAttributesA(path, attributes | FILE_ATTRIBUTE_HIDDEN) != 0;
-}
-
 bool GetWorkingDirectory(char *buffer, size_t size) {
   if (size == 0 || size > static_cast<size_t>(INT_MAX))
     return false;

@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
-#include <vector>
 
-#include "platform/directory.h"
 #include "platform/path.h"
 #include "tests/support/file_util.h"
 #include "tests/support/temp_dir.h"
@@ -98,31 +96,7 @@ TEST(FileAttributes, AnswerForMissingPaths) {
   EXPECT_FALSE(PathExists(missing.c_str()));
   EXPECT_FALSE(IsReadOnly(missing.c_str()));
   EXPECT_FALSE(SetReadOnly(missing.c_str(), true));
-  EXPECT_FALSE(IsHidden(missing.c_str()));
-  EXPECT_FALSE(HideFile(missing.c_str()));
   EXPECT_TRUE(PathExists(dir.path().c_str()));
-}
-
-TEST(FileAttributes, HidingKeepsTheOthers) {
-  TempDir dir;
-  std::string plain = dir / "desktop.ini", locked = dir / "locked.ini";
-  WriteWholeFile(plain, "[Web Tray]\r\nSynchronize=1\r\n");
-  WriteWholeFile(locked, "[Web Tray]\r\nSynchronize=0\r\n");
-  ASSERT_TRUE(SetReadOnly(locked.c_str(), true));
-
-  EXPECT_FALSE(IsHidden(plain.c_str()));
-  EXPECT_TRUE(HideFile(plain.c_str()));
-  EXPECT_TRUE(IsHidden(plain.c_str()));
-  EXPECT_TRUE(HideFile(plain.c_str())) << "a hidden file stays hidden";
-  EXPECT_FALSE(IsReadOnly(plain.c_str()));
-
-  EXPECT_TRUE(HideFile(locked.c_str()));
-  EXPECT_TRUE(IsHidden(locked.c_str()));
-  EXPECT_TRUE(IsReadOnly(locked.c_str()));
-  EXPECT_EQ(ReadWholeFile(locked), "[Web Tray]\r\nSynchronize=0\r\n");
-
-  std::vector<DirectoryEntry> found = FindFiles(dir / "*.ini");
-  EXPECT_EQ(found.size(), 2u) << "hidden files are listed";
 }
 
 // Windows paths may differ in letter case and separator; the folder is the same.
