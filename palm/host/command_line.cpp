@@ -1,6 +1,7 @@
 // Splitting a command's words, and the checks that several commands share.
 #include "palm/host/command_line.h"
 
+#include <cctype>
 #include <filesystem>
 
 #include "palm/host/host_environment.h"
@@ -52,32 +53,26 @@ void RequirePositional(const Arguments &arguments, size_t least, size_t most, co
 }
 
 bool ParseInteger(const std::string &text, long long least, long long most, long long &number) {
-  if (text.empty() || text.size() > 11)
-    return false;
-  size_t i = text[0] == '-' ? 1 : 0;
-  if (i == text.size())
+  bool negative = !text.empty() && text[0] == '-';
+  bool hex = text.size() > 2 && text.compare(0, 2, "0x") == 0;
+  size_t start = negative ? 1 : hex ? 2 : 0;
+  if (start == text.size() || text.size() > 11)
     return false;
   long long value = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9')
+  for (size_t i = start; i < text.size(); ++i) {
+    int digit = std::isdigit(static_cast<unsigned char>(text[i])) ? text[i] - '0'
+                : hex && std::isxdigit(static_cast<unsigned char>(text[i]))
+                    ? std::tolower(static_cast<unsigned char>(text[i])) - 'a' + 10
+                    : -1;
+    if (digit < 0)
       return false;
-    value = value * 10 + (text[i] - '0');
+    value = value * (hex ? 16 : 10) + digit;
   }
-  if (text[0] == '-')
+  if (negative)
     value = -value;
   if (value < least || value > most)
     return false;
   number = value;
-  return true;
-}
-
-bool IsPlainFileName(const std::string &name) {
-  if (name.empty() || name == "." || name == "..")
-    return false;
-  for (unsigned char c : name) {
-    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':')
-      return false;
-  }
   return true;
 }
 

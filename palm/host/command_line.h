@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "palm/host/registrations.h" // IsPlainFileName
+
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1; // a conduit failed, or the Conduit Manager refused the change
 constexpr int kExitUsage = 2;  // a bad argument, a missing folder or an unreadable file
@@ -39,12 +41,8 @@ Arguments ParseArguments(const std::vector<std::string> &words,
 // Throws a usage error unless the count of positional arguments lies within [least, most].
 void RequirePositional(const Arguments &arguments, size_t least, size_t most, const char *usage);
 
-// A whole decimal number that fits 32 bits, signed or (allowUnsigned) up to 4294967295.
+// A whole number within [least, most]: decimal, optionally signed, or hexadecimal after "0x".
 bool ParseInteger(const std::string &text, long long least, long long most, long long &number);
-
-// A name that stays inside a folder as one entry: not empty, not "." or "..", no separator
-// and no control character.
-bool IsPlainFileName(const std::string &name);
 
 // The commands, each given the words after its own name.
 int RunConduitsCommand(const std::vector<std::string> &words);

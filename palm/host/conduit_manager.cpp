@@ -85,13 +85,6 @@ int32_t SetTextSetting(const char *creator, const char *value, std::string Regis
   return ChangeRegistration(creator, [&](Registration &r) { r.*setting = value; });
 }
 
-// A folder name that stays inside the user's folder: not empty, no separator, not "." or "..".
-bool IsPlainName(const char *name) {
-  if (!name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-    return false;
-  return std::strpbrk(name, "/\\:") == nullptr;
-}
-
 // Copies text and its NUL into buffer of *size bytes; kCondMgrErrBufferTooSmall, with *size set
 // to the size needed, when it does not fit.
 int32_t CopyOut(const std::string &text, char *buffer, int32_t *size) {
@@ -172,7 +165,7 @@ int32_t HOTSYNC_CALL SetConduitRemoteDb(const char *creator, const char *remoteD
 int32_t HOTSYNC_CALL SetConduitFolder(const char *creator, const char *folder) {
   if (int32_t result = CheckCreator(creator))
     return result;
-  if (!IsPlainName(folder))
+  if (!folder || !IsPlainFileName(folder))
     return kCondMgrErrBadArgument;
   return SetTextSetting(creator, folder, &Registration::folder);
 }
@@ -182,6 +175,11 @@ int32_t HOTSYNC_CALL SetConduitTitle(const char *creator, const char *title) {
 }
 
 int32_t HOTSYNC_CALL SetConduitLocalFile(const char *creator, const char *localFile) {
+  if (int32_t result = CheckCreator(creator))
+    return result;
+  // The conduit appends it to its folder: it must stay there.
+  if (!localFile || !IsPlainFileName(localFile))
+    return kCondMgrErrBadArgument;
   return SetTextSetting(creator, localFile, &Registration::localFile);
 }
 

@@ -35,11 +35,12 @@ int32_t HOTSYNC_CALL SetConduitLibrary(const char *creator, const char *library)
 int32_t HOTSYNC_CALL SetConduitName(const char *creator, const char *name);
 // Ordinal 50. The handheld's main database, handed to the conduit as remoteDbName.
 int32_t HOTSYNC_CALL SetConduitRemoteDb(const char *creator, const char *remoteDb);
-// Ordinal 54. The conduit's folder inside each user's folder: a plain name.
+// Ordinal 54. The conduit's folder inside each user's folder: a plain file name.
 int32_t HOTSYNC_CALL SetConduitFolder(const char *creator, const char *folder);
 // Ordinal 56. The title.
 int32_t HOTSYNC_CALL SetConduitTitle(const char *creator, const char *title);
-// Ordinal 63. The conduit's main file, handed to the conduit as localFileName.
+// Ordinal 63. The conduit's main file inside its folder, handed to the conduit as
+// localFileName: a plain file name.
 int32_t HOTSYNC_CALL SetConduitLocalFile(const char *creator, const char *localFile);
 // Ordinal 65. Removes the registration of creator.
 int32_t HOTSYNC_CALL RemoveCreator(const char *creator);

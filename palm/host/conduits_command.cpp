@@ -91,6 +91,8 @@ int Register(const Arguments &arguments) {
   std::string title = CheckedOption(arguments, "--title", name);
   std::string remoteDb = CheckedOption(arguments, "--remote-db", "");
   std::string localFile = CheckedOption(arguments, "--local-file", "");
+  if (arguments.has("--local-file") && !IsPlainFileName(localFile))
+    FailUsage("--local-file: \"" + localFile + "\" is not a plain file name");
   long long priority = 2, type = 0;
   if (!ParseInteger(arguments.value("--priority", "2"), INT32_MIN, INT32_MAX, priority))
     FailUsage("--priority takes a whole number");
@@ -106,13 +108,13 @@ int Register(const Arguments &arguments) {
     result = SetConduitLibrary(id, library.c_str());
   if (result == 0)
     result = SetConduitName(id, name.c_str());
-  if (result == 0)
+  if (result == 0 && arguments.has("--remote-db"))
     result = SetConduitRemoteDb(id, remoteDb.c_str());
   if (result == 0)
     result = SetConduitFolder(id, folder.c_str());
   if (result == 0)
     result = SetConduitTitle(id, title.c_str());
-  if (result == 0)
+  if (result == 0 && arguments.has("--local-file"))
     result = SetConduitLocalFile(id, localFile.c_str());
   if (result != 0) {
     // Half a registration would run the conduit with settings nobody chose.

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr const char *kUsage =
-    "usage: hotsync handheld init DIR [--root NAME]\n"
+    "usage: hotsync handheld init DIR [--root NAME] [--version N] [--flags N]\n"
     "       hotsync handheld list DIR\n"
     "       hotsync handheld add DIR CATEGORY [NAME URL [TEXT3 [TEXT4 [TEXT5]]]]\n"
     "       hotsync handheld remove DIR CATEGORY [NAME]\n"
@@ -30,7 +30,9 @@ constexpr const char *kUsage =
     "Changes the handheld in folder DIR (one NAME.pdb file per database) as the Web Tray\n"
     "application on the device does.\n"
     "  init      creates the main database WebTrayDBMain (creator WTRY): a version-2 header\n"
-    "            and a category list holding only the root name (default \"Bookmarks\")\n"
+    "            and a category list holding only the root name (default \"Bookmarks\");\n"
+    "            --version and --flags set the header's version (default 2) and flag word\n"
+    "            (default 0; 0x0400: no web category set on the device)\n"
     "  list      every category with its database, every bookmark with its five texts\n"
     "  add       adds CATEGORY when it is missing (a database WebTrayXXXXXDB), and a\n"
     "            bookmark to it when NAME and URL are given\n"
@@ -46,6 +48,7 @@ constexpr uint32_t kDataType = FourCharCode("Data");
 constexpr uint16_t kBackupAttribute = 0x0008;
 constexpr uint16_t kDatabaseVersion = 1;
 constexpr uint8_t kHeaderVersion = 2;
+constexpr size_t kFlagsOffset = 5;
 constexpr size_t kCategoryListIdOffset = 43;
 
 // The handheld as the tools change it: the store, the main database and its category list.
@@ -235,10 +238,15 @@ std::string Quoted(const std::string &text) {
 }
 
 int Init(const Arguments &arguments) {
-  RequirePositional(arguments, 1, 1, "handheld init DIR [--root NAME]");
+  RequirePositional(arguments, 1, 1, "handheld init DIR [--root NAME] [--version N] [--flags N]");
   std::string root = arguments.value("--root", "Bookmarks");
   if (root.empty())
     FailUsage("--root: the root name is empty");
+  long long version = kHeaderVersion, flags = 0;
+  if (!ParseInteger(arguments.value("--version", "2"), 0, 0xFF, version))
+    FailUsage("--version takes a number from 0 to 255");
+  if (!ParseInteger(arguments.value("--flags", "0"), 0, 0xFFFF, flags))
+    FailUsage("--flags takes a number from 0 to 0xFFFF");
   Device device;
   device.folder = arguments.positional[0];
   device.store = OpenStore(device.folder);
@@ -260,7 +268,9 @@ int Init(const Arguments &arguments) {
   main.records.push_back(list);
 
   std::string headerBytes(kHeaderRecordSize, '\0');
-  headerBytes[0] = static_cast<char>(kHeaderVersion);
+  headerBytes[0] = static_cast<char>(version);
+  headerBytes[kFlagsOffset] = static_cast<char>(flags >> 8);
+  headerBytes[kFlagsOffset + 1] = static_cast<char>(flags);
   for (int i = 0; i < 4; ++i)
     headerBytes[kCategoryListIdOffset + i] = static_cast<char>(list.uniqueId >> (24 - 8 * i));
   main.records[0].data = headerBytes;
@@ -427,7 +437,7 @@ int RunHandheldCommand(const std::vector<std::string> &words) {
     std::set<std::string> options;
   };
   static const Command kCommands[] = {
-      {"init", Init, {"--root"}},
+      {"init", Init, {"--root", "--version", "--flags"}},
       {"list", List, {}},
       {"add", Add, {}},
       {"remove", Remove, {}},

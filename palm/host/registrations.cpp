@@ -74,6 +74,16 @@ bool IsStorableText(const std::string &text) {
   return true;
 }
 
+bool IsPlainFileName(const std::string &name) {
+  if (name.empty() || name == "." || name == "..")
+    return false;
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':')
+      return false;
+  }
+  return true;
+}
+
 bool LoadRegistrations(const std::string &file, std::vector<Registration> &registrations,
                        std::string &error) {
   registrations.clear();

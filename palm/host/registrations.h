@@ -24,6 +24,10 @@ struct Registration {
 // A creator: exactly four printable ASCII characters.
 bool IsValidCreator(const std::string &creator);
 
+// A name that stays inside a folder as one entry: not empty, not "." or "..", no separator
+// and no control character. The folder and the local file of a registration are such names.
+bool IsPlainFileName(const std::string &name);
+
 // A text the file can keep in a value: no line break and no other control character.
 bool IsStorableText(const std::string &text);
 

@@ -154,6 +154,11 @@ int32_t RunConduit(const Registration &registration, const Action &action,
                 registration.folder.c_str());
     return -1;
   }
+  if (!registration.localFile.empty() && !IsPlainFileName(registration.localFile)) {
+    std::printf("%s: the registered local file \"%s\" is not a plain file name\n", creator,
+                registration.localFile.c_str());
+    return -1;
+  }
   SyncProperties properties;
   std::memset(&properties, 0, sizeof properties);
   properties.syncType = action.syncType;

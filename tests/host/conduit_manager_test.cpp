@@ -168,6 +168,10 @@ TEST_F(ConduitManagerTest, ResultsForCreatorsAndTexts) {
       {"folder with a separator", ops.setFolder("WTRY", "a/b"), kCondMgrErrBadArgument},
       {"folder with a backslash", ops.setFolder("WTRY", "a\\b"), kCondMgrErrBadArgument},
       {"empty folder", ops.setFolder("WTRY", ""), kCondMgrErrBadArgument},
+      {"local file leaving the conduit's folder", ops.setLocalFile("WTRY", "../WebTray.txt"),
+       kCondMgrErrBadArgument},
+      {"local file of a creator not registered", ops.setLocalFile("ABCD", "x.txt"),
+       kCondMgrErrNotFound},
   };
   for (const Case &c : cases)
     EXPECT_EQ(c.result, c.expected) << c.what;

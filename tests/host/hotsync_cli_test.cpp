@@ -132,6 +132,9 @@ TEST_F(HotSyncCommandLineTest, BadArgumentsAreOneLineAndExitTwoAndChangeNothing)
       {{"sync", "--handheld", handheld, "--user", ".."}, "--user"},
       {{"handheld", "init", missing}, "no handheld folder"},
       {{"handheld", "init", handheld}, "already"},
+      {{"handheld", "init", missing, "--version", "256"}, "--version"},
+      {{"handheld", "init", missing, "--flags", "0x10000"}, "--flags"},
+      {{"conduits", "register", "WTRY", "x.dll", "--local-file", "../x"}, "--local-file"},
       {{"handheld", "list", favorites}, "holds no WebTrayDBMain.pdb"},
       {{"handheld", "list", malformed}, "WebTrayDBMain"},
       {{"handheld", "add", malformed, "News"}, "WebTrayDBMain"},
@@ -232,6 +235,17 @@ TEST_F(HotSyncCommandLineTest, HandheldToolsWriteTheApplicationsLayout) {
                                           scrambled + std::string("\0five\0", 6));
   EXPECT_EQ(category.records[1].data, std::string("Second\0http://second.example/\0\0\0\0", 33));
   EXPECT_NE(category.records[0].uniqueId, category.records[1].uniqueId);
+
+  // A handheld of an older application, or one without its web category set.
+  std::string older = temp / "older";
+  fs::create_directory(older);
+  RunOk({"handheld", "init", older, "--version", "1", "--flags", "0x0400"});
+  ASSERT_EQ(palm::MakeFolderHandheld(older)->LoadDatabase("WebTrayDBMain", &main, &why), 0);
+  const std::string &olderBytes = main.records[0].data;
+  header = DecodeHeader(reinterpret_cast<const uint8_t *>(olderBytes.data()), olderBytes.size());
+  EXPECT_EQ(header.version, 1);
+  EXPECT_EQ(header.flags, kHeaderFlagWebCategoryNotSet);
+  EXPECT_EQ(olderBytes.substr(5, 2), std::string("\x04\x00", 2));
 }
 
 TEST_F(HotSyncCommandLineTest, HandheldToolsChangeWhatListShows) {
