@@ -15,6 +15,7 @@ int CreateRecordOnPC(Category &category, Bookmark &bookmark);
 // Deletes the bookmark's shortcut; 0 or -1.
 int DeleteRecordOnPC(Category &category, Bookmark &bookmark);
 // Replaces the shortcut of the bookmark (still holding its old name and URL) by one of
-// newName and newUrl; 0 or -1.
+// newName and newUrl; 0 or -1. A failed change leaves the old shortcut in place (holding its
+// URL only when the new one could not be written).
 int ChangeRecordOnPC(Category &category, Bookmark &bookmark, const char *newName,
                      const char *newUrl);

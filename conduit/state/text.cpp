@@ -10,8 +10,11 @@ void Text::set(const char *text) {
     return;
   size_t size = std::strlen(text) + 1;
   text_ = new (std::nothrow) char[size];
-  if (text_ != nullptr)
-    std::memcpy(text_, text, size);
+  // The field stays absent, and the run must end: an absent name would make a category or a
+  // bookmark look deleted on one side.
+  if (text_ == nullptr)
+    throw std::bad_alloc();
+  std::memcpy(text_, text, size);
 }
 
 bool TextsEqual(const char *a, const char *b) {

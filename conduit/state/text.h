@@ -11,7 +11,8 @@ public:
   ~Text() { delete[] text_; }
 
   // Releases the old text and stores a fresh copy of text; no text (nullptr) leaves the
-  // field absent, and so does a copy for which memory cannot be had.
+  // field absent, and so does a copy for which memory cannot be had, which then throws
+  // std::bad_alloc so that the run ends.
   void set(const char *text);
 
   // The text, or nullptr when absent. Absent and empty are different values.

@@ -1,0 +1,231 @@
+// Applying changes: the decision tables for categories and bookmarks, the four handheld
+// operations and the rewrite of the handheld's category list.
+#include "conduit/handheld/change_applier.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "conduit/desktop/desktop_changes.h"
+#include "conduit/handheld/palm_database.h"
+#include "conduit/handheld/records.h"
+#include "conduit/run/conduit_log.h"
+
+namespace {
+
+constexpr const char kCategoryDbPrefix[] = "WebTray";
+constexpr const char kCategoryDbSuffix[] = "DB";
+constexpr int kCategoryDbLetters = 5;
+
+bool Has(uint16_t status, uint16_t bits) {
+  return (status & bits) == bits;
+}
+
+// A text of the sync state as the log and the handheld get it: an absent one as empty.
+const char *Shown(const char *text) {
+  return text ? text : "";
+}
+
+// Runs one operation of the tables; an exhausted memory inside it counts as its failure.
+template <typename Operation> int Guarded(Operation operation) {
+  try {
+    return operation();
+  } catch (const std::bad_alloc &) {
+    return -1;
+  }
+}
+
+// A creation descriptor for a category database of the given name.
+CreateDescriptor CategoryDatabaseDescriptor() {
+  CreateDescriptor create = {};
+  create.creator = FourCharCode("WTRY");
+  create.flags = 8;
+  create.card = 0;
+  create.type = FourCharCode("Data");
+  create.version = 1;
+  std::memcpy(create.name, kCategoryDbPrefix, sizeof kCategoryDbPrefix - 1);
+  std::memcpy(create.name + sizeof kCategoryDbPrefix - 1 + kCategoryDbLetters, kCategoryDbSuffix,
+              sizeof kCategoryDbSuffix - 1);
+  return create;
+}
+
+void DrawCategoryDbName(CreateDescriptor &create) {
+  for (int i = 0; i < kCategoryDbLetters; ++i)
+    create.name[sizeof kCategoryDbPrefix - 1 + i] = CategoryNameLetter(NextRandomValue());
+}
+
+// The action of one category's row, with its failure result; list-changed is set by the rows
+// that change the set of categories on the handheld.
+int ApplyCategoryChange(Category &category, bool &listChanged) {
+  const uint16_t status = category.status;
+  if (status & NotSynchronized)
+    return 0;
+  if (Has(status, NewOnPC) && !Has(status, NewOnPalm)) {
+    listChanged = true;
+    if (Guarded([&] { return CreateCategoryOnPalm(category); }) != 0)
+      return kConduitFailure;
+    return MakeChangesInSubcategory(category) != 0 ? kConduitFailure : 0;
+  }
+  if (Has(status, NewOnPC | NewOnPalm)) {
+    listChanged = true;
+    return MakeChangesInSubcategory(category) != 0 ? kConduitFailure : 0;
+  }
+  if (Has(status, NewOnPalm)) {
+    if (Guarded([&] { return CreateCategoryOnPC(category); }) != 0)
+      return kConduitFailure;
+    return MakeChangesInSubcategory(category) != 0 ? kConduitFailure : 0;
+  }
+  if (Has(status, MissingOnPC)) {
+    listChanged = true;
+    if (!Has(status, SeenOnPalm))
+      return 0;
+    return Guarded([&] { return DeleteCategoryOnPalm(category); }) != 0 ? kConduitFailure : 0;
+  }
+  if (Has(status, MissingOnPalm))
+    return Guarded([&] { return DeleteCategoryOnPC(category); }) != 0 ? kConduitFailure : 0;
+  if (Has(status, SeenOnPalm | SeenOnPC))
+    return MakeChangesInSubcategory(category) != 0 ? -1 : 0;
+  return 0;
+}
+
+// The action of one bookmark's row; 0 or the failing operation's result.
+int ApplyBookmarkChange(Category &category, Bookmark &bookmark, uint8_t handle) {
+  const uint16_t status = bookmark.status;
+  if (Has(status, NewOnPC) && !Has(status, NewOnPalm))
+    return Guarded([&] { return CreateRecordOnPalm(bookmark, handle); });
+  if (Has(status, NewOnPC | NewOnPalm))
+    return 0;
+  if (Has(status, NewOnPalm))
+    return Guarded([&] { return CreateRecordOnPC(category, bookmark); });
+  if (Has(status, MissingOnPC)) {
+    if (!Has(status, SeenOnPalm))
+      return 0;
+    return Guarded([&] { return DeleteRecordOnPalm(bookmark, handle); });
+  }
+  if (Has(status, MissingOnPalm))
+    return Guarded([&] { return DeleteRecordOnPC(category, bookmark); });
+  return 0;
+}
+
+// Sorts the categories and writes the list of those that stay on the handheld over the
+// handheld's list record.
+int RewriteCategoryList(BookmarkTree &tree, const SyncProperties &properties) {
+  std::vector<uint8_t> record;
+  try {
+    tree.sortCategories();
+    CategoryListRecord list;
+    list.rootName = Shown(tree.name());
+    for (const auto &category : tree.categories) {
+      if ((category->status & kCategoryDroppedMask) || category->dbName() == nullptr)
+        continue;
+      list.pairs.push_back({Shown(category->name()), category->dbName()});
+    }
+    record = BuildCategoryList(list);
+  } catch (const std::bad_alloc &) {
+    return -1;
+  }
+  if (record.empty()) // memory ran out while it was built
+    return -1;
+  PalmDatabase main;
+  if (main.open(properties.remoteDbName, kSyncModeReadWrite) != 0)
+    return -1;
+  RecordDescriptor write = {};
+  write.dbHandle = main.handle();
+  write.recordId = tree.listRecordId;
+  write.attributes = kRecordAttrDirty;
+  write.recordSize = static_cast<uint32_t>(record.size());
+  write.buffer = record.data();
+  return SyncWriteRecord(&write);
+}
+
+} // namespace
+
+// "A" plus the integer part of 25 * r * k, with k the single-precision 1/32767, a value just
+// below 1/32767, so that r = 32767 gives 24. The product is taken in double precision: in
+// single precision it would round up to 25 for r = 32767.
+char CategoryNameLetter(int r) {
+  constexpr float k = 1.0f / 32767.0f;
+  return static_cast<char>('A' + static_cast<int>(25.0 * r * double(k)));
+}
+
+int NextRandomValue() {
+  // RAND_MAX is 32767 in the Windows run-time library and 2^31 - 1 in glibc; dividing by
+  // (RAND_MAX / 32768 + 1) keeps the former whole and takes the high fifteen bits of the
+  // latter. Both ranges are a multiple of 32768 long, so every value stays equally likely.
+  return std::rand() / (RAND_MAX / 32768 + 1);
+}
+
+int MakeChanges(BookmarkTree &tree, SyncProperties &properties) {
+  ConduitLog.write("MakeChanges begin\n");
+  bool listChanged = false;
+  for (size_t i = 0; i < tree.categories.size(); ++i) {
+    int result = ApplyCategoryChange(*tree.categories[i], listChanged);
+    if (result != 0)
+      return result;
+  }
+  if (!listChanged)
+    return 0;
+  return RewriteCategoryList(tree, properties);
+}
+
+int MakeChangesInSubcategory(Category &category) {
+  PalmDatabase database;
+  if (database.open(category.dbName(), kSyncModeReadWrite) != 0) {
+    ConduitLog.write("MakeChangesInSubcategory failed\n%s\n", Shown(category.name()));
+    return -1;
+  }
+  for (auto &bookmark : category.bookmarks) {
+    if (ApplyBookmarkChange(category, *bookmark, database.handle()) != 0)
+      return -1;
+  }
+  return 0;
+}
+
+int CreateCategoryOnPalm(Category &category) {
+  ConduitLog.write("CreateCategoryOnPalm\n%s\n", Shown(category.name()));
+  CreateDescriptor create = CategoryDatabaseDescriptor();
+  int32_t result = kSyncErrDatabaseExists;
+  for (int draw = 0; draw < kCategoryNameDraws && result == kSyncErrDatabaseExists; ++draw) {
+    DrawCategoryDbName(create);
+    result = SyncCreateDatabase(&create);
+  }
+  if (result != 0)
+    return result;
+  PalmDatabase created;
+  created.adopt(create.dbHandle);
+  created.close();
+  category.setDbName(create.name);
+  return 0;
+}
+
+int DeleteCategoryOnPalm(Category &category) {
+  ConduitLog.write("DeleteCategoryOnPalm\n%s\n", Shown(category.name()));
+  return SyncDeleteDatabase(Shown(category.dbName()), 0);
+}
+
+int CreateRecordOnPalm(Bookmark &bookmark, uint8_t handle) {
+  ConduitLog.write("CreateRecordOnPalm\n%s\n", Shown(bookmark.name()));
+  std::vector<uint8_t> record;
+  if (!BuildBookmarkRecord(bookmark.name(), bookmark.url(), bookmark.text3(), bookmark.text4(),
+                           bookmark.text5(), record))
+    return -1;
+  RecordDescriptor write = {};
+  write.dbHandle = handle;
+  write.recordId = 0;
+  write.attributes = kRecordAttrDirty;
+  write.recordSize = static_cast<uint32_t>(record.size());
+  write.buffer = record.data();
+  int32_t result = SyncWriteRecord(&write);
+  if (result == 0)
+    bookmark.recordId = write.recordId;
+  return result;
+}
+
+int DeleteRecordOnPalm(Bookmark &bookmark, uint8_t handle) {
+  ConduitLog.write("DeleteRecordOnPalm\n%s\n", Shown(bookmark.name()));
+  RecordDescriptor remove = {};
+  remove.dbHandle = handle;
+  remove.recordId = bookmark.recordId;
+  return SyncDeleteRecord(&remove);
+}

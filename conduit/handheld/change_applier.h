@@ -1,0 +1,42 @@
+// Applying changes: the last pass of a HotSync, which carries every item's pending change to
+// the handheld or the Favorites folder and rewrites the handheld's category list.
+#pragma once
+
+#include <cstdint>
+
+#include "conduit/run/sync_properties.h"
+#include "conduit/state/bookmark_tree.h"
+
+// Most names drawn for a new category database before the create gives up. A draw meets a
+// taken name only as often as the handheld holds names of this form among the 9765625 there
+// are; a Sync Manager that answers "exists" to every name must not hold the run forever.
+constexpr int kCategoryNameDraws = 100;
+
+// Walks the categories and acts on each one's status, then rewrites the category list when
+// the set of categories on the handheld changed (sorting the tree's categories). 0;
+// kConduitFailure, or -1 (a failure among the bookmarks of a category present on both sides,
+// or exhausted memory while building the list, or the main database that cannot be opened);
+// after a list rewrite the write's result.
+int MakeChanges(BookmarkTree &tree, SyncProperties &properties);
+
+// Acts on the status of each bookmark of the category, in its open handheld database; 0, or
+// -1 at the first failure.
+int MakeChangesInSubcategory(Category &category);
+
+// Creates the category's database under a newly drawn name "WebTray" + five letters + "DB",
+// which becomes its dbName; 0 or the Sync Manager's code of the create.
+int CreateCategoryOnPalm(Category &category);
+// Deletes the category's database; the Sync Manager's code (0 on success).
+int DeleteCategoryOnPalm(Category &category);
+// Writes the bookmark as a new record into the open database and stores the id the handheld
+// gave it; 0, the Sync Manager's code, or -1 when memory runs out.
+int CreateRecordOnPalm(Bookmark &bookmark, uint8_t handle);
+// Deletes the bookmark's record from the open database; the Sync Manager's code.
+int DeleteRecordOnPalm(Bookmark &bookmark, uint8_t handle);
+
+// The letter of a drawn name for the random value r (0 to 32767): "A" to "Y".
+char CategoryNameLetter(int r);
+
+// The next value 0 to 32767 of the run-time library's seeded generator, on every run-time
+// library whatever its RAND_MAX.
+int NextRandomValue();

@@ -1,0 +1,306 @@
+// Reading the handheld into the sync state: header check and write-back, the reset when the
+// category list is another one, and the merge of every listed category and bookmark.
+#include "conduit/handheld/handheld_reader.h"
+
+#include <cstring>
+#include <new>
+
+#include "conduit/desktop/desktop_changes.h"
+#include "conduit/desktop/desktop_reconcile.h"
+#include "conduit/desktop/favorites_reader.h"
+#include "conduit/handheld/palm_database.h"
+#include "conduit/hotsync/hotsync_log.h"
+#include "conduit/run/conduit_log.h"
+#include "conduit/state/snapshot.h"
+
+namespace {
+
+constexpr uint8_t kVersionBefore20 = 1;
+constexpr uint8_t kVersionCurrent = 2;
+
+// The two record buffers of one pass, taken once and reused for every record.
+struct RecordBuffers {
+  std::unique_ptr<uint8_t[]> list{new (std::nothrow) uint8_t[kRecordBufferSize]};
+  std::unique_ptr<uint8_t[]> record{new (std::nothrow) uint8_t[kRecordBufferSize]};
+
+  bool taken() const { return list && record; }
+};
+
+// A read descriptor for buffer, with its capacity set.
+RecordDescriptor ReadDescriptor(uint8_t handle, uint8_t *buffer, uint16_t capacity) {
+  RecordDescriptor record = {};
+  record.dbHandle = handle;
+  record.buffer = buffer;
+  record.recordSize = capacity;
+  record.bufferSize = capacity;
+  return record;
+}
+
+// Adds the entry of a failed handheld read and hands its result on.
+int32_t ReportReadFailure(int32_t result) {
+  HotSyncLogAdd("", kActivityReadFailed, 0);
+  return result;
+}
+
+int32_t ReportOpenFailure(int32_t result) {
+  AddHotSyncLogEntry(kActivityText, "Open DB failed");
+  return result;
+}
+
+// Refuses a header of a version the conduit cannot read; 0 for the current one.
+int32_t CheckHeaderVersion(const HeaderRecord &header) {
+  if (header.version == kVersionCurrent)
+    return 0;
+  if (header.version == kVersionBefore20)
+    AddHotSyncLogEntry(kActivityWarning,
+                       "Trying to synchronize a version of Web Tray prior to 2.0");
+  else
+    AddHotSyncLogEntry(kActivityWarning, "Unknown database version. Possibly corrupt.");
+  return kConduitFailure;
+}
+
+// Writes the header back to the record it was read from, resetWord cleared. The descriptor
+// is the one the read filled in, so the record keeps its id and what else the read returned.
+int32_t WriteHeaderBack(const HeaderRecord &header, RecordDescriptor &record) {
+  std::vector<uint8_t> block = EncodeHeaderForWriteBack(header);
+  record.attributes = kRecordAttrDirty;
+  record.recordSize = static_cast<uint32_t>(block.size());
+  record.buffer = block.data();
+  int32_t result = SyncWriteRecord(&record);
+  if (result != 0)
+    HotSyncLogAdd("", kActivityWriteFailed, 0);
+  return result;
+}
+
+// Throws the sync state away and rebuilds it from the Favorites folder alone, as for a first
+// HotSync with this handheld. False when memory ran out while reading the Favorites folder.
+bool ResetSyncState(const SyncProperties &properties, std::unique_ptr<BookmarkTree> &tree) {
+  FavoritesFolder root(nullptr);
+  DeleteSnapshotFiles(properties.pathName);
+  tree = std::make_unique<BookmarkTree>(nullptr);
+  if (GetFavorites(root, FavoritesPath.c_str()) == kFavoritesOutOfMemory)
+    return false;
+  SyncWithBrowser(*tree, root);
+  return true;
+}
+
+bool Equal(const char *a, const char *b) {
+  return a != nullptr && std::strcmp(a, b) == 0;
+}
+
+bool EqualIgnoringCase(const char *a, const std::string &b) {
+  return CompareIgnoringAsciiCase(a, b.c_str()) == 0;
+}
+
+// The first category whose handheld database is dbName, or that is new on the desktop under
+// displayName.
+Category *FindCategory(BookmarkTree &tree, const CategoryPair &pair) {
+  for (auto &category : tree.categories) {
+    if (Equal(category->dbName(), pair.dbName.c_str()))
+      return category.get();
+    if (Equal(category->name(), pair.displayName.c_str()) && (category->status & NewOnPC))
+      return category.get();
+  }
+  return nullptr;
+}
+
+// Marks the listed category in the tree, adding it when the tree lacks it; renames its
+// folder when its name changed on the handheld.
+Category &MergeCategory(BookmarkTree &tree, const CategoryPair &pair) {
+  Category *category = FindCategory(tree, pair);
+  if (category == nullptr) {
+    auto added = std::make_unique<Category>(pair.displayName.c_str(), pair.dbName.c_str());
+    added->status = NewOnPalm;
+    tree.categories.push_back(std::move(added));
+    return *tree.categories.back();
+  }
+  if (!Equal(category->name(), pair.displayName.c_str())) {
+    category->status = (category->status & ~MissingOnPalm) | SeenOnPalm;
+    // A folder that keeps its old name must keep it in the tree too: else the next HotSync
+    // reads the old folder as a new category and the renamed one as deleted on the desktop.
+    if (RenameCategoryOnPC(category->name(), pair.displayName.c_str()) == 0)
+      category->setName(pair.displayName.c_str());
+    return *category;
+  }
+  if (category->status & NewOnPC) {
+    category->status = (category->status & ~(MissingOnPC | MissingOnPalm)) | NewOnPalm;
+    category->setDbName(pair.dbName.c_str());
+    return *category;
+  }
+  category->status = (category->status & ~MissingOnPalm) | SeenOnPalm;
+  return *category;
+}
+
+// The first bookmark with the record's id, or new on the desktop only with the record's name
+// and URL.
+Bookmark *FindBookmark(Category &category, uint32_t recordId, const BookmarkTexts &texts) {
+  for (auto &bookmark : category.bookmarks) {
+    if (bookmark->recordId == recordId)
+      return bookmark.get();
+    if (bookmark->status == NewOnPC && EqualIgnoringCase(bookmark->name(), texts.name) &&
+        EqualIgnoringCase(bookmark->url(), texts.url))
+      return bookmark.get();
+  }
+  return nullptr;
+}
+
+void SetTexts(Bookmark &bookmark, const BookmarkTexts &texts) {
+  bookmark.setName(texts.name.c_str());
+  bookmark.setUrl(texts.url.c_str());
+  bookmark.setText3(texts.text3.c_str());
+  bookmark.setText4(texts.text4.c_str());
+  bookmark.setText5(texts.text5.c_str());
+}
+
+// Marks the record in the category, adding it when the category lacks it; rewrites its
+// shortcut when it changed on the handheld.
+void MergeBookmark(Category &category, uint32_t recordId, const BookmarkTexts &texts) {
+  Bookmark *bookmark = FindBookmark(category, recordId, texts);
+  if (bookmark == nullptr) {
+    auto added =
+        std::make_unique<Bookmark>(texts.name.c_str(), texts.url.c_str(), texts.text3.c_str(),
+                                   texts.text4.c_str(), texts.text5.c_str());
+    added->status = NewOnPalm;
+    added->recordId = recordId;
+    category.bookmarks.push_back(std::move(added));
+    return;
+  }
+  if (bookmark->status == NewOnPC && EqualIgnoringCase(bookmark->name(), texts.name) &&
+      EqualIgnoringCase(bookmark->url(), texts.url)) {
+    bookmark->status = NewOnPC | NewOnPalm;
+    bookmark->recordId = recordId;
+    bookmark->setText3(texts.text3.c_str());
+    bookmark->setText4(texts.text4.c_str());
+    bookmark->setText5(texts.text5.c_str());
+    return;
+  }
+  bookmark->status = (bookmark->status & ~MissingOnPalm) | SeenOnPalm;
+  if (!RecordDiffers(*bookmark, texts))
+    return;
+  // A shortcut that could not be rewritten still holds the old texts: the tree keeps them, so
+  // that the next HotSync finds the shortcut unchanged and tries the change again.
+  if (ChangeRecordOnPC(category, *bookmark, texts.name.c_str(), texts.url.c_str()) == 0)
+    SetTexts(*bookmark, texts);
+}
+
+// Reads every record of the category's database D into the category.
+int32_t ReadCategoryDatabase(Category &category, const std::string &dbName, uint8_t *buffer) {
+  PalmDatabase database;
+  int32_t result = database.open(dbName.c_str(), kSyncModeRead);
+  if (result != 0)
+    return ReportOpenFailure(result);
+  uint16_t count = 0;
+  // A count that cannot be had would leave every bookmark of the category looking deleted on
+  // the handheld: fail the read instead.
+  result = SyncGetDBRecordCount(database.handle(), &count);
+  if (result != 0)
+    return ReportReadFailure(result);
+  for (uint16_t index = 0; index < count; ++index) {
+    RecordDescriptor record = ReadDescriptor(database.handle(), buffer, kRecordBufferSize);
+    record.recordIndex = index;
+    result = ReadWholeRecord(SyncReadRecordByIndex, record);
+    if (result != 0)
+      return ReportReadFailure(result);
+    BookmarkTexts texts = ParseBookmarkRecord(buffer, record.recordSize);
+    MergeBookmark(category, record.recordId, texts);
+  }
+  return 0;
+}
+
+// Walks the category list: merges each category and reads its records, or, when
+// deleteCategoryDatabases is set, deletes its database.
+int32_t ReadCategories(BookmarkTree &tree, const CategoryListRecord &list,
+                       bool deleteCategoryDatabases, uint8_t *buffer) {
+  for (const CategoryPair &pair : list.pairs) {
+    ConduitLog.write("Reading category %s\n", pair.displayName.c_str());
+    if (deleteCategoryDatabases) {
+      SyncDeleteDatabase(pair.dbName.c_str(), 0);
+      continue;
+    }
+    Category &category = MergeCategory(tree, pair);
+    if (category.status & NotSynchronized)
+      continue;
+    int32_t result = ReadCategoryDatabase(category, pair.dbName, buffer);
+    if (result != 0)
+      return result;
+  }
+  return 0;
+}
+
+int ReadHandheld(SyncProperties &properties, std::unique_ptr<BookmarkTree> &tree,
+                 bool skipHeaderWrite, bool deleteCategoryDatabases) {
+  ConduitLog.write("SyncWithPalm begin\n");
+  PalmDatabase main;
+  int32_t result = main.open(properties.remoteDbName, kSyncModeReadWrite);
+  if (result != 0)
+    return ReportOpenFailure(result);
+
+  uint8_t block[kHeaderRecordSize] = {};
+  RecordDescriptor headerRecord = ReadDescriptor(main.handle(), block, kHeaderRecordSize);
+  headerRecord.recordIndex = 0;
+  result = ReadWholeRecord(SyncReadRecordByIndex, headerRecord);
+  if (result != 0)
+    return ReportReadFailure(result);
+  HeaderRecord header = DecodeHeader(block, headerRecord.recordSize);
+  result = CheckHeaderVersion(header);
+  if (result != 0)
+    return result;
+  if (!skipHeaderWrite) {
+    result = WriteHeaderBack(header, headerRecord);
+    if (result != 0)
+      return result;
+  }
+  if (header.flags & kHeaderFlagWebCategoryNotSet) {
+    AddHotSyncLogEntry(kActivityWarning, "Web category not set on the device");
+    return kConduitFailure;
+  }
+
+  // The snapshot belongs to another category list: start as a first HotSync would. Memory
+  // that ran out while the Favorites folder was read ends the run, as anywhere else.
+  if (tree->listRecordId != 0 && tree->listRecordId != header.categoryListId &&
+      !ResetSyncState(properties, tree))
+    throw std::bad_alloc();
+
+  RecordBuffers buffers;
+  if (!buffers.taken()) {
+    AddHotSyncLogEntry(kActivityWarning, "Out of memory");
+    return kConduitFailure;
+  }
+  RecordDescriptor listRecord =
+      ReadDescriptor(main.handle(), buffers.list.get(), kRecordBufferSize);
+  listRecord.recordId = header.categoryListId;
+  result = ReadWholeRecord(SyncReadRecordById, listRecord);
+  if (result != 0)
+    return ReportReadFailure(result);
+  main.close();
+
+  CategoryListRecord list = ParseCategoryList(buffers.list.get(), listRecord.recordSize);
+  tree->setName(list.rootName.c_str());
+  tree->listRecordId = header.categoryListId;
+  result = ReadCategories(*tree, list, deleteCategoryDatabases, buffers.record.get());
+  if (result != 0)
+    return result;
+  ConduitLog.write("SyncWithPalm end\n");
+  return 0;
+}
+
+} // namespace
+
+int SyncWithPalm(SyncProperties &properties, std::unique_ptr<BookmarkTree> &tree,
+                 bool skipHeaderWrite, bool deleteCategoryDatabases) {
+  try {
+    return ReadHandheld(properties, tree, skipHeaderWrite, deleteCategoryDatabases);
+  } catch (const std::bad_alloc &) {
+    // The open databases have been closed on the way out; the tree is discarded by the caller.
+    AddHotSyncLogEntry(kActivityWarning, "Out of memory");
+    return kConduitFailure;
+  }
+}
+
+bool RecordDiffers(const Bookmark &bookmark, const BookmarkTexts &record) {
+  auto orEmpty = [](const char *text) { return text ? text : ""; };
+  return !EqualIgnoringCase(bookmark.name(), record.name) ||
+         !EqualIgnoringCase(bookmark.url(), record.url) ||
+         record.text3 != orEmpty(bookmark.text3()) || record.text4 != orEmpty(bookmark.text4()) ||
+         record.text5 != orEmpty(bookmark.text5());
+}

@@ -1,0 +1,251 @@
+// OpenConduit and the sync driver: the start of a run, its three flows, saving the snapshot,
+// the normal end and the failure clean-up.
+#include "conduit/run/open_conduit.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "conduit/desktop/desktop_clear.h"
+#include "conduit/desktop/desktop_reconcile.h"
+#include "conduit/desktop/favorites_reader.h"
+#include "conduit/handheld/change_applier.h"
+#include "conduit/handheld/handheld_reader.h"
+#include "conduit/handheld/palm_database.h"
+#include "conduit/hotsync/hotsync_log.h"
+#include "conduit/run/conduit_log.h"
+#include "conduit/state/bookmark_tree.h"
+#include "conduit/state/snapshot.h"
+#include "conduit/state/text_file.h"
+#include "platform/files.h"
+#include "platform/path.h"
+#include "platform/shell_folders.h"
+
+namespace {
+
+constexpr const char *kConduitName = "Web Tray";
+constexpr const char *kFreshTreeName = "Bookmarks";
+constexpr size_t kWorkingDirectorySize = 1024;
+
+// What sets the three flows apart.
+struct Flow {
+  bool loadSnapshot;            // synchronise: start from the last synchronised state
+  bool readFavorites;           // else the Favorites folder is cleared, once the handheld is read
+  bool skipHeaderWrite;         // handheld overwrites desktop
+  bool deleteCategoryDatabases; // desktop overwrites handheld
+  const char *makeChangesWarning;
+};
+
+constexpr const char *kCriticalPhaseWarning =
+    "** WARNING **\nAn error occured during critical phase. The Web Tray database might be "
+    "corrupt.\nPlease fix the problem and perform another HotSync with Desktop overwrites "
+    "handheld option.";
+
+constexpr Flow kSynchronize = {true, true, false, false, kCriticalPhaseWarning};
+constexpr Flow kHandheldOverwritesDesktop = {
+    false, false, true, false,
+    "** WARNING **\nAn error occured in Handheld overwrites desktop mode. Please retry."};
+constexpr Flow kDesktopOverwritesHandheld = {false, true, false, true, kCriticalPhaseWarning};
+
+const Flow *FlowOfSyncType(uint32_t syncType) {
+  switch (syncType) {
+  case kSyncTypeSynchronize:
+  case kSyncTypeSynchronizeToo:
+    return &kSynchronize;
+  case kSyncTypeHandheldOverwritesDesktop:
+    return &kHandheldOverwritesDesktop;
+  case kSyncTypeDesktopOverwritesHandheld:
+    return &kDesktopOverwritesHandheld;
+  default:
+    return nullptr;
+  }
+}
+
+// The run-time library's textual form of a local time, as the Windows run-time library
+// writes it on every build: "Tue Dec 01 09:05:03 2026\n", 24 characters and a newline.
+std::string FormatStartTime(std::time_t now) {
+  static const char *const kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char *const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const std::tm *local = std::localtime(&now);
+  if (local == nullptr)
+    return "\n";
+  char text[32];
+  std::snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %d\n", kWeekdays[local->tm_wday % 7],
+                kMonths[local->tm_mon % 12], local->tm_mday, local->tm_hour, local->tm_min,
+                local->tm_sec, local->tm_year + 1900);
+  return text;
+}
+
+// Checks that the Favorites folder can be entered, leaving the working directory as it was.
+bool CanEnterFolder(const char *folder) {
+  char remembered[kWorkingDirectorySize];
+  if (!GetWorkingDirectory(remembered, sizeof remembered))
+    return PathExists(folder); // without a way back, the folder is not entered
+  if (!ChangeWorkingDirectory(folder))
+    return false;
+  ChangeWorkingDirectory(remembered);
+  return true;
+}
+
+// Finds the Favorites folder and sets FavoritesPath to it with a separator appended; 0, or
+// 0x4001 with the HotSync log message.
+int32_t FindFavoritesFolder() {
+  char folder[kMaxPath] = {};
+  if (!GetFavoritesFolder(folder)) {
+    AddHotSyncLogEntry(kActivityWarning, "Favorites folder can't be determined\n");
+    return kConduitFailure;
+  }
+  FavoritesPath = folder;
+  if (!CanEnterFolder(folder)) {
+    AddHotSyncLogEntry(kActivityWarning, "Favorites folder=%s is invalid\n", folder);
+    return kConduitFailure;
+  }
+  FavoritesPath += kPathSeparator;
+  ConduitLog.write("Favorites folder=%s\n", FavoritesPath.c_str());
+  return 0;
+}
+
+// The last synchronised state, or a fresh tree when there is no snapshot.
+std::unique_ptr<BookmarkTree> LoadSnapshot(const SyncProperties &properties,
+                                           const std::string &snapshotPath) {
+  TextFile snapshot;
+  if (!snapshot.open(snapshotPath.c_str(), TextFile::Mode::Read))
+    return std::make_unique<BookmarkTree>(kFreshTreeName);
+  return std::make_unique<BookmarkTree>(snapshot, properties.pathName);
+}
+
+// Writes the tree as the new snapshot. A snapshot that cannot be written is reported and does
+// not change the run's result. What was written of it is deleted: a snapshot cut short can hold
+// a bookmark's record id without its name, which the next HotSync would take for a bookmark
+// deleted on the desktop, while no snapshot makes it start afresh.
+void SaveSnapshot(BookmarkTree &tree, const SyncProperties &properties,
+                  const std::string &snapshotPath) {
+  bool saved = false;
+  try {
+    TextFile snapshot;
+    saved = snapshot.open(snapshotPath.c_str(), TextFile::Mode::Write) &&
+            tree.save(snapshot, properties.pathName) == 0;
+  } catch (const std::bad_alloc &) {
+    saved = false;
+  }
+  if (saved)
+    return;
+  AddHotSyncLogEntry(kActivityWarning, "Unable to write synchronization data on disk");
+  DeleteSnapshotFiles(properties.pathName);
+}
+
+// One flow, from the choice of the starting tree to the saved snapshot; 0 or the failing
+// step's code, its HotSync log message added. Memory that runs out ends it as a failure.
+int32_t RunFlow(const Flow &flow, SyncProperties &properties, const std::string &snapshotPath) {
+  std::unique_ptr<BookmarkTree> tree = flow.loadSnapshot
+                                           ? LoadSnapshot(properties, snapshotPath)
+                                           : std::make_unique<BookmarkTree>(kFreshTreeName);
+  DeleteSnapshotFiles(properties.pathName);
+
+  FavoritesFolder root(nullptr);
+  if (flow.readFavorites) {
+    if (GetFavorites(root, FavoritesPath.c_str()) != 0) {
+      AddHotSyncLogEntry(kActivityWarning, "Error reading favorites");
+      return kConduitFailure;
+    }
+    ConduitLog.write("GetFavorites done.\n");
+  }
+  SyncWithBrowser(*tree, root);
+  ConduitLog.write("SyncWithBrowser done.\n");
+
+  int32_t result =
+      SyncWithPalm(properties, tree, flow.skipHeaderWrite, flow.deleteCategoryDatabases);
+  if (result != 0) {
+    AddHotSyncLogEntry(kActivityWarning, "Communication with Palm device failed");
+    return result;
+  }
+  // The desktop's bookmarks are thrown away only once the handheld's have been read: a
+  // handheld that cannot be read leaves the Favorites folder as it was. The tree held only
+  // "unfiled", with nothing in it, so the read has touched nothing on the desktop.
+  if (!flow.readFavorites) {
+    DeleteFavorites();
+    ConduitLog.write("DeleteFavorites done.\n");
+  }
+
+  result = MakeChanges(*tree, properties);
+  if (result != 0) {
+    AddHotSyncLogEntry(kActivityWarning, "%s", flow.makeChangesWarning);
+    return result;
+  }
+  SaveSnapshot(*tree, properties, snapshotPath);
+  return 0;
+}
+
+// The part of a run between opening and closing the ConduitLog.
+int32_t RunLogged(SyncProperties &properties) {
+  ConduitLog.write("Web Tray synchronization started at %s\n",
+                   FormatStartTime(std::time(nullptr)).c_str());
+  int32_t result = FindFavoritesFolder();
+  if (result != 0)
+    return result;
+  const Flow *flow = FlowOfSyncType(properties.syncType);
+  if (flow == nullptr)
+    return 0;
+  const std::string snapshotPath = std::string(properties.pathName) + properties.localFileName;
+  return RunFlow(*flow, properties, snapshotPath);
+}
+
+// Unregisters on every way out of a registered run.
+class Registration {
+public:
+  Registration() = default;
+  Registration(const Registration &) = delete;
+  Registration &operator=(const Registration &) = delete;
+  ~Registration() {
+    if (registered_)
+      SyncUnregisterConduit(handle_);
+  }
+
+  int32_t acquire() {
+    int32_t result = SyncRegisterConduit(&handle_);
+    registered_ = result == 0;
+    return result;
+  }
+
+private:
+  uint32_t handle_ = 0;
+  bool registered_ = false;
+};
+
+} // namespace
+
+extern "C" int32_t HOTSYNC_CALL OpenConduit(void *caller, SyncProperties &properties) {
+  if (caller == nullptr)
+    return -1;
+  Registration registration;
+  int32_t result = registration.acquire();
+  if (result != 0)
+    return result;
+  HotSyncLogAdd("", kActivityStart, 0);
+
+  uint32_t major = 0;
+  uint32_t minor = 0;
+  SyncGetAPIVersion(&major, &minor);
+  if (major < 2 || (major == 2 && minor < 2)) {
+    AddHotSyncLogEntry(kActivityWarning, "You must use HotSync software 3.0 or above");
+    return -1;
+  }
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+  try {
+    ConduitLog.open(properties.pathName);
+    result = RunLogged(properties);
+  } catch (const std::bad_alloc &) {
+    AddHotSyncLogEntry(kActivityWarning, "Out of memory");
+    result = kConduitFailure;
+  }
+  ConduitLog.close();
+  if (result != 0)
+    return result;
+  HotSyncLogAdd(kConduitName, kActivityEnd, 0);
+  return 0;
+}

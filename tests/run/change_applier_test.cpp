@@ -1,0 +1,153 @@
+// Applying changes: the drawn database names, the create's retries and their bound, a failure
+// part-way, the records and the list as the handheld gets them.
+#include "conduit/handheld/change_applier.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+
+#include "conduit/run/conduit_log.h"
+#include "palm/errors.h"
+#include "palm/sync_manager_control.h"
+#include "tests/run/hotsync_rig.h"
+
+namespace {
+
+using palm::SyncOp;
+
+constexpr int32_t kInjected = 0x4199;
+
+// The names of the create calls in the trace, in order.
+std::vector<std::string> CreatedNames(const std::vector<std::string> &trace) {
+  std::vector<std::string> names;
+  std::regex create("SyncCreateDatabase name=\"([^\"]*)\".*");
+  std::smatch match;
+  for (const std::string &line : trace)
+    if (std::regex_match(line, match, create))
+      names.push_back(match[1]);
+  return names;
+}
+
+FolderLiteral BaselineWithFolders(std::vector<std::string> names) {
+  FolderLiteral favorites = BaselineFavorites();
+  for (const std::string &name : names)
+    favorites.folders.push_back({.name = name, .shortcuts = {{"Site", "http://" + name + "/"}}});
+  return favorites;
+}
+
+TEST(CategoryNames, LettersRunFromAToY) {
+  const std::pair<int, char> cases[] = {{0, 'A'},     {1310, 'A'},  {1311, 'B'}, {16383, 'M'},
+                                        {31456, 'X'}, {31457, 'Y'}, {32767, 'Y'}};
+  for (auto [r, letter] : cases)
+    EXPECT_EQ(CategoryNameLetter(r), letter) << r;
+}
+
+// Whatever the run-time library's RAND_MAX, the values stay within 0 to 32767 and reach both
+// halves of that range.
+TEST(CategoryNames, RandomValuesSpanZeroTo32767) {
+  std::srand(1);
+  int low = 0;
+  int high = 0;
+  for (int i = 0; i < 2000; ++i) {
+    int r = NextRandomValue();
+    ASSERT_GE(r, 0);
+    ASSERT_LE(r, 32767);
+    (r < 16384 ? low : high)++;
+  }
+  EXPECT_GT(low, 800);
+  EXPECT_GT(high, 800);
+}
+
+TEST(CreateCategoryOnPalm, TakenNamesAreDrawnAgain) {
+  HotSyncRig rig;
+  ASSERT_EQ(SyncBaseline(rig), 0);
+  rig.WriteSides(BaselineWithFolders({"Sport"}), rig.Handheld());
+  ASSERT_EQ(rig.Sync(kSyncTypeSynchronize,
+                     [] {
+                       palm::InjectFailureAtCall(SyncOp::CreateDatabase, 1, kSyncErrDatabaseExists);
+                       palm::InjectFailureAtCall(SyncOp::CreateDatabase, 2, kSyncErrDatabaseExists);
+                     }),
+            0);
+  std::vector<std::string> names = CreatedNames(rig.trace);
+  ASSERT_EQ(names.size(), 3u);
+  HandheldLiteral expected = BaselineHandheld();
+  expected.categories.push_back({"Sport", names[2], {{0, "Site", "http://Sport/"}}});
+  EXPECT_TRUE(HandheldMatches(expected, rig.Handheld()));
+}
+
+TEST(CreateCategoryOnPalm, GivesUpWhenEveryNameIsTaken) {
+  HotSyncRig rig;
+  ASSERT_EQ(SyncBaseline(rig), 0);
+  rig.WriteSides(BaselineWithFolders({"Sport"}), rig.Handheld());
+  EXPECT_EQ(rig.Sync(kSyncTypeSynchronize,
+                     [] { palm::InjectFailure(SyncOp::CreateDatabase, kSyncErrDatabaseExists); }),
+            0x4001);
+  EXPECT_EQ(CreatedNames(rig.trace).size(), size_t(kCategoryNameDraws));
+  EXPECT_TRUE(HandheldMatches(BaselineHandheld(), rig.Handheld()));
+}
+
+// The first two categories are created with their records and stay, unlisted; the third and
+// the list are left alone.
+TEST(MakeChanges, FailureKeepsWhatWasDoneBeforeIt) {
+  HotSyncRig rig;
+  ASSERT_EQ(SyncBaseline(rig), 0);
+  rig.WriteSides(BaselineWithFolders({"A", "B", "C"}), rig.Handheld());
+  EXPECT_EQ(rig.Sync(kSyncTypeSynchronize,
+                     [] { palm::InjectFailureAtCall(SyncOp::CreateDatabase, 3, kInjected); }),
+            0x4001);
+  HandheldLiteral handheld = rig.Handheld();
+  EXPECT_EQ(SortedHandheld(handheld).categories, SortedHandheld(BaselineHandheld()).categories);
+  ASSERT_EQ(handheld.unlisted.size(), 2u);
+  for (const CategoryDbLiteral &created : handheld.unlisted)
+    EXPECT_EQ(created.records.size(), 1u) << created.dbName;
+  EXPECT_TRUE(rig.ConduitFiles().empty());
+}
+
+// Bookmarks the desktop adds become records of name, URL and three empty texts; the rewritten
+// list holds the categories sorted without regard to letter case.
+TEST(MakeChanges, WritesRecordsAndSortedList) {
+  HotSyncRig rig;
+  ASSERT_EQ(SyncBaseline(rig), 0);
+  rig.WriteSides(BaselineWithFolders({"cherry", "apple", "Banana"}), rig.Handheld());
+  ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+
+  HandheldLiteral handheld = rig.Handheld();
+  std::vector<std::string> order;
+  for (const CategoryDbLiteral &category : handheld.categories)
+    order.push_back(category.name);
+  EXPECT_EQ(order, (std::vector<std::string>{"apple", "Banana", "cherry", "News", "unfiled"}));
+  palm::Database apple;
+  std::string why;
+  ASSERT_EQ(rig.handheld().LoadDatabase(handheld.categories[0].dbName, &apple, &why), palm::kOk);
+  ASSERT_EQ(apple.records.size(), 1u);
+  EXPECT_EQ(apple.records[0].data, std::string("Site\0http://apple/\0\0\0\0", 22));
+  EXPECT_EQ(apple.records[0].attributes & 0x40, 0x40);
+}
+
+// A run in which both sides hold the same writes nothing to the handheld but the header.
+TEST(MakeChanges, NothingChangedWritesOnlyTheHeader) {
+  HotSyncRig rig;
+  ASSERT_EQ(SyncBaseline(rig), 0);
+  ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+  std::vector<std::string> writes;
+  for (const std::string &line : rig.trace)
+    if (line.rfind("SyncWriteRecord", 0) == 0 || line.rfind("SyncDelete", 0) == 0 ||
+        line.rfind("SyncCreate", 0) == 0)
+      writes.push_back(line);
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_NE(writes[0].find(" id=1 "), std::string::npos) << writes[0];
+}
+
+TEST(MakeChanges, EmptyTreeTouchesNothing) {
+  HotSyncRig rig;
+  palm::ResetSyncManager();
+  ASSERT_TRUE(ConduitLog.open(rig.conduitFolder().c_str()));
+  BookmarkTree tree("Bookmarks");
+  EXPECT_EQ(MakeChanges(tree, rig.properties), 0);
+  ConduitLog.close();
+  EXPECT_EQ(rig.ConduitLogText(), "MakeChanges begin\r\n");
+  EXPECT_TRUE(palm::SyncTraceLines().empty());
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+// Reading the handheld: the header write-back, the comparison of records, the deletions of a
+// desktop-overwrites-handheld run, and what a failed desktop change leaves for the next run.
+#include "conduit/handheld/handheld_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "palm/errors.h"
+#include "platform/files.h"
+#include "platform/path.h"
+#include "tests/run/hotsync_rig.h"
+#include "tests/support/file_util.h"
+
+namespace {
+
+std::string StoredHeader(HotSyncRig &rig) {
+  palm::Database main;
+  std::string why;
+  EXPECT_EQ(rig.handheld().LoadDatabase(kMainDatabaseName, &main, &why), palm::kOk) << why;
+  EXPECT_EQ(main.records[0].uniqueId, kHeaderRecordId);
+  return main.records[0].data;
+}
+
+TEST(SyncWithPalm, WritesTheHeaderBackWithItsResetWordCleared) {
+  struct Case {
+    const char *what;
+    uint32_t syncType;
+    uint16_t flags;
+    bool writtenBack;
+  };
+  const Case cases[] = {
+      {"synchronise", kSyncTypeSynchronize, 0, true},
+      {"desktop overwrites handheld", kSyncTypeDesktopOverwritesHandheld, 0, true},
+      {"handheld overwrites desktop", kSyncTypeHandheldOverwritesDesktop, 0, false},
+      {"web category not set", kSyncTypeSynchronize, 0x0400, true},
+      {"web category not set, handheld overwrites", kSyncTypeHandheldOverwritesDesktop, 0x0400,
+       false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    HotSyncRig rig;
+    HandheldLiteral handheld = BaselineHandheld();
+    handheld.flags = c.flags;
+    rig.WriteSides(BaselineFavorites(), handheld);
+    const std::string before = HeaderRecordBytes(2, c.flags, kDefaultListRecordId);
+    ASSERT_EQ(StoredHeader(rig), before);
+
+    rig.Sync(c.syncType);
+    std::string expected = before;
+    if (c.writtenBack)
+      expected[9] = expected[10] = '\0';
+    EXPECT_EQ(StoredHeader(rig), expected);
+  }
+}
+
+TEST(SyncWithPalm, ShortHeaderIsWrittenBackAs47Bytes) {
+  HotSyncRig rig;
+  rig.WriteSides(BaselineFavorites(), BaselineHandheld());
+  palm::Database main;
+  std::string why;
+  ASSERT_EQ(rig.handheld().LoadDatabase(kMainDatabaseName, &main, &why), palm::kOk);
+  // A 20-byte header has no category list id: 0, which is not the list's id 2.
+  main.records[0].data.resize(20);
+  main.records[1].uniqueId = 0x00ABCD;
+  ASSERT_EQ(rig.handheld().StoreDatabase(main, &why), palm::kOk);
+
+  rig.Sync(kSyncTypeSynchronize);
+  std::string expected = HeaderRecordBytes(2, 0, 0);
+  expected[9] = expected[10] = '\0';
+  EXPECT_EQ(StoredHeader(rig), expected);
+}
+
+TEST(RecordDiffers, NameAndUrlIgnoreLetterCaseTheOtherTextsDoNot) {
+  Bookmark bookmark("News", "http://Example/", "three", "four", nullptr);
+  struct Case {
+    BookmarkTexts record;
+    bool differs;
+  };
+  const Case cases[] = {
+      {{"News", "http://Example/", "three", "four", ""}, false},
+      {{"NEWS", "HTTP://EXAMPLE/", "three", "four", ""}, false},
+      {{"Newz", "http://Example/", "three", "four", ""}, true},
+      {{"News", "http://Example/x", "three", "four", ""}, true},
+      {{"News", "http://Example/", "Three", "four", ""}, true},
+      {{"News", "http://Example/", "three", "FOUR", ""}, true},
+      {{"News", "http://Example/", "three", "four", "five"}, true},
+      {{"News", "http://Example/", "three", "four\x9d", ""}, true},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(RecordDiffers(bookmark, c.record), c.differs)
+        << c.record.name << " " << c.record.url << " " << c.record.text3 << " " << c.record.text4
+        << " " << c.record.text5;
+  Bookmark absent("News", nullptr, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(RecordDiffers(absent, {"news", "", "", "", ""}));
+  EXPECT_TRUE(RecordDiffers(absent, {"news", "u", "", "", ""}));
+}
+
+// Every listed database goes, whether or not the desktop has its category; the log still names
+// each category read.
+TEST(SyncWithPalm, DesktopOverwritesHandheldDeletesEveryListedDatabase) {
+  HotSyncRig rig;
+  HandheldLiteral handheld = BaselineHandheld();
+  handheld.categories.push_back({"Handheld only", "WebTrayHONLYDB", {{1, "A", "http://a/"}}});
+  rig.WriteSides(BaselineFavorites(), handheld);
+
+  ASSERT_EQ(rig.Sync(kSyncTypeDesktopOverwritesHandheld), 0);
+  std::string log = rig.ConduitLogText();
+  for (const CategoryDbLiteral &category : handheld.categories) {
+    EXPECT_NE(log.find("Reading category " + category.name + "\r\n"), std::string::npos);
+    EXPECT_FALSE(rig.handheld().HasDatabase(category.dbName)) << category.dbName;
+  }
+}
+
+// A handheld rename of a category whose folder cannot be renamed (a folder of the new name is
+// there) leaves the category under its old name, so that neither this nor the next HotSync
+// takes the old folder for a new category and the handheld's one for a deleted one.
+TEST(SyncWithPalm, FailedFolderRenameKeepsTheCategory) {
+  HotSyncRig rig;
+  ASSERT_EQ(SyncBaseline(rig), 0);
+  HandheldLiteral renamed = BaselineHandheld();
+  renamed.categories[0].name = "Daily";
+  WriteHandheld(rig.handheld(), renamed);
+  FolderLiteral favorites = BaselineFavorites();
+  favorites.folders.push_back({.name = "Daily", .otherFiles = {"notes.txt"}});
+  rig.WriteSides(favorites, renamed);
+
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+    EXPECT_EQ(rig.Favorites(), SortedFolder(favorites));
+    EXPECT_TRUE(HandheldMatches(renamed, rig.Handheld()));
+  }
+}
+
+// A handheld change of a bookmark whose shortcut cannot be rewritten (it is read-only) keeps the
+// bookmark as it was: the next HotSync sees the shortcut unchanged and tries again, and the
+// handheld's record is never taken for one that the desktop deleted.
+TEST(SyncWithPalm, FailedShortcutChangeIsTriedAgainNextTime) {
+  HotSyncRig rig;
+  ASSERT_EQ(SyncBaseline(rig), 0);
+  HandheldLiteral changed = BaselineHandheld();
+  changed.categories[0].records[0].url = "http://bbc.example/news";
+  WriteHandheld(rig.handheld(), changed);
+  const std::string shortcut =
+      rig.favorites() + kPathSeparator + "News" + kPathSeparator + "BBC.url";
+  ASSERT_TRUE(SetReadOnly(shortcut.c_str(), true));
+
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+    EXPECT_EQ(rig.Favorites(), SortedFolder(BaselineFavorites()));
+    EXPECT_TRUE(HandheldMatches(changed, rig.Handheld()));
+  }
+
+  ASSERT_TRUE(SetReadOnly(shortcut.c_str(), false));
+  ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+  FolderLiteral expected = BaselineFavorites();
+  expected.folders[0].shortcuts[0].url = "http://bbc.example/news";
+  EXPECT_EQ(rig.Favorites(), SortedFolder(expected));
+  EXPECT_TRUE(HandheldMatches(changed, rig.Handheld()));
+}
+
+// A shortcut whose new name cannot be written (longer than a file name may be) is put back
+// after its deletion, with the same effect as above.
+TEST(SyncWithPalm, ShortcutThatCannotBeWrittenAnewIsPutBack) {
+  HotSyncRig rig;
+  ASSERT_EQ(SyncBaseline(rig), 0);
+  HandheldLiteral changed = BaselineHandheld();
+  changed.categories[0].records[0].name.assign(300, 'n');
+  WriteHandheld(rig.handheld(), changed);
+
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+    EXPECT_EQ(rig.Favorites(), SortedFolder(BaselineFavorites()));
+    EXPECT_TRUE(HandheldMatches(changed, rig.Handheld()));
+  }
+}
+
+} // namespace

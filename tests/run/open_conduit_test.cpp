@@ -1,0 +1,301 @@
+// The sync driver: the start of a run, the failure table of a whole HotSync, the snapshot left
+// behind, and the log's first lines.
+#include "conduit/run/open_conduit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "palm/errors.h"
+#include "palm/sync_manager_control.h"
+#include "platform/path.h"
+#include "tests/run/hotsync_rig.h"
+#include "tests/support/file_util.h"
+
+namespace {
+
+using palm::SyncOp;
+
+constexpr int32_t kInjected = 0x4199;
+constexpr int32_t kFailure = 0x4001;
+const palm::LogEntry kStart = Entry("", 19);
+const palm::LogEntry kEnd = Entry("Web Tray", 20);
+const palm::LogEntry kCommunication = Entry("Communication with Palm device failed", 22);
+const palm::LogEntry kCritical =
+    Entry("** WARNING **\nAn error occured during critical phase. The Web Tray database might be "
+          "corrupt.\nPlease fix the problem and perform another HotSync with Desktop overwrites "
+          "handheld option.",
+          22);
+
+// The baseline handheld with one change, written over the store.
+std::function<void(HotSyncRig &)> HandheldWith(std::function<void(HandheldLiteral &)> change) {
+  return [change](HotSyncRig &rig) {
+    HandheldLiteral handheld = BaselineHandheld();
+    change(handheld);
+    WriteHandheld(rig.handheld(), handheld);
+  };
+}
+
+std::function<void()> Inject(SyncOp op, uint32_t k) {
+  return [op, k] { palm::InjectFailureAtCall(op, k, kInjected); };
+}
+
+void LengthenHeaderRecord(HotSyncRig &rig) {
+  palm::Database main;
+  std::string why;
+  ASSERT_EQ(rig.handheld().LoadDatabase(kMainDatabaseName, &main, &why), palm::kOk) << why;
+  main.records[0].data += 'x';
+  ASSERT_EQ(rig.handheld().StoreDatabase(main, &why), palm::kOk) << why;
+}
+
+struct FailureRow {
+  const char *what;
+  uint32_t syncType;
+  std::function<void(HotSyncRig &)> arrange; // changes a side after the first HotSync
+  std::function<void()> inject;              // failures injected for the run
+  int32_t result;
+  std::vector<palm::LogEntry> entries;     // the HotSync log after the start entry
+  bool favoritesCleared = false;           // else the Favorites folder is as it was before the run
+  std::vector<std::string> filesLeft = {}; // in the conduit folder, "log.txt" aside
+};
+
+// Every way a HotSync can fail after it has started: the result, the HotSync log, the snapshot
+// files left behind (none: the next run starts afresh), and the Favorites folder, which only a
+// failure after the handheld has been read in a handheld-overwrites-desktop run may have cleared.
+TEST(OpenConduit, FailuresEndTheRunWithTheirCodeAndMessage) {
+  const uint32_t sync = kSyncTypeSynchronize;
+  const uint32_t hod = kSyncTypeHandheldOverwritesDesktop;
+  const uint32_t doh = kSyncTypeDesktopOverwritesHandheld;
+  const palm::LogEntry readFailed = Entry("", 8);
+  const palm::LogEntry openFailed = Entry("Open DB failed", -1);
+  const std::vector<FailureRow> rows = {
+      {"main database cannot be opened",
+       sync,
+       {},
+       Inject(SyncOp::OpenDatabase, 1),
+       kInjected,
+       {openFailed, kCommunication}},
+      {"header cannot be read",
+       sync,
+       {},
+       Inject(SyncOp::ReadRecordByIndex, 1),
+       kInjected,
+       {readFailed, kCommunication}},
+      {"header larger than 47 bytes",
+       sync,
+       LengthenHeaderRecord,
+       {},
+       kFailure,
+       {readFailed, kCommunication}},
+      {"version 1",
+       sync,
+       HandheldWith([](HandheldLiteral &h) { h.version = 1; }),
+       {},
+       kFailure,
+       {Entry("Trying to synchronize a version of Web Tray prior to 2.0", 22), kCommunication}},
+      {"version 3",
+       sync,
+       HandheldWith([](HandheldLiteral &h) { h.version = 3; }),
+       {},
+       kFailure,
+       {Entry("Unknown database version. Possibly corrupt.", 22), kCommunication}},
+      {"header write-back fails",
+       sync,
+       {},
+       Inject(SyncOp::WriteRecord, 1),
+       kInjected,
+       {Entry("", 11), kCommunication}},
+      {"web category not set",
+       sync,
+       HandheldWith([](HandheldLiteral &h) { h.flags = 0x0400; }),
+       {},
+       kFailure,
+       {Entry("Web category not set on the device", 22), kCommunication}},
+      {"category list cannot be read",
+       sync,
+       {},
+       Inject(SyncOp::ReadRecordById, 1),
+       kInjected,
+       {readFailed, kCommunication}},
+      {"category list larger than 20480 bytes",
+       sync,
+       HandheldWith([](HandheldLiteral &h) { h.rootName = std::string(20480, 'r'); }),
+       {},
+       kFailure,
+       {readFailed, kCommunication}},
+      {"category database cannot be opened",
+       sync,
+       {},
+       Inject(SyncOp::OpenDatabase, 2),
+       kInjected,
+       {openFailed, kCommunication}},
+      {"record count cannot be had",
+       sync,
+       {},
+       Inject(SyncOp::GetRecordCount, 1),
+       kInjected,
+       {readFailed, kCommunication}},
+      {"bookmark record cannot be read",
+       sync,
+       {},
+       Inject(SyncOp::ReadRecordByIndex, 2),
+       kInjected,
+       {readFailed, kCommunication}},
+      {"bookmark record larger than 20480 bytes",
+       sync,
+       HandheldWith([](HandheldLiteral &h) { h.categories[0].records[0].url.assign(20480, 'u'); }),
+       {},
+       kFailure,
+       {readFailed, kCommunication}},
+      {"handheld overwrites desktop, version 1",
+       hod,
+       HandheldWith([](HandheldLiteral &h) { h.version = 1; }),
+       {},
+       kFailure,
+       {Entry("Trying to synchronize a version of Web Tray prior to 2.0", 22), kCommunication}},
+      {"handheld overwrites desktop, web category not set",
+       hod,
+       HandheldWith([](HandheldLiteral &h) { h.flags = 0x0400; }),
+       {},
+       kFailure,
+       {Entry("Web category not set on the device", 22), kCommunication}},
+      {"handheld overwrites desktop, category list cannot be read",
+       hod,
+       {},
+       Inject(SyncOp::ReadRecordById, 1),
+       kInjected,
+       {readFailed, kCommunication}},
+      {"changes fail: a category cannot be created",
+       sync,
+       [](HotSyncRig &rig) {
+         WriteFavorites(rig.favorites(),
+                        {.folders = {{.name = "Sport", .shortcuts = {{"ESPN", "http://espn/"}}}}});
+       },
+       [] { palm::InjectFailure(SyncOp::CreateDatabase, kInjected); },
+       kFailure,
+       {kCritical}},
+      {"handheld overwrites desktop, changes fail",
+       hod,
+       {},
+       Inject(SyncOp::OpenDatabase, 4),
+       kFailure,
+       {Entry("** WARNING **\nAn error occured in Handheld overwrites desktop mode. Please retry.",
+              22)},
+       true},
+      {"desktop overwrites handheld, changes fail",
+       doh,
+       {},
+       [] { palm::InjectFailure(SyncOp::CreateDatabase, kInjected); },
+       kFailure,
+       {kCritical}},
+      {"snapshot cannot be written",
+       sync,
+       [](HotSyncRig &rig) {
+         std::filesystem::remove(rig.conduitFolder() + "WebTray.txt");
+         std::filesystem::create_directory(rig.conduitFolder() + "WebTray.txt");
+       },
+       {},
+       0,
+       {Entry("Unable to write synchronization data on disk", 22), kEnd},
+       false,
+       {"WebTray.txt"}},
+  };
+  for (const FailureRow &row : rows) {
+    SCOPED_TRACE(row.what);
+    HotSyncRig rig;
+    ASSERT_EQ(SyncBaseline(rig), 0);
+    if (row.arrange)
+      row.arrange(rig);
+    const FolderLiteral favoritesBefore = rig.Favorites();
+
+    EXPECT_EQ(rig.Sync(row.syncType, row.inject), row.result);
+    std::vector<palm::LogEntry> expected = {kStart};
+    expected.insert(expected.end(), row.entries.begin(), row.entries.end());
+    EXPECT_EQ(rig.log, expected);
+    EXPECT_EQ(rig.ConduitFiles(), row.filesLeft);
+    EXPECT_EQ(rig.Favorites(), row.favoritesCleared ? FolderLiteral{} : favoritesBefore);
+    EXPECT_TRUE(rig.leftOpen.empty());
+    EXPECT_EQ(rig.trace.back().rfind("SyncUnregisterConduit", 0), 0u) << rig.trace.back();
+  }
+}
+
+TEST(OpenConduit, NullCallerIsRefusedBeforeAnything) {
+  HotSyncRig rig;
+  palm::ResetSyncManager();
+  EXPECT_EQ(OpenConduit(nullptr, rig.properties), -1);
+  EXPECT_TRUE(palm::SyncTraceLines().empty());
+  EXPECT_TRUE(palm::HotSyncLogEntries().empty());
+  EXPECT_FALSE(FileExists(rig.conduitFolder() + "log.txt"));
+}
+
+TEST(OpenConduit, RefusedRegistrationIsReturnedAtOnce) {
+  HotSyncRig rig;
+  EXPECT_EQ(rig.Sync(kSyncTypeSynchronize,
+                     [] { palm::InjectFailure(SyncOp::RegisterConduit, kInjected); }),
+            kInjected);
+  EXPECT_TRUE(rig.log.empty());
+  EXPECT_EQ(rig.trace.size(), 1u);
+  EXPECT_FALSE(FileExists(rig.conduitFolder() + "log.txt"));
+}
+
+TEST(OpenConduit, SyncManagerOlderThan22IsRefused) {
+  struct Case {
+    uint32_t major, minor;
+    bool accepted;
+  };
+  for (const Case &c : {Case{1, 9, false}, Case{2, 1, false}, Case{2, 2, true}, Case{3, 0, true}}) {
+    SCOPED_TRACE(std::to_string(c.major) + "." + std::to_string(c.minor));
+    HotSyncRig rig;
+    WriteHandheld(rig.handheld(), BaselineHandheld());
+    int32_t result =
+        rig.Sync(kSyncTypeSynchronize, [&] { palm::SetSyncApiVersion(c.major, c.minor); });
+    if (c.accepted) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(rig.log.back(), kEnd);
+      continue;
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(rig.log,
+              (std::vector{kStart, Entry("You must use HotSync software 3.0 or above", 22)}));
+    EXPECT_FALSE(FileExists(rig.conduitFolder() + "log.txt"));
+  }
+}
+
+// A sync type beyond the four opens the log and finds the Favorites folder, then ends: no
+// snapshot file is read or touched and the handheld is not opened.
+TEST(OpenConduit, SyncTypeFiveOnlyStartsAndEnds) {
+  HotSyncRig rig;
+  ASSERT_EQ(SyncBaseline(rig), 0);
+  std::string snapshot = ReadWholeFile(rig.conduitFolder() + "WebTray.txt");
+  WriteWholeFile(rig.conduitFolder() + "notes.txt", "kept\r\n");
+  WriteWholeFile(rig.conduitFolder() + "log.txt", "an older run\r\n");
+
+  EXPECT_EQ(rig.Sync(5), 0);
+  EXPECT_EQ(rig.log, (std::vector{kStart, kEnd}));
+  for (const std::string &line : rig.trace)
+    EXPECT_EQ(line.find("Database"), std::string::npos) << line;
+  EXPECT_EQ(ReadWholeFile(rig.conduitFolder() + "WebTray.txt"), snapshot);
+  EXPECT_EQ(ReadWholeFile(rig.conduitFolder() + "notes.txt"), "kept\r\n");
+  std::regex expected("Web Tray synchronization started at "
+                      "(Sun|Mon|Tue|Wed|Thu|Fri|Sat) [A-Z][a-z]{2} \\d\\d \\d\\d:\\d\\d:\\d\\d "
+                      "\\d{4}\r\n\r\nFavorites folder=(.*)\r\n");
+  std::smatch match;
+  std::string log = rig.ConduitLogText();
+  ASSERT_TRUE(std::regex_match(log, match, expected)) << log;
+  EXPECT_EQ(match[2], rig.favorites() + kPathSeparator);
+}
+
+#if !defined(_WIN32)
+TEST(OpenConduit, FavoritesFolderThatCannotBeFoundEndsTheRunEarly) {
+  HotSyncRig rig;
+  ASSERT_EQ(SyncBaseline(rig), 0);
+  const std::vector<std::string> files = rig.ConduitFiles();
+  rig.SetFavoritesLookup(rig.favorites() + "/missing");
+  EXPECT_EQ(rig.Sync(kSyncTypeSynchronize), kFailure);
+  EXPECT_EQ(rig.log, (std::vector{kStart, Entry("Favorites folder can't be determined\n", 22)}));
+  EXPECT_EQ(rig.ConduitFiles(), files);
+}
+#endif
+
+} // namespace

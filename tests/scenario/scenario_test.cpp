@@ -1,0 +1,281 @@
+// Whole HotSyncs in the three modes, each row stated as literals: both sides as they stand when
+// the run starts (after a first HotSync in step with the baseline) and both sides as they must
+// end. After every successful run, a second HotSync must change nothing, and nothing that either
+// side held may be gone unless the other side deleted it.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <tuple>
+
+#include "tests/run/hotsync_rig.h"
+
+namespace {
+
+// A bookmark as both sides hold it: category, name and URL.
+using Item = std::tuple<std::string, std::string, std::string>;
+
+struct Holdings {
+  std::set<Item> synchronized; // items of categories that take part
+  std::set<Item> excluded;     // desktop: items of excluded folders
+};
+
+Holdings DesktopItems(const FolderLiteral &favorites) {
+  Holdings items;
+  for (const ShortcutLiteral &shortcut : favorites.shortcuts)
+    items.synchronized.insert({"unfiled", shortcut.name, shortcut.url.value_or("")});
+  for (const FolderLiteral &folder : favorites.folders)
+    for (const ShortcutLiteral &shortcut : folder.shortcuts)
+      (folder.synchronize == 0 ? items.excluded : items.synchronized)
+          .insert({folder.name, shortcut.name, shortcut.url.value_or("")});
+  return items;
+}
+
+// The handheld's items, those of databases that the list no longer names included (under the
+// name they were listed with before the run).
+std::set<Item> HandheldItems(const HandheldLiteral &handheld, const HandheldLiteral &before) {
+  std::set<Item> items;
+  auto add = [&](const std::string &category, const CategoryDbLiteral &database) {
+    for (const RecordLiteral &record : database.records)
+      items.insert({category, record.name, record.url});
+  };
+  for (const CategoryDbLiteral &category : handheld.categories)
+    add(category.name, category);
+  for (const CategoryDbLiteral &database : handheld.unlisted)
+    for (const CategoryDbLiteral &listed : before.categories)
+      if (listed.dbName == database.dbName)
+        add(listed.name, database);
+  return items;
+}
+
+bool Has(const std::set<Item> &items, const Item &item) {
+  return items.count(item) != 0;
+}
+
+// Nothing either side held before the run is gone unless the other side deleted it: an item
+// of the baseline that one side no longer holds is one that side deleted (or changed).
+void ExpectNothingLost(uint32_t syncType, const FolderLiteral &favoritesBefore,
+                       const HandheldLiteral &handheldBefore, const FolderLiteral &favoritesAfter,
+                       const HandheldLiteral &handheldAfter) {
+  const std::set<Item> baseline = DesktopItems(BaselineFavorites()).synchronized;
+  const Holdings desktop = DesktopItems(favoritesBefore);
+  const std::set<Item> handheld = HandheldItems(handheldBefore, handheldBefore);
+  const Holdings desktopAfter = DesktopItems(favoritesAfter);
+  const std::set<Item> handheldAfterItems = HandheldItems(handheldAfter, handheldBefore);
+
+  for (const Item &item : desktop.excluded) {
+    EXPECT_TRUE(Has(desktopAfter.excluded, item) || syncType == kSyncTypeHandheldOverwritesDesktop)
+        << "excluded desktop item lost: " << std::get<1>(item);
+  }
+  auto deletedOn = [&](const std::set<Item> &side, const Item &item) {
+    return Has(baseline, item) && !Has(side, item);
+  };
+  for (const Item &item : desktop.synchronized) {
+    if (syncType == kSyncTypeHandheldOverwritesDesktop || deletedOn(handheld, item))
+      continue;
+    EXPECT_TRUE(Has(desktopAfter.synchronized, item)) << "gone from desktop: " << std::get<1>(item);
+    EXPECT_TRUE(Has(handheldAfterItems, item)) << "not on handheld: " << std::get<1>(item);
+  }
+  for (const Item &item : handheld) {
+    bool excludedOnDesktop = false;
+    for (const FolderLiteral &folder : favoritesBefore.folders)
+      excludedOnDesktop |= folder.synchronize == 0 && folder.name == std::get<0>(item);
+    if (syncType == kSyncTypeDesktopOverwritesHandheld || deletedOn(desktop.synchronized, item))
+      continue;
+    EXPECT_TRUE(Has(handheldAfterItems, item)) << "gone from handheld: " << std::get<1>(item);
+    if (!excludedOnDesktop) {
+      EXPECT_TRUE(Has(desktopAfter.synchronized, item)) << "not on desktop: " << std::get<1>(item);
+    }
+  }
+}
+
+struct Scenario {
+  const char *what;
+  uint32_t syncType;
+  FolderLiteral favorites;
+  HandheldLiteral handheld;
+  FolderLiteral expectedFavorites;
+  HandheldLiteral expectedHandheld;
+};
+
+// The baseline literals, changed by a function: rows state only what differs.
+FolderLiteral Desktop(std::function<void(FolderLiteral &)> change = {}) {
+  FolderLiteral favorites = BaselineFavorites();
+  if (change)
+    change(favorites);
+  return favorites;
+}
+
+HandheldLiteral Palm(std::function<void(HandheldLiteral &)> change = {}) {
+  HandheldLiteral handheld = BaselineHandheld();
+  if (change)
+    change(handheld);
+  return handheld;
+}
+
+FolderLiteral &News(FolderLiteral &favorites) {
+  return favorites.folders[0];
+}
+CategoryDbLiteral &News(HandheldLiteral &handheld) {
+  return handheld.categories[0];
+}
+CategoryDbLiteral &Unfiled(HandheldLiteral &handheld) {
+  return handheld.categories[1];
+}
+
+const RecordLiteral kReutersRecord = {3, "Reuters", "http://reuters.example/"};
+const ShortcutLiteral kReutersShortcut = {"Reuters", "http://reuters.example/"};
+
+std::vector<Scenario> Scenarios() {
+  const uint32_t sync = kSyncTypeSynchronize;
+  return {
+      {"nothing changed", sync, Desktop(), Palm(), Desktop(), Palm()},
+      {"bookmark added on the desktop", sync,
+       Desktop([](auto &f) { News(f).shortcuts.push_back(kReutersShortcut); }), Palm(),
+       Desktop([](auto &f) { News(f).shortcuts.push_back(kReutersShortcut); }), Palm([](auto &h) {
+         News(h).records.push_back({0, "Reuters", "http://reuters.example/"});
+       })},
+      {"bookmark added on the handheld", sync, Desktop(),
+       Palm([](auto &h) { News(h).records.push_back(kReutersRecord); }),
+       Desktop([](auto &f) { News(f).shortcuts.push_back(kReutersShortcut); }),
+       Palm([](auto &h) { News(h).records.push_back(kReutersRecord); })},
+      {"bookmark deleted on the desktop", sync,
+       Desktop([](auto &f) { News(f).shortcuts.pop_back(); }), Palm(),
+       Desktop([](auto &f) { News(f).shortcuts.pop_back(); }),
+       Palm([](auto &h) { News(h).records.pop_back(); })},
+      {"bookmark deleted on the handheld", sync, Desktop(),
+       Palm([](auto &h) { Unfiled(h).records.clear(); }),
+       Desktop([](auto &f) { f.shortcuts.clear(); }),
+       Palm([](auto &h) { Unfiled(h).records.clear(); })},
+      {"bookmark deleted on both sides", sync,
+       Desktop([](auto &f) { News(f).shortcuts.pop_back(); }),
+       Palm([](auto &h) { News(h).records.pop_back(); }),
+       Desktop([](auto &f) { News(f).shortcuts.pop_back(); }),
+       Palm([](auto &h) { News(h).records.pop_back(); })},
+      {"bookmark changed on the handheld", sync, Desktop(), Palm([](auto &h) {
+         News(h).records[0] = {1, "BBC News", "http://bbc.example/news", "3"};
+       }),
+       Desktop([](auto &f) {
+         News(f).shortcuts[0] = {"BBC News", "http://bbc.example/news"};
+       }),
+       Palm([](auto &h) {
+         News(h).records[0] = {1, "BBC News", "http://bbc.example/news", "3"};
+       })},
+      {"bookmark's URL changed on the desktop", sync,
+       Desktop([](auto &f) { News(f).shortcuts[0].url = "http://bbc.example/news"; }), Palm(),
+       Desktop([](auto &f) { News(f).shortcuts[0].url = "http://bbc.example/news"; }),
+       Palm([](auto &h) {
+         News(h).records[0] = {0, "BBC", "http://bbc.example/news"};
+       })},
+      {"bookmark new on both sides", sync,
+       Desktop([](auto &f) { News(f).shortcuts.push_back(kReutersShortcut); }),
+       Palm([](auto &h) { News(h).records.push_back(kReutersRecord); }),
+       Desktop([](auto &f) { News(f).shortcuts.push_back(kReutersShortcut); }),
+       Palm([](auto &h) { News(h).records.push_back(kReutersRecord); })},
+      {"category added on the desktop", sync, Desktop([](auto &f) {
+         f.folders.push_back({.name = "Sport", .shortcuts = {{"ESPN", "http://espn.example/"}}});
+       }),
+       Palm(), Desktop([](auto &f) {
+         f.folders.push_back({.name = "Sport", .shortcuts = {{"ESPN", "http://espn.example/"}}});
+       }),
+       Palm([](auto &h) {
+         h.categories.push_back({"Sport", "", {{0, "ESPN", "http://espn.example/"}}});
+       })},
+      {"category added on the handheld", sync, Desktop(), Palm([](auto &h) {
+         h.categories.push_back({"Sport", "WebTraySPORTDB", {{1, "ESPN", "http://espn.example/"}}});
+       }),
+       Desktop([](auto &f) {
+         f.folders.push_back({.name = "Sport", .shortcuts = {{"ESPN", "http://espn.example/"}}});
+       }),
+       Palm([](auto &h) {
+         h.categories.push_back({"Sport", "WebTraySPORTDB", {{1, "ESPN", "http://espn.example/"}}});
+       })},
+      {"category deleted on the desktop", sync, Desktop([](auto &f) { f.folders.clear(); }), Palm(),
+       Desktop([](auto &f) { f.folders.clear(); }),
+       Palm([](auto &h) { h.categories.erase(h.categories.begin()); })},
+      {"category deleted on the handheld", sync, Desktop(),
+       Palm([](auto &h) { h.categories.erase(h.categories.begin()); }),
+       Desktop([](auto &f) { f.folders.clear(); }),
+       Palm([](auto &h) { h.categories.erase(h.categories.begin()); })},
+      {"category renamed on the handheld", sync, Desktop(),
+       Palm([](auto &h) { News(h).name = "Headlines"; }),
+       Desktop([](auto &f) { News(f).name = "Headlines"; }),
+       Palm([](auto &h) { News(h).name = "Headlines"; })},
+      {"folder renamed on the desktop", sync, Desktop([](auto &f) { News(f).name = "Daily"; }),
+       Palm(), Desktop([](auto &f) { News(f).name = "Daily"; }), Palm([](auto &h) {
+         News(h) = {
+             "Daily", "", {{0, "BBC", "http://bbc.example/"}, {0, "CNN", "http://cnn.example/"}}};
+       })},
+      {"excluded folder with a new shortcut", sync, Desktop([](auto &f) {
+         News(f).synchronize = 0;
+         News(f).shortcuts.push_back(kReutersShortcut);
+       }),
+       Palm(), Desktop([](auto &f) {
+         News(f).synchronize = 0;
+         News(f).shortcuts.push_back(kReutersShortcut);
+       }),
+       Palm()},
+      {"excluded folder when the list is rewritten", sync, Desktop([](auto &f) {
+         News(f).synchronize = 0;
+         f.folders.push_back({.name = "Sport", .shortcuts = {{"ESPN", "http://espn.example/"}}});
+       }),
+       Palm(), Desktop([](auto &f) {
+         News(f).synchronize = 0;
+         f.folders.push_back({.name = "Sport", .shortcuts = {{"ESPN", "http://espn.example/"}}});
+       }),
+       Palm([](auto &h) {
+         h.unlisted.push_back(News(h));
+         h.unlisted.back().name = "";
+         News(h) = {"Sport", "", {{0, "ESPN", "http://espn.example/"}}};
+       })},
+      // The handheld's list is another record than the snapshot's: the state is rebuilt from
+      // the Favorites folder, so a bookmark the desktop lacks is not taken as deleted there.
+      {"another category list on the handheld", sync,
+       Desktop([](auto &f) { News(f).shortcuts.pop_back(); }),
+       Palm([](auto &h) { h.listRecordId = 9; }), Desktop(),
+       Palm([](auto &h) { h.listRecordId = 9; })},
+      {"handheld overwrites desktop", kSyncTypeHandheldOverwritesDesktop, Desktop([](auto &f) {
+         f.shortcuts.push_back({"Extra", "http://extra.example/"});
+         f.folders.push_back({.name = "Old", .shortcuts = {{"Gone", "http://gone.example/"}}});
+         News(f).otherFiles.push_back("notes.txt");
+       }),
+       Palm([](auto &h) { News(h).records.pop_back(); }), Desktop([](auto &f) {
+         News(f).shortcuts.pop_back();
+         News(f).otherFiles.push_back("notes.txt");
+       }),
+       Palm([](auto &h) { News(h).records.pop_back(); })},
+      {"desktop overwrites handheld", kSyncTypeDesktopOverwritesHandheld,
+       Desktop([](auto &f) { News(f).shortcuts.pop_back(); }), Palm([](auto &h) {
+         h.categories.push_back({"Gone", "WebTrayGONEEDB", {{1, "Old", "http://old.example/"}}});
+         News(h).records.push_back(kReutersRecord);
+       }),
+       Desktop([](auto &f) { News(f).shortcuts.pop_back(); }), Palm([](auto &h) {
+         h.categories = {{"News", "", {{0, "BBC", "http://bbc.example/"}}},
+                         {"unfiled", "", {{0, "Home", "http://home.example/"}}}};
+       })},
+  };
+}
+
+TEST(Scenario, BothSidesEndAsTheRowSays) {
+  for (const Scenario &row : Scenarios()) {
+    SCOPED_TRACE(row.what);
+    HotSyncRig rig;
+    ASSERT_EQ(SyncBaseline(rig), 0);
+    rig.WriteSides(row.favorites, row.handheld);
+    const FolderLiteral favoritesBefore = rig.Favorites();
+    const HandheldLiteral handheldBefore = rig.Handheld();
+
+    ASSERT_EQ(rig.Sync(row.syncType), 0);
+    EXPECT_TRUE(rig.leftOpen.empty());
+    const FolderLiteral favorites = rig.Favorites();
+    const HandheldLiteral handheld = rig.Handheld();
+    EXPECT_EQ(favorites, SortedFolder(row.expectedFavorites));
+    EXPECT_TRUE(HandheldMatches(row.expectedHandheld, handheld));
+    ExpectNothingLost(row.syncType, favoritesBefore, handheldBefore, favorites, handheld);
+
+    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+    EXPECT_EQ(rig.Favorites(), favorites) << "the second HotSync changed the desktop";
+    EXPECT_EQ(rig.Handheld(), handheld) << "the second HotSync changed the handheld";
+  }
+}
+
+} // namespace
