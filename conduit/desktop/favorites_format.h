@@ -7,6 +7,8 @@ constexpr const char *kShortcutExtension = ".url";
 constexpr const char *kShortcutPattern = "*.url";
 constexpr const char *kShortcutSection = "InternetShortcut";
 constexpr const char *kShortcutUrlKey = "URL";
+// What a shortcut without a URL key reads as; such a file is no bookmark.
+constexpr const char *kNoShortcutUrl = "*err*";
 
 // A subfolder's desktop.ini says whether the folder takes part: "Synchronize" 0 excludes it;
 // a missing file, section or key reads as 1.

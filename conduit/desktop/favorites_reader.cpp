@@ -14,16 +14,14 @@
 
 namespace {
 
-// The value a shortcut without a URL key reads as; such a shortcut is skipped.
-constexpr const char *kNoUrl = "*err*";
-
 // Adds the shortcut of entry (found in favoritesPath + folderOnDisk, which is empty or ends in
 // a separator) to root; a shortcut without a URL is skipped. 0 or kFavoritesOutOfMemory.
 int ReadShortcut(const DirectoryEntry &entry, const std::string &folderOnDisk,
                  FavoritesFolder &root, const char *favoritesPath) {
   // The whole URL, however long: a cut one would come back as another bookmark.
-  std::string url = ReadProfileText(kShortcutSection, kShortcutUrlKey, kNoUrl, entry.path.c_str());
-  if (url == kNoUrl)
+  std::string url =
+      ReadProfileText(kShortcutSection, kShortcutUrlKey, kNoShortcutUrl, entry.path.c_str());
+  if (url == kNoShortcutUrl)
     return 0;
   std::string title = FileTitle(entry.path.c_str());
   std::string relativePath = folderOnDisk + entry.name;
@@ -47,11 +45,12 @@ FavoritesFolder *FindOrAddFolder(FavoritesFolder &current, const char *folderNam
   return current.subfolders.back().get();
 }
 
-// Appends a link (linkName, url) to folder unless it has one of that name; false when memory
-// runs out.
+// Appends a link (linkName, url) to folder unless it has one of that name and URL; false when
+// memory runs out. Files whose names decode alike but hold other URLs are other bookmarks,
+// which the writers keep apart that way.
 bool AddLinkOnce(FavoritesFolder &folder, const char *linkName, const char *url) {
   for (auto &link : folder.links) {
-    if (std::strcmp(link->name(), linkName) == 0)
+    if (std::strcmp(link->name(), linkName) == 0 && std::strcmp(link->url(), url) == 0)
       return true;
   }
   std::unique_ptr<FavoritesLink> link(new (std::nothrow) FavoritesLink(linkName, url));

@@ -65,14 +65,16 @@ int HexDigitValue(char c) {
   return -1;
 }
 
-// The escape itself; escapeTrailing adds the folder rule for a last dot or blank.
-std::unique_ptr<char[]> Encode(const char *name, bool escapeTrailing) {
+// The escape itself; escapeTrailing adds the folder rule for a last dot or blank, and the bits
+// of variant escape the characters at their positions as well.
+std::unique_ptr<char[]> Encode(const char *name, bool escapeTrailing, unsigned variant) {
   static constexpr char kHex[] = "0123456789abcdef";
   size_t length = std::strlen(name);
   bool escapeFirst = IsDeviceName(name);
   auto mustEscape = [&](size_t i) {
     return IsReservedCharacter(name[i]) || (i == 0 && escapeFirst) ||
-           (escapeTrailing && i + 1 == length && IsDroppedAtEnd(name[i]));
+           (escapeTrailing && i + 1 == length && IsDroppedAtEnd(name[i])) ||
+           (i < kVariantPositions && (variant >> i & 1u) != 0);
   };
 
   size_t size = length == 0 ? 4 : length + 1;
@@ -105,11 +107,20 @@ std::unique_ptr<char[]> Encode(const char *name, bool escapeTrailing) {
 } // namespace
 
 std::unique_ptr<char[]> EncodeFileName(const char *name) {
-  return Encode(name, false);
+  return Encode(name, false, 0);
+}
+
+unsigned FileNameVariantCount(const char *name) {
+  size_t positions = std::strlen(name);
+  return 1u << (positions < kVariantPositions ? positions : kVariantPositions);
+}
+
+std::unique_ptr<char[]> EncodeFileNameVariant(const char *name, unsigned variant) {
+  return Encode(name, false, variant);
 }
 
 std::unique_ptr<char[]> EncodeFolderName(const char *name) {
-  return Encode(name, true);
+  return Encode(name, true, 0);
 }
 
 std::unique_ptr<char[]> DecodeFileName(const char *name) {

@@ -100,17 +100,16 @@ TEST_F(DesktopChanges, WritesShortcutsWhereTheirCategoryLives) {
   }
 }
 
-TEST_F(DesktopChanges, CreateReplacesOnlyTheUrlOfAnExistingShortcut) {
+TEST_F(DesktopChanges, CreateOntoTheSameBookmarksShortcutKeepsItsOtherKeys) {
   WriteWholeFile(FavoritesFile("Home.url"),
-                 "[InternetShortcut]\r\nURL=http://old/\r\nIconIndex=3\r\n");
+                 "[InternetShortcut]\r\nURL=http://home/\r\nIconIndex=3\r\n");
   Category unfiled("unfiled", "unfiled");
-  Bookmark home("Home", "http://new/", nullptr, nullptr, nullptr);
+  Bookmark home("Home", "http://home/", nullptr, nullptr, nullptr);
 
   EXPECT_EQ(CreateRecordOnPC(unfiled, home), 0);
-  std::string text = ReadWholeFile(FavoritesFile("Home.url"));
-  EXPECT_NE(text.find("URL=http://new/"), std::string::npos) << text;
-  EXPECT_NE(text.find("IconIndex=3"), std::string::npos) << text;
-  EXPECT_EQ(text.find("http://old/"), std::string::npos) << text;
+  EXPECT_EQ(ReadWholeFile(FavoritesFile("Home.url")),
+            "[InternetShortcut]\r\nURL=http://home/\r\nIconIndex=3\r\n");
+  EXPECT_EQ(ReadFavoritesFolder(), (FolderLiteral{.shortcuts = {{"Home", "http://home/"}}}));
 
   // A change is delete-and-write: only the URL key is left.
   EXPECT_EQ(ChangeRecordOnPC(unfiled, home, "Home", "http://newer/"), 0);
@@ -118,12 +117,13 @@ TEST_F(DesktopChanges, CreateReplacesOnlyTheUrlOfAnExistingShortcut) {
             "[InternetShortcut]\r\nURL=http://newer/\r\n");
 }
 
-TEST_F(DesktopChanges, ChangeOntoAnotherShortcutsNameReplacesItsUrl) {
+TEST_F(DesktopChanges, ChangeOntoAnotherShortcutsNameKeepsThatShortcut) {
   WriteFavoritesFolder({.shortcuts = {{"a", "http://a/"}, {"b", "http://b/"}}});
   Category unfiled("unfiled", "unfiled");
   Bookmark a("a", "http://a/", nullptr, nullptr, nullptr);
   EXPECT_EQ(ChangeRecordOnPC(unfiled, a, "b", "http://new/"), 0);
-  EXPECT_EQ(ReadFavoritesFolder(), (FolderLiteral{.shortcuts = {{"b", "http://new/"}}}));
+  EXPECT_EQ(ReadFavoritesFolder(),
+            (FolderLiteral{.shortcuts = {{"%62", "http://new/"}, {"b", "http://b/"}}}));
 }
 
 TEST_F(DesktopChanges, CreateCategoryLeavesAnExistingFolderAlone) {

@@ -73,12 +73,13 @@ TEST(GetFavorites, ReadsUrlsOfAnyLengthWhole) {
   }
 }
 
-// Names that decode alike become one node; the entry met first (in the file system's order)
-// keeps its place, its URL and, for a folder, its Synchronize value.
+// Names that decode alike become one node (for shortcuts: when they hold one URL as well); the
+// entry met first (in the file system's order) keeps its place and, for a folder, its
+// Synchronize value.
 TEST(GetFavorites, NamesThatDecodeAlikeBecomeOneNode) {
   TempDir dir;
   WriteFavorites(dir.path(),
-                 {.shortcuts = {{"x%3ay", "http://one/"}, {"x%3Ay%00", "http://two/"}},
+                 {.shortcuts = {{"x%3ay", "http://one/"}, {"x%3Ay%00", "http://one/"}},
                   .folders = {{.name = "A", .synchronize = 0, .shortcuts = {{"a", "http://a/"}}},
                               {.name = "%41", .shortcuts = {{"b", "http://b/"}}}}});
   FavoritesFolder root(nullptr);
@@ -88,8 +89,7 @@ TEST(GetFavorites, NamesThatDecodeAlikeBecomeOneNode) {
   ASSERT_EQ(shortcuts.size(), 2u);
   ASSERT_EQ(root.links.size(), 1u);
   EXPECT_STREQ(root.links[0]->name(), "x:y");
-  EXPECT_STREQ(root.links[0]->url(),
-               shortcuts[0].name == "x%3ay.url" ? "http://one/" : "http://two/");
+  EXPECT_STREQ(root.links[0]->url(), "http://one/");
 
   std::string firstFolder;
   for (const DirectoryEntry &entry : FindFiles(dir.withSeparator() + "*.*")) {

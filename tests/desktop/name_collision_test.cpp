@@ -1,0 +1,219 @@
+// Bookmarks of one category whose names map to one shortcut file: each keeps a file of its own,
+// which the reader gives back, so that the next HotSync finds every one of them on the desktop.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conduit/desktop/desktop_changes.h"
+#include "conduit/desktop/desktop_reconcile.h"
+#include "conduit/desktop/favorites_reader.h"
+#include "conduit/desktop/file_name.h"
+#include "conduit/run/conduit_log.h"
+#include "palm/hotsync_log_control.h"
+#include "tests/desktop/desktop_fixture.h"
+#include "tests/desktop/sync_state_literal.h"
+
+namespace {
+
+constexpr uint16_t kSnapshot = MissingOnPC | MissingOnPalm; // 0x11
+constexpr uint16_t kPresent = SeenOnPC | MissingOnPalm;     // 0x14
+
+TEST(EncodeFileNameVariant, EveryVariantDecodesToTheName) {
+  const struct {
+    const char *name;
+    unsigned variant;
+    const char *file;
+  } cases[] = {
+      {"X", 0, "X"},                               // the file name itself
+      {"X", 1, "%58"},                             // its first character escaped
+      {"ab", 2, "a%62"},                           // the second
+      {"ab", 3, "%61%62"},                         // both
+      {"a/", 2, "a%2f"},                           // an escaped character stays as it is
+      {"CON", 1, "%43ON"},                         // so does the device name's first letter
+      {"J\xe9", 3, "%4a%e9"},                      // lower-case hex, any byte
+      {"", 0, "%00"},                              // an empty name has one file name
+      {"abcdefghijkl", 1u << 9, "abcdefghi%6akl"}, // the last position that counts
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " variant " + std::to_string(c.variant));
+    EXPECT_STREQ(EncodeFileNameVariant(c.name, c.variant).get(), c.file);
+    EXPECT_STREQ(DecodeFileName(c.file).get(), c.name);
+  }
+  EXPECT_STREQ(EncodeFileNameVariant("x:y", 0).get(), EncodeFileName("x:y").get());
+  EXPECT_EQ(FileNameVariantCount(""), 1u);
+  EXPECT_EQ(FileNameVariantCount("X"), 2u);
+  EXPECT_EQ(FileNameVariantCount("abc"), 8u);
+  EXPECT_EQ(FileNameVariantCount("a name longer than the bound"), 1u << kVariantPositions);
+}
+
+struct Step {
+  enum Kind { Create, Delete, Change } kind;
+  const char *category;
+  const char *name;
+  const char *url;
+  const char *newName = nullptr; // Change only
+  const char *newUrl = nullptr;
+  int result = 0;
+};
+
+struct CollisionCase {
+  const char *what;
+  FolderLiteral before;
+  std::vector<Step> steps;
+  // The Favorites folder afterwards; none where it depends on whether the file system folds
+  // letter case.
+  std::optional<FolderLiteral> after;
+  // The bookmarks that both sides hold afterwards, as a snapshot (its statuses are ignored): the
+  // Favorites folder read back and merged into it must show every one of them.
+  TreeState known;
+  std::vector<std::string> hotsyncLog = {}; // activity 22
+};
+
+// The HotSync log's word that a bookmark had to take the file of another.
+std::string Replaced(const std::string &name, const std::string &category) {
+  return "Bookmark " + name + " of " + category +
+         " has the shortcut file of another bookmark of the same name, which it replaces\n";
+}
+
+const CollisionCase kCases[] = {
+    {"two handheld bookmarks of one name and other URLs",
+     {.folders = {{.name = "News"}}},
+     {{Step::Create, "News", "X", "http://1/"}, {Step::Create, "News", "X", "http://2/"}},
+     FolderLiteral{
+         .folders = {{.name = "News", .shortcuts = {{"%58", "http://2/"}, {"X", "http://1/"}}}}},
+     {{"unfiled", kSnapshot}, {"News", kSnapshot, {{"X", "http://1/"}, {"X", "http://2/"}}}}},
+    {"two of one name in unfiled, the Favorites folder itself",
+     {},
+     {{Step::Create, "unfiled", "X", "http://1/"}, {Step::Create, "unfiled", "X", "http://2/"}},
+     FolderLiteral{.shortcuts = {{"%58", "http://2/"}, {"X", "http://1/"}}},
+     {{"unfiled", kSnapshot, {{"X", "http://1/"}, {"X", "http://2/"}}}}},
+    {"a handheld bookmark onto a desktop shortcut of its name and another URL",
+     {.folders = {{.name = "News", .shortcuts = {{"X", "http://desk/"}}}}},
+     {{Step::Create, "News", "X", "http://palm/"}},
+     FolderLiteral{.folders = {{.name = "News",
+                                .shortcuts = {{"%58", "http://palm/"}, {"X", "http://desk/"}}}}},
+     {{"unfiled", kSnapshot}, {"News", kSnapshot, {{"X", "http://desk/"}, {"X", "http://palm/"}}}}},
+    {"onto a shortcut of its name and its URL, the file is the bookmark's own",
+     {.folders = {{.name = "News", .shortcuts = {{"X", "http://1/"}}}}},
+     {{Step::Create, "News", "X", "http://1/"}},
+     FolderLiteral{.folders = {{.name = "News", .shortcuts = {{"X", "http://1/"}}}}},
+     {{"unfiled", kSnapshot}, {"News", kSnapshot, {{"X", "http://1/"}}}}},
+    {"names that differ in letter case only, other URLs",
+     {.folders = {{.name = "News"}}},
+     {{Step::Create, "News", "Ab", "http://1/"}, {Step::Create, "News", "ab", "http://2/"}},
+     std::nullopt,
+     {{"unfiled", kSnapshot}, {"News", kSnapshot, {{"Ab", "http://1/"}, {"ab", "http://2/"}}}}},
+    {"names that differ in letter case only, one URL",
+     {},
+     {{Step::Create, "unfiled", "Ab", "http://1/"}, {Step::Create, "unfiled", "ab", "http://1/"}},
+     std::nullopt,
+     {{"unfiled", kSnapshot, {{"Ab", "http://1/"}, {"ab", "http://1/"}}}}},
+    {"deleting the second of two of one name deletes its file only",
+     {.folders = {{.name = "News", .shortcuts = {{"X", "http://1/"}, {"%58", "http://2/"}}}}},
+     {{Step::Delete, "News", "X", "http://2/"}},
+     FolderLiteral{.folders = {{.name = "News", .shortcuts = {{"X", "http://1/"}}}}},
+     {{"unfiled", kSnapshot}, {"News", kSnapshot, {{"X", "http://1/"}}}}},
+    {"deleting the first leaves the second, and a new one takes the free file",
+     {.folders = {{.name = "News", .shortcuts = {{"X", "http://1/"}, {"%58", "http://2/"}}}}},
+     {{Step::Delete, "News", "X", "http://1/"}, {Step::Create, "News", "X", "http://3/"}},
+     FolderLiteral{
+         .folders = {{.name = "News", .shortcuts = {{"%58", "http://2/"}, {"X", "http://3/"}}}}},
+     {{"unfiled", kSnapshot}, {"News", kSnapshot, {{"X", "http://2/"}, {"X", "http://3/"}}}}},
+    {"a bookmark whose file holds another one's URL is not deleted in its stead",
+     {.folders = {{.name = "News", .shortcuts = {{"X", "http://1/"}}}}},
+     {{Step::Delete, "News", "X", "http://gone/", nullptr, nullptr, -1}},
+     FolderLiteral{.folders = {{.name = "News", .shortcuts = {{"X", "http://1/"}}}}},
+     {{"unfiled", kSnapshot}, {"News", kSnapshot, {{"X", "http://1/"}}}}},
+    {"changing the second of two of one name changes its file only",
+     {.folders = {{.name = "News", .shortcuts = {{"X", "http://1/"}, {"%58", "http://2/"}}}}},
+     {{Step::Change, "News", "X", "http://2/", "Y", "http://3/"}},
+     FolderLiteral{
+         .folders = {{.name = "News", .shortcuts = {{"X", "http://1/"}, {"Y", "http://3/"}}}}},
+     {{"unfiled", kSnapshot}, {"News", kSnapshot, {{"X", "http://1/"}, {"Y", "http://3/"}}}}},
+    {"changing the URL of the first keeps its file",
+     {.folders = {{.name = "News", .shortcuts = {{"X", "http://1/"}, {"%58", "http://2/"}}}}},
+     {{Step::Change, "News", "X", "http://1/", "X", "http://3/"}},
+     FolderLiteral{
+         .folders = {{.name = "News", .shortcuts = {{"%58", "http://2/"}, {"X", "http://3/"}}}}},
+     {{"unfiled", kSnapshot}, {"News", kSnapshot, {{"X", "http://2/"}, {"X", "http://3/"}}}}},
+    {"a change onto the name of another shortcut keeps that one",
+     {.shortcuts = {{"a", "http://a/"}, {"b", "http://b/"}}},
+     {{Step::Change, "unfiled", "a", "http://a/", "b", "http://new/"}},
+     FolderLiteral{.shortcuts = {{"%62", "http://new/"}, {"b", "http://b/"}}},
+     {{"unfiled", kSnapshot, {{"b", "http://b/"}, {"b", "http://new/"}}}}},
+    {"a name of one character has two files; a third bookmark replaces the first and says so",
+     {.folders = {{.name = "News"}}},
+     {{Step::Create, "News", "a", "http://1/"},
+      {Step::Create, "News", "a", "http://2/"},
+      {Step::Create, "News", "a", "http://3/"}},
+     FolderLiteral{
+         .folders = {{.name = "News", .shortcuts = {{"%61", "http://2/"}, {"a", "http://3/"}}}}},
+     {{"unfiled", kSnapshot}, {"News", kSnapshot, {{"a", "http://2/"}, {"a", "http://3/"}}}},
+     {Replaced("a", "News")}},
+    {"a change onto a name whose files are all taken says so too",
+     {.shortcuts = {{"a", "http://1/"}, {"%61", "http://2/"}, {"b", "http://b/"}}},
+     {{Step::Change, "unfiled", "b", "http://b/", "a", "http://3/"}},
+     FolderLiteral{.shortcuts = {{"%61", "http://2/"}, {"a", "http://3/"}}},
+     {{"unfiled", kSnapshot, {{"a", "http://2/"}, {"a", "http://3/"}}}},
+     {Replaced("a", "unfiled")}},
+};
+
+int RunStep(const Step &step) {
+  Category category(step.category, step.category);
+  Bookmark bookmark(step.name, step.url, nullptr, nullptr, nullptr);
+  switch (step.kind) {
+  case Step::Create:
+    return CreateRecordOnPC(category, bookmark);
+  case Step::Delete:
+    return DeleteRecordOnPC(category, bookmark);
+  case Step::Change:
+    return ChangeRecordOnPC(category, bookmark, step.newName, step.newUrl);
+  }
+  return -2;
+}
+
+// The state with every category and bookmark given status.
+TreeState WithStatus(TreeState state, uint16_t status) {
+  for (CategoryState &category : state) {
+    category.status = status;
+    for (BookmarkState &bookmark : category.bookmarks)
+      bookmark.status = status;
+  }
+  return state;
+}
+
+using NameCollisions = DesktopTest;
+
+TEST_F(NameCollisions, EveryBookmarkKeepsAShortcutOfItsOwn) {
+  for (const CollisionCase &c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(favorites_);
+    std::filesystem::create_directory(favorites_);
+    WriteFavoritesFolder(c.before);
+    palm::ResetHotSyncLog();
+
+    for (const Step &step : c.steps)
+      EXPECT_EQ(RunStep(step), step.result) << step.name << " " << step.url;
+
+    std::vector<palm::LogEntry> expectedLog;
+    for (const std::string &text : c.hotsyncLog)
+      expectedLog.push_back({text, 22, 0});
+    EXPECT_EQ(palm::HotSyncLogEntries(), expectedLog);
+    if (c.after) {
+      EXPECT_EQ(ReadFavoritesFolder(), SortedFolder(*c.after));
+    }
+
+    FavoritesFolder root(nullptr);
+    ASSERT_EQ(GetFavorites(root, FavoritesPath.c_str()), 0);
+    TreeState snapshot = WithStatus(c.known, kSnapshot);
+    std::unique_ptr<BookmarkTree> tree = MakeTree(snapshot);
+    SyncWithBrowser(*tree, root);
+    EXPECT_EQ(DescribeTree(*tree, snapshot), WithStatus(c.known, kPresent));
+    ExpectAccountedFor(snapshot, root, *tree);
+  }
+}
+
+} // namespace
