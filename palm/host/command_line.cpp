@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "palm/host/host_environment.h"
+#include "platform/path.h"
 
 void FailUsage(const std::string &message) {
   throw CommandError{kExitUsage, message};
@@ -76,15 +77,21 @@ bool ParseInteger(const std::string &text, long long least, long long most, long
   return true;
 }
 
-std::string PrepareDataFolder() {
+std::vector<Registration> OpenDataFolder(std::string *dataFolder) {
   std::string folder = HotSyncDataFolder();
   if (folder.empty())
     FailUsage("no data folder: set " + std::string(kHotSyncDataVariable) + " or use --data DIR");
   std::error_code error;
-  if (std::filesystem::is_directory(folder, error))
-    return folder;
-  std::filesystem::create_directories(folder, error);
-  if (error)
-    FailUsage("cannot make the data folder " + folder + ": " + error.message());
-  return folder;
+  if (!std::filesystem::is_directory(folder, error)) {
+    std::filesystem::create_directories(folder, error);
+    if (error)
+      FailUsage("cannot make the data folder " + folder + ": " + error.message());
+  }
+  std::vector<Registration> registrations;
+  std::string why;
+  if (!LoadRegistrations(folder + kPathSeparator + kRegistrationsFileName, registrations, why))
+    FailUsage(why);
+  if (dataFolder)
+    *dataFolder = folder;
+  return registrations;
 }

@@ -50,5 +50,6 @@ int RunSyncCommand(const std::vector<std::string> &words);
 int RunHandheldCommand(const std::vector<std::string> &words);
 
 // Makes the data folder when it is missing (a HotSync Manager that runs is installed) and
-// returns it; throws a usage error when it cannot be had.
-std::string PrepareDataFolder();
+// reads its registrations, in their order; throws a usage error when the folder cannot be had
+// or its registrations file cannot be read.
+std::vector<Registration> OpenDataFolder(std::string *dataFolder = nullptr);

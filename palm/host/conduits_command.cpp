@@ -99,7 +99,7 @@ int Register(const Arguments &arguments) {
   if (!ParseInteger(arguments.value("--type", "0"), INT32_MIN, INT32_MAX, type))
     FailUsage("--type takes a whole number");
 
-  PrepareDataFolder();
+  OpenDataFolder();
   const char *id = creator.c_str();
   if (int32_t result = RegisterCreator(id, static_cast<int32_t>(type)))
     FailManager("conduits register", result, creator);
@@ -127,11 +127,7 @@ int Register(const Arguments &arguments) {
 
 int List(const Arguments &arguments) {
   RequirePositional(arguments, 0, 0, "conduits list");
-  std::string file = PrepareDataFolder() + kPathSeparator + kRegistrationsFileName;
-  std::vector<Registration> registrations;
-  std::string why;
-  if (!LoadRegistrations(file, registrations, why))
-    FailUsage(why);
+  std::vector<Registration> registrations = OpenDataFolder();
   if (registrations.empty())
     std::printf("no conduits registered\n");
   for (const Registration &r : registrations) {
@@ -152,7 +148,7 @@ int Remove(const Arguments &arguments) {
   const std::string &creator = arguments.positional[0];
   if (!IsValidCreator(creator))
     FailUsage("\"" + creator + "\" is not a creator of four printable characters");
-  PrepareDataFolder();
+  OpenDataFolder();
   if (int32_t result = RemoveCreator(creator.c_str()))
     FailManager("conduits remove", result, creator);
   std::printf("removed %s\n", creator.c_str());

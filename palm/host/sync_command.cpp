@@ -228,11 +228,9 @@ int RunSyncCommand(const std::vector<std::string> &words) {
     FailUsage("--user: \"" + user + "\" is not a plain name");
   Action action = ParseAction(arguments.value("--action", "synchronize"));
 
-  std::string dataFolder = PrepareDataFolder();
-  std::vector<Registration> registrations;
+  std::string dataFolder;
+  std::vector<Registration> registrations = OpenDataFolder(&dataFolder);
   std::string why;
-  if (!LoadRegistrations(dataFolder + kPathSeparator + kRegistrationsFileName, registrations, why))
-    FailUsage(why);
   std::stable_sort(
       registrations.begin(), registrations.end(),
       [](const Registration &a, const Registration &b) { return a.priority < b.priority; });

@@ -189,6 +189,24 @@ TEST_F(HotSyncCommandLineTest, ConduitsRegisterListRemove) {
   EXPECT_EQ(gone.exitCode, 1);
   EXPECT_NE(gone.err.find("(-1003)"), std::string::npos) << gone.err;
   EXPECT_EQ(RunOk({"conduits", "list"}).out, "no conduits registered\n");
+
+  // A registrations file that is not ours is said and left alone by every command.
+  const std::string garbage = "conduit WTRY\nlibrary Web Tray.dll\nwhatever\n";
+  std::string file = data + sep + "conduits.txt";
+  WriteWholeFile(file, garbage);
+  const std::vector<std::vector<std::string>> commands = {
+      {"conduits", "list"},
+      {"conduits", "register", "ABCD", "x.dll"},
+      {"conduits", "remove", "WTRY"},
+      {"sync", "--handheld", handheld, "--favorites", favorites}};
+  for (std::vector<std::string> words : commands) {
+    words.insert(words.begin(), {"--data", data});
+    ProgramResult result = Run(words);
+    EXPECT_EQ(result.exitCode, 2) << words[2];
+    EXPECT_NE(result.err.find("conduits.txt:3: not a registration line"), std::string::npos)
+        << result.err;
+  }
+  EXPECT_EQ(ReadWholeFile(file), garbage);
 }
 
 TEST_F(HotSyncCommandLineTest, HandheldToolsWriteTheApplicationsLayout) {
