@@ -18,29 +18,14 @@
 
 #include "palm/errors.h"
 #include "palm/pdb_file.h"
+#include "platform/device_names.h"
 
 namespace palm {
 
 Handheld::~Handheld() = default;
 
-namespace {
-
-// True when Windows takes a file of this name, whatever its extension, for a device:
-// CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any case.
-bool IsDeviceName(const std::string &name) {
-  std::string stem = name.substr(0, name.find('.'));
-  for (char &c : stem)
-    c = char(std::toupper(uint8_t(c)));
-  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
-    return true;
-  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
-         stem[3] >= '1' && stem[3] <= '9';
-}
-
-} // namespace
-
 bool IsSafeDatabaseName(const std::string &name) {
-  if (name.empty() || IsDeviceName(name))
+  if (name.empty() || IsWindowsDeviceName(name.c_str()))
     return false;
   return std::none_of(name.begin(), name.end(), [](char c) {
     return c == '/' || c == '\\' || c == ':' || uint8_t(c) < 0x20 || c == 0x7F;

@@ -7,48 +7,14 @@
 #include <cstring>
 #include <new>
 
+#include "platform/device_names.h"
+
 namespace {
 
 constexpr const char *kReservedCharacters = "\"%*/:<>?\\|";
 
 bool IsReservedCharacter(char c) {
   return c != '\0' && std::strchr(kReservedCharacters, c);
-}
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringAsciiCase(const char *text, size_t length, const char *word) {
-  if (std::strlen(word) != length)
-    return false;
-  for (size_t i = 0; i < length; ++i) {
-    if (LowerAscii(text[i]) != word[i])
-      return false;
-  }
-  return true;
-}
-
-// The digits Windows accepts after COM and LPT: 0 to 9 and the superscripts 1, 2 and 3 of the
-// ANSI code page.
-bool IsDevicePortDigit(char c) {
-  unsigned char u = static_cast<unsigned char>(c);
-  return (u >= '0' && u <= '9') || u == 0xB9 || u == 0xB2 || u == 0xB3;
-}
-
-// Whether Windows takes a file or folder of this name for a device: the part before the first
-// dot, without trailing blanks, is a device name in any case.
-bool IsDeviceName(const char *name) {
-  size_t length = std::strcspn(name, ".");
-  while (length > 0 && name[length - 1] == ' ')
-    --length;
-  for (const char *device : {"con", "prn", "aux", "nul"}) {
-    if (EqualsIgnoringAsciiCase(name, length, device))
-      return true;
-  }
-  if (length != 4 || !IsDevicePortDigit(name[3]))
-    return false;
-  return EqualsIgnoringAsciiCase(name, 3, "com") || EqualsIgnoringAsciiCase(name, 3, "lpt");
 }
 
 bool IsDroppedAtEnd(char c) {
@@ -70,7 +36,7 @@ int HexDigitValue(char c) {
 std::unique_ptr<char[]> Encode(const char *name, bool escapeTrailing, unsigned variant) {
   static constexpr char kHex[] = "0123456789abcdef";
   size_t length = std::strlen(name);
-  bool escapeFirst = IsDeviceName(name);
+  bool escapeFirst = IsWindowsDeviceName(name);
   auto mustEscape = [&](size_t i) {
     return IsReservedCharacter(name[i]) || (i == 0 && escapeFirst) ||
            (escapeTrailing && i + 1 == length && IsDroppedAtEnd(name[i])) ||

@@ -8,6 +8,7 @@
 
 #include "conduit/state/bookmark_tree.h"
 #include "conduit/state/text_file.h"
+#include "platform/device_names.h"
 #include "platform/directory.h"
 #include "platform/files.h"
 
@@ -99,23 +100,9 @@ bool IsUnsafeFileNameByte(unsigned char c) {
   return false;
 }
 
-// True when name, with ".txt" after it, would open a device on Windows (CON, PRN, AUX, NUL,
-// COM1 to COM9, LPT1 to LPT9, whatever follows a dot) or the conduit log.
+// True when name, with ".txt" after it, would open a device on Windows or the conduit log.
 bool NamesDeviceOrLog(const std::string &name) {
-  if (CompareIgnoringAsciiCase(name.c_str(), "log") == 0)
-    return true;
-  std::string stem = name.substr(0, name.find('.'));
-  while (!stem.empty() && stem.back() == ' ')
-    stem.pop_back();
-  for (const char *device : {"CON", "PRN", "AUX", "NUL"}) {
-    if (CompareIgnoringAsciiCase(stem.c_str(), device) == 0)
-      return true;
-  }
-  if (stem.size() != 4 || stem[3] < '1' || stem[3] > '9')
-    return false;
-  std::string prefix = stem.substr(0, 3);
-  return CompareIgnoringAsciiCase(prefix.c_str(), "COM") == 0 ||
-         CompareIgnoringAsciiCase(prefix.c_str(), "LPT") == 0;
+  return CompareIgnoringAsciiCase(name.c_str(), "log") == 0 || IsWindowsDeviceName(name.c_str());
 }
 
 void AppendEscapedByte(std::string &out, unsigned char c) {

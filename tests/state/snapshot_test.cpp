@@ -340,7 +340,7 @@ TEST(CategoryFiles, HostileDatabaseNamesStayInTheFolder) {
       {"100%", "100%.txt"},
       {"..", "...txt"},
       {"", ".txt"},
-      {"COM0", "COM0.txt"},
+      {"COM0", "%43OM0.txt"},
       {"CONSOLE", "CONSOLE.txt"},
       {"../evil", "..%2Fevil.txt"},
       {"..\\evil", "..%5Cevil.txt"},
