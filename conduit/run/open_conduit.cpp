@@ -194,7 +194,8 @@ int32_t RunLogged(SyncProperties &properties) {
   return RunFlow(*flow, properties, snapshotPath);
 }
 
-// Unregisters on every way out of a registered run.
+// Unregisters on every way out of a registered run, the failure paths included, so that no
+// run leaves its registration with the Sync Manager behind.
 class Registration {
 public:
   Registration() = default;
@@ -236,9 +237,13 @@ extern "C" int32_t HOTSYNC_CALL OpenConduit(void *caller, SyncProperties &proper
   }
   std::srand(static_cast<unsigned>(std::time(nullptr)));
 
+  // HotSync's texts are read only within their fields, whether or not they end there.
+  SyncProperties run = properties;
+  run.pathName[sizeof run.pathName - 1] = '\0';
+  run.localFileName[sizeof run.localFileName - 1] = '\0';
   try {
-    ConduitLog.open(properties.pathName);
-    result = RunLogged(properties);
+    ConduitLog.open(run.pathName);
+    result = RunLogged(run);
   } catch (const std::bad_alloc &) {
     AddHotSyncLogEntry(kActivityWarning, "Out of memory");
     result = kConduitFailure;

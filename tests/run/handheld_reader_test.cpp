@@ -20,6 +20,18 @@ std::string StoredHeader(HotSyncRig &rig) {
   return main.records[0].data;
 }
 
+// Two HotSyncs in a row succeed and leave both sides as given: a failed desktop change is
+// neither carried out nor taken for a deletion, then or later.
+void ExpectTwoRunsKeep(HotSyncRig &rig, const FolderLiteral &favorites,
+                       const HandheldLiteral &handheld) {
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+    EXPECT_EQ(rig.Favorites(), SortedFolder(favorites));
+    EXPECT_TRUE(HandheldMatches(handheld, rig.Handheld()));
+  }
+}
+
 TEST(SyncWithPalm, WritesTheHeaderBackWithItsResetWordCleared) {
   struct Case {
     const char *what;
@@ -123,12 +135,7 @@ TEST(SyncWithPalm, FailedFolderRenameKeepsTheCategory) {
   favorites.folders.push_back({.name = "Daily", .otherFiles = {"notes.txt"}});
   rig.WriteSides(favorites, renamed);
 
-  for (int run = 1; run <= 2; ++run) {
-    SCOPED_TRACE(run);
-    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
-    EXPECT_EQ(rig.Favorites(), SortedFolder(favorites));
-    EXPECT_TRUE(HandheldMatches(renamed, rig.Handheld()));
-  }
+  ExpectTwoRunsKeep(rig, favorites, renamed);
 }
 
 // A handheld change of a bookmark whose shortcut cannot be rewritten (it is read-only) keeps the
@@ -144,12 +151,7 @@ TEST(SyncWithPalm, FailedShortcutChangeIsTriedAgainNextTime) {
       rig.favorites() + kPathSeparator + "News" + kPathSeparator + "BBC.url";
   ASSERT_TRUE(SetReadOnly(shortcut.c_str(), true));
 
-  for (int run = 1; run <= 2; ++run) {
-    SCOPED_TRACE(run);
-    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
-    EXPECT_EQ(rig.Favorites(), SortedFolder(BaselineFavorites()));
-    EXPECT_TRUE(HandheldMatches(changed, rig.Handheld()));
-  }
+  ExpectTwoRunsKeep(rig, BaselineFavorites(), changed);
 
   ASSERT_TRUE(SetReadOnly(shortcut.c_str(), false));
   ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
@@ -168,12 +170,20 @@ TEST(SyncWithPalm, ShortcutThatCannotBeWrittenAnewIsPutBack) {
   changed.categories[0].records[0].name.assign(300, 'n');
   WriteHandheld(rig.handheld(), changed);
 
-  for (int run = 1; run <= 2; ++run) {
-    SCOPED_TRACE(run);
-    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
-    EXPECT_EQ(rig.Favorites(), SortedFolder(BaselineFavorites()));
-    EXPECT_TRUE(HandheldMatches(changed, rig.Handheld()));
-  }
+  ExpectTwoRunsKeep(rig, BaselineFavorites(), changed);
+}
+
+// An excluded category is marked on the handheld but its database is not read.
+TEST(SyncWithPalm, ExcludedCategoryIsNotRead) {
+  HotSyncRig rig;
+  ASSERT_EQ(SyncBaseline(rig), 0);
+  FolderLiteral favorites = BaselineFavorites();
+  favorites.folders[0].synchronize = 0;
+  rig.WriteSides(favorites, BaselineHandheld());
+  ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+  for (const std::string &line : rig.trace)
+    EXPECT_EQ(line.find("SyncOpenDatabase name=\"WebTrayNEWSSDB\""), std::string::npos) << line;
+  EXPECT_TRUE(HandheldMatches(BaselineHandheld(), rig.Handheld()));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <regex>
 
@@ -12,6 +13,7 @@
 #include "platform/path.h"
 #include "tests/run/hotsync_rig.h"
 #include "tests/support/file_util.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -284,6 +286,69 @@ TEST(OpenConduit, SyncTypeFiveOnlyStartsAndEnds) {
   std::string log = rig.ConduitLogText();
   ASSERT_TRUE(std::regex_match(log, match, expected)) << log;
   EXPECT_EQ(match[2], rig.favorites() + kPathSeparator);
+}
+
+// The lines of "log.txt" after the start line and the Favorites folder, for one change in each
+// mode. A handheld-overwrites-desktop run clears the Favorites folder only once the handheld
+// has been read.
+TEST(OpenConduit, ConduitLogHoldsEveryStepInOrder) {
+  const std::string reading = "SyncWithPalm begin\r\nReading category News\r\n"
+                              "Reading category unfiled\r\nSyncWithPalm end\r\n";
+  const std::string desktop = "GetFavorites done.\r\nSyncWithBrowser done.\r\n";
+  struct Case {
+    uint32_t syncType;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {kSyncTypeSynchronize, desktop + reading +
+                                 "MakeChanges begin\r\n"
+                                 "CreateRecordOnPalm\r\nReuters\r\n"},
+      {kSyncTypeHandheldOverwritesDesktop,
+       "SyncWithBrowser done.\r\n" + reading +
+           "DeleteFavorites done.\r\nMakeChanges begin\r\n"
+           "CreateRecordOnPC\r\nunfiled\r\nHome\r\nCreateCategoryOnPC\r\nNews\r\n"
+           "CreateRecordOnPC\r\nNews\r\nBBC\r\nCreateRecordOnPC\r\nNews\r\nCNN\r\n"},
+      {kSyncTypeDesktopOverwritesHandheld,
+       desktop + reading +
+           "MakeChanges begin\r\nCreateCategoryOnPalm\r\nNews\r\n"
+           "CreateRecordOnPalm\r\nBBC\r\nCreateRecordOnPalm\r\nCNN\r\n"
+           "CreateRecordOnPalm\r\nReuters\r\nCreateCategoryOnPalm\r\nunfiled\r\n"
+           "CreateRecordOnPalm\r\nHome\r\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.syncType);
+    HotSyncRig rig;
+    ASSERT_EQ(SyncBaseline(rig), 0);
+    FolderLiteral favorites = BaselineFavorites();
+    favorites.folders[0].shortcuts.push_back({"Reuters", "http://reuters.example/"});
+    rig.WriteSides(favorites, BaselineHandheld());
+    ASSERT_EQ(rig.Sync(c.syncType), 0);
+    std::string log = rig.ConduitLogText();
+    std::string head = "Favorites folder=" + rig.favorites() + kPathSeparator + "\r\n";
+    size_t start = log.find(head);
+    ASSERT_NE(start, std::string::npos) << log;
+    EXPECT_EQ(log.substr(start + head.size()), c.lines);
+  }
+}
+
+// A conduit folder that fills pathName to its last byte, with no NUL there: the text ends
+// within its field, and the run works in that folder.
+TEST(OpenConduit, ReadsPathNameOnlyWithinItsField) {
+  HotSyncRig rig;
+  TempDir parent;
+  const size_t length = sizeof rig.properties.pathName - 1; // the folder and its separator
+  std::string folder = parent.path() + kPathSeparator;
+  folder += std::string(length - 1 - folder.size(), 'c');
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  std::string pathName = folder + kPathSeparator;
+  ASSERT_EQ(pathName.size(), length);
+  std::memcpy(rig.properties.pathName, pathName.data(), length);
+  rig.properties.pathName[length] = 'X';
+  WriteHandheld(rig.handheld(), BaselineHandheld());
+
+  EXPECT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+  EXPECT_TRUE(FileExists(pathName + "log.txt"));
+  EXPECT_TRUE(FileExists(pathName + "WebTray.txt"));
 }
 
 #if !defined(_WIN32)
