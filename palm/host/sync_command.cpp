@@ -43,7 +43,8 @@ constexpr const char *kUsage =
     "                   action is to do nothing.\n"
     "\n"
     "Exit status: 0 when every conduit answered 0; 1 when one failed (its result is printed);\n"
-    "2 for a bad argument or a missing folder, and then no conduit runs.\n";
+    "2 for a bad argument, a missing folder or a handheld file that is not a sound .pdb, and\n"
+    "then no conduit runs.\n";
 
 // HotSync's own pointer to OpenConduit; the conduit only tests it for null.
 struct HotSyncCaller {
@@ -105,6 +106,19 @@ std::string ExistingFolder(const std::string &folder, const char *option) {
     FailUsage(std::string(option) + ": no folder \"" + folder + "\"");
   std::string absolute = std::filesystem::absolute(folder, error).string();
   return error ? folder : absolute;
+}
+
+// The store of the handheld folder, every database of it read once: a file that is not a sound
+// .pdb stops the HotSync before any conduit runs.
+std::unique_ptr<palm::Handheld> OpenCheckedHandheld(const std::string &folder) {
+  std::unique_ptr<palm::Handheld> handheld = palm::MakeFolderHandheld(folder);
+  for (const std::string &name : handheld->ListDatabases()) {
+    palm::Database database;
+    std::string why;
+    if (handheld->LoadDatabase(name, &database, &why) != 0)
+      FailUsage(why.empty() ? folder + ": " + name + ".pdb cannot be read" : why);
+  }
+  return handheld;
 }
 
 // Makes folder (and its parents) when missing; false with the reason.
@@ -227,10 +241,10 @@ int RunSyncCommand(const std::vector<std::string> &words) {
   if (!IsPlainFileName(user))
     FailUsage("--user: \"" + user + "\" is not a plain name");
   Action action = ParseAction(arguments.value("--action", "synchronize"));
+  std::unique_ptr<palm::Handheld> handheld = OpenCheckedHandheld(handheldFolder);
 
   std::string dataFolder;
   std::vector<Registration> registrations = OpenDataFolder(&dataFolder);
-  std::string why;
   std::stable_sort(
       registrations.begin(), registrations.end(),
       [](const Registration &a, const Registration &b) { return a.priority < b.priority; });
@@ -239,6 +253,7 @@ int RunSyncCommand(const std::vector<std::string> &words) {
     return kExitOk;
   }
   std::string userFolder = dataFolder + kPathSeparator + user + kPathSeparator;
+  std::string why;
   if (!MakeFolder(userFolder, why))
     FailUsage("cannot make the user's folder " + why);
 
@@ -246,7 +261,6 @@ int RunSyncCommand(const std::vector<std::string> &words) {
   if (!favorites.empty() && !redirection.redirect(favorites))
     FailUsage("cannot point the Favorites lookup at " + favorites);
 
-  std::unique_ptr<palm::Handheld> handheld = palm::MakeFolderHandheld(handheldFolder);
   bool failed = false;
   for (const Registration &registration : registrations) {
     if (action.doNothing) {

@@ -130,6 +130,7 @@ TEST_F(HotSyncCommandLineTest, BadArgumentsAreOneLineAndExitTwoAndChangeNothing)
       {{"sync", "--handheld", handheld, "--action", "sideways"}, "--action"},
       {{"sync", "--handheld", handheld, "--action", "4294967296"}, "--action"},
       {{"sync", "--handheld", handheld, "--user", ".."}, "--user"},
+      {{"sync", "--handheld", malformed, "--favorites", favorites}, "WebTrayDBMain"},
       {{"handheld", "init", missing}, "no handheld folder"},
       {{"handheld", "init", handheld}, "already"},
       {{"handheld", "init", missing, "--version", "256"}, "--version"},
