@@ -10,6 +10,7 @@
 #include "conduit/desktop/desktop_changes.h"
 #include "conduit/handheld/palm_database.h"
 #include "conduit/handheld/records.h"
+#include "conduit/hotsync/hotsync_log.h"
 #include "conduit/run/conduit_log.h"
 
 namespace {
@@ -210,6 +211,15 @@ int CreateRecordOnPalm(Bookmark &bookmark, uint8_t handle) {
   if (!BuildBookmarkRecord(bookmark.name(), bookmark.url(), bookmark.text3(), bookmark.text4(),
                            bookmark.text5(), record))
     return -1;
+  // A record that no read buffer holds would fail every later HotSync. The bookmark stays on
+  // the desktop only, out of the snapshot, so that the next HotSync meets it as new again
+  // instead of as deleted on the handheld.
+  if (record.size() > kRecordBufferSize) {
+    AddHotSyncLogEntry(kActivityWarning, "Bookmark %s is too long for the handheld",
+                       Shown(bookmark.name()));
+    bookmark.status |= MissingOnPalm;
+    return 0;
+  }
   RecordDescriptor write = {};
   write.dbHandle = handle;
   write.recordId = 0;

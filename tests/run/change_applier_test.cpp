@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 
+#include "conduit/handheld/records.h"
 #include "conduit/run/conduit_log.h"
 #include "palm/errors.h"
 #include "palm/sync_manager_control.h"
@@ -123,6 +125,33 @@ TEST(MakeChanges, WritesRecordsAndSortedList) {
   ASSERT_EQ(apple.records.size(), 1u);
   EXPECT_EQ(apple.records[0].data, std::string("Site\0http://apple/\0\0\0\0", 22));
   EXPECT_EQ(apple.records[0].attributes & 0x40, 0x40);
+}
+
+// A bookmark whose record no read buffer of the handheld holds stays on the desktop only, with
+// a warning, and the HotSyncs after it neither fail nor delete it.
+TEST(CreateRecordOnPalm, RecordTooLongForTheHandheldStaysOnTheDesktop) {
+  HotSyncRig rig;
+  ASSERT_EQ(SyncBaseline(rig), 0);
+  const std::string url = "http://long/" + std::string(kRecordBufferSize, 'x');
+  FolderLiteral favorites = BaselineFavorites();
+  favorites.folders.push_back({.name = "Long", .shortcuts = {{"Huge", url}, {"Small", "http://s/"}}});
+  rig.WriteSides(favorites, rig.Handheld());
+
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0) << run;
+    size_t warnings = 0;
+    for (const palm::LogEntry &entry : rig.log)
+      warnings += entry.text == "Bookmark Huge is too long for the handheld" &&
+                  entry.activity == 22;
+    EXPECT_EQ(warnings, 1u) << run;
+    EXPECT_TRUE(rig.Favorites() == SortedFolder(favorites)) << run;
+    HandheldLiteral handheld = SortedHandheld(rig.Handheld());
+    auto category = std::find_if(handheld.categories.begin(), handheld.categories.end(),
+                                 [](const CategoryDbLiteral &c) { return c.name == "Long"; });
+    ASSERT_NE(category, handheld.categories.end()) << run;
+    ASSERT_EQ(category->records.size(), 1u) << run;
+    EXPECT_EQ(category->records[0].name, "Small") << run;
+  }
 }
 
 // A run in which both sides hold the same writes nothing to the handheld but the header.
