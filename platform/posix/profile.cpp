@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
 #include "platform/fold_case.h"
+#include "platform/profile_write.h"
 
 namespace {
 
@@ -280,13 +280,7 @@ int32_t ReadProfileInt(const char *section, const char *key, int32_t defaultValu
 }
 
 bool WriteProfileString(const char *section, const char *key, const char *value, const char *file) {
-  if (!section || !key || !value || !file)
-    return false;
-  // A line break would let the value (a URL from the handheld, say) add lines of its own.
-  if (strpbrk(section, "\r\n") || strpbrk(key, "\r\n") || strpbrk(value, "\r\n"))
-    return false;
-  // Windows refuses to write a read-only file; root here would not be stopped by the bits.
-  if (IsReadOnly(file))
+  if (!IsProfileWriteAllowed(section, key, value, file))
     return false;
   std::optional<ProfileText> text = ReadProfileFile(file);
   if (!text)

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/profile_write.h"
 
 uint32_t ReadProfileString(const char *section, const char *key, const char *defaultValue,
                            char *buffer, uint32_t size, const char *file) {
@@ -43,15 +43,7 @@ int32_t ReadProfileInt(const char *section, const char *key, int32_t defaultValu
 }
 
 bool WriteProfileString(const char *section, const char *key, const char *value, const char *file) {
-  // A null key or value would delete instead of write.
-  if (!section || !key || !value || !file)
-    return false;
-  // A line break would let the value (a URL from the handheld, say) add lines of its own.
-  if (strpbrk(section, "\r\n") || strpbrk(key, "\r\n") || strpbrk(value, "\r\n"))
-    return false;
-  // Windows refuses a read-only file itself; Wine run by root, whom the permission bits that
-  // hold the attribute do not stop, would write it.
-  if (IsReadOnly(file))
+  if (!IsProfileWriteAllowed(section, key, value, file))
     return false;
   return WritePrivateProfileStringA(section, key, value, file) != 0;
 }

@@ -1,0 +1,9 @@
+// What both profile implementations refuse before they write.
+#pragma once
+
+// Whether a write of value to key of section in file may go ahead: every text given, none
+// holding a line break (a URL from the handheld could otherwise add lines of its own to a
+// shortcut), and the file not read-only (Windows refuses it; root, who runs the tests, would
+// not be stopped by the permission bits that stand for the attribute on POSIX, nor Wine).
+bool IsProfileWriteAllowed(const char *section, const char *key, const char *value,
+                           const char *file);
