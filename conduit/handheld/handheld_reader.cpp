@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr uint8_t kVersionBefore20 = 1;
-constexpr uint8_t kVersionCurrent = 2;
-
 // The two record buffers of one pass, taken once and reused for every record.
 struct RecordBuffers {
   std::unique_ptr<uint8_t[]> list{new (std::nothrow) uint8_t[kRecordBufferSize]};
@@ -49,9 +46,9 @@ int32_t ReportOpenFailure(int32_t result) {
 
 // Refuses a header of a version the conduit cannot read; 0 for the current one.
 int32_t CheckHeaderVersion(const HeaderRecord &header) {
-  if (header.version == kVersionCurrent)
+  if (header.version == kHeaderVersionCurrent)
     return 0;
-  if (header.version == kVersionBefore20)
+  if (header.version == kHeaderVersionBefore20)
     AddHotSyncLogEntry(kActivityWarning,
                        "Trying to synchronize a version of Web Tray prior to 2.0");
   else

@@ -7,12 +7,6 @@
 
 namespace {
 
-// Offsets of the header's fields.
-constexpr size_t kVersionOffset = 0;
-constexpr size_t kFlagsOffset = 5;
-constexpr size_t kResetWordOffset = 9;
-constexpr size_t kCategoryListIdOffset = 43;
-
 uint16_t ReadBigEndian16(const uint8_t *bytes) {
   return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
 }
@@ -50,16 +44,16 @@ HeaderRecord DecodeHeader(const uint8_t *block, size_t size) {
   HeaderRecord header;
   if (block != nullptr)
     std::memcpy(header.block, block, size < kHeaderRecordSize ? size : kHeaderRecordSize);
-  header.version = header.block[kVersionOffset];
-  header.flags = ReadBigEndian16(header.block + kFlagsOffset);
-  header.categoryListId = ReadBigEndian32(header.block + kCategoryListIdOffset);
+  header.version = header.block[kHeaderVersionOffset];
+  header.flags = ReadBigEndian16(header.block + kHeaderFlagsOffset);
+  header.categoryListId = ReadBigEndian32(header.block + kHeaderCategoryListIdOffset);
   return header;
 }
 
 std::vector<uint8_t> EncodeHeaderForWriteBack(const HeaderRecord &header) {
   std::vector<uint8_t> block(header.block, header.block + kHeaderRecordSize);
-  block[kResetWordOffset] = 0;
-  block[kResetWordOffset + 1] = 0;
+  block[kHeaderResetWordOffset] = 0;
+  block[kHeaderResetWordOffset + 1] = 0;
   return block;
 }
 

@@ -11,6 +11,16 @@
 constexpr size_t kHeaderRecordSize = 47;
 constexpr size_t kRecordBufferSize = 20480;
 
+// Offsets of the header's fields, whose numbers are big-endian.
+constexpr size_t kHeaderVersionOffset = 0;
+constexpr size_t kHeaderFlagsOffset = 5;
+constexpr size_t kHeaderResetWordOffset = 9;
+constexpr size_t kHeaderCategoryListIdOffset = 43;
+
+// Header versions: the current format, and that of handheld applications older than 2.0.
+constexpr uint8_t kHeaderVersionCurrent = 2;
+constexpr uint8_t kHeaderVersionBefore20 = 1;
+
 // Header flag: the handheld has no web category set.
 constexpr uint16_t kHeaderFlagWebCategoryNotSet = 0x0400;
 

@@ -47,9 +47,6 @@ constexpr uint32_t kCreator = FourCharCode("WTRY");
 constexpr uint32_t kDataType = FourCharCode("Data");
 constexpr uint16_t kBackupAttribute = 0x0008;
 constexpr uint16_t kDatabaseVersion = 1;
-constexpr uint8_t kHeaderVersion = 2;
-constexpr size_t kFlagsOffset = 5;
-constexpr size_t kCategoryListIdOffset = 43;
 
 // The handheld as the tools change it: the store, the main database and its category list.
 struct Device {
@@ -242,7 +239,7 @@ int Init(const Arguments &arguments) {
   std::string root = arguments.value("--root", "Bookmarks");
   if (root.empty())
     FailUsage("--root: the root name is empty");
-  long long version = kHeaderVersion, flags = 0;
+  long long version = kHeaderVersionCurrent, flags = 0;
   if (!ParseInteger(arguments.value("--version", "2"), 0, 0xFF, version))
     FailUsage("--version takes a number from 0 to 255");
   if (!ParseInteger(arguments.value("--flags", "0"), 0, 0xFFFF, flags))
@@ -269,10 +266,10 @@ int Init(const Arguments &arguments) {
 
   std::string headerBytes(kHeaderRecordSize, '\0');
   headerBytes[0] = static_cast<char>(version);
-  headerBytes[kFlagsOffset] = static_cast<char>(flags >> 8);
-  headerBytes[kFlagsOffset + 1] = static_cast<char>(flags);
+  headerBytes[kHeaderFlagsOffset] = static_cast<char>(flags >> 8);
+  headerBytes[kHeaderFlagsOffset + 1] = static_cast<char>(flags);
   for (int i = 0; i < 4; ++i)
-    headerBytes[kCategoryListIdOffset + i] = static_cast<char>(list.uniqueId >> (24 - 8 * i));
+    headerBytes[kHeaderCategoryListIdOffset + i] = static_cast<char>(list.uniqueId >> (24 - 8 * i));
   main.records[0].data = headerBytes;
   Store(device, main);
   std::printf("%s: %s with root \"%s\"\n", device.folder.c_str(), kMainDatabase, root.c_str());
