@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building and testing need; quick and silent when all are present.
+# Installs the Debian packages that building and testing need; quick and silent when all are
+# present. `install-deps.sh native` installs only what the native build needs (the example
+# HotSync); without it, also the cross compiler, wine and what the test suites use.
 set -euo pipefail
 
-packages=(cmake g++ googletest g++-mingw-w64-i686 wine wine32 xvfb xauth libpalm-perl)
+packages=(cmake g++ googletest)
+[ "${1:-}" = native ] || packages+=(g++-mingw-w64-i686 wine wine32 xvfb xauth libpalm-perl)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -16,7 +19,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 export DEBIAN_FRONTEND=noninteractive
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [[ " ${missing[*]} " == *" wine32 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386
 fi
 apt-get update -qq

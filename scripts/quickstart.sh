@@ -10,11 +10,12 @@ example=$root/example
 hotsync=$build/bin/hotsync
 data=$example/hotsync-data
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" native
 
 echo "=== build (build/native)"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug >"$root/build/quickstart-configure.log" 2>&1 ||
-  { cat "$root/build/quickstart-configure.log"; exit 1; }
+mkdir -p "$build"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug >"$build/quickstart-configure.log" 2>&1 ||
+  { cat "$build/quickstart-configure.log"; exit 1; }
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target hotsync webtray_library >/dev/null
 
 shortcut() { # shortcut FILE URL
