@@ -6,8 +6,11 @@
 // matching quotes read without them, the read cut to the buffer as Win32 cuts it, CRLF written.
 // Lines end at CR LF, LF or a lone CR; only the first section of a name counts; a line with
 // "[" but no "]" opens no section and a line without "=" holds no key. A UTF-8 byte order
-// mark is skipped and kept; a UTF-16 file is read as 8-bit text (what does not fit reads as
-// "?") and, on POSIX, never written, so that nothing in it is lost.
+// mark is skipped and kept. A UTF-16 file (either byte order, with its mark) is read as 8-bit
+// text, what does not fit reading as "?", and a write keeps it UTF-16 with every other character
+// as it was; sections and keys are matched in UTF-16, so "?" never stands for another
+// character. Windows converts through the ANSI code page; on POSIX an 8-bit byte is the UTF-16
+// character of the same value.
 //
 // Section, key and file are never null: without them the Win32 calls would list names or
 // delete instead.

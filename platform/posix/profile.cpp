@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,13 +16,18 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
+// A profile file's text as Windows holds it: UTF-16 code units. The bytes of an 8-bit file are
+// code units of the same value (the 8-bit texts are passed through unchanged), so that a file is
+// written back byte for byte apart from the line that changed.
+using Text = std::u16string;
+using TextView = std::u16string_view;
+using Lines = std::vector<Text>;
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r';
+bool IsBlank(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\r';
 }
 
-std::string_view TrimBlanks(std::string_view text) {
+TextView TrimBlanks(TextView text) {
   while (!text.empty() && IsBlank(text.front()))
     text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back()))
@@ -29,7 +35,7 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+bool EqualsIgnoringCase(TextView a, TextView b) {
   if (a.size() != b.size())
     return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -38,14 +44,32 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The code units of 8-bit text, each byte as itself.
+Text Widen(std::string_view bytes) {
+  Text text;
+  text.reserve(bytes.size());
+  for (char c : bytes)
+    text += static_cast<char16_t>(static_cast<unsigned char>(c));
+  return text;
+}
+
+// The 8-bit text of code units: those below 256 as themselves, all others as "?".
+std::string Narrow(TextView text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (char16_t unit : text)
+    bytes += unit < 256 ? static_cast<char>(unit) : '?';
+  return bytes;
+}
+
 struct FileCloser {
   void operator()(FILE *file) const { fclose(file); }
 };
 using FileHandle = std::unique_ptr<FILE, FileCloser>;
 
-// A profile file's text as lines, and the form in which it is stored.
+// A profile file's text as lines, and the form in which it is stored and written back.
 struct ProfileText {
-  enum class Form { kPlain, kUtf8Marked, kUtf16 };
+  enum class Form { kPlain, kUtf8Marked, kUtf16LittleEndian, kUtf16BigEndian };
   Form form = Form::kPlain;
   Lines lines; // without their line ends
 };
@@ -54,28 +78,32 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 
-// The 8-bit text of UTF-16 bytes: code units below 256 as themselves, all others as "?".
-std::string NarrowUtf16(std::string_view bytes, bool bigEndian) {
-  std::string text;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    unsigned char first = static_cast<unsigned char>(bytes[i]);
-    unsigned char second = static_cast<unsigned char>(bytes[i + 1]);
-    unsigned unit = bigEndian ? (first << 8 | second) : (second << 8 | first);
-    text += unit < 256 ? static_cast<char>(unit) : '?';
+// The code units of UTF-16 bytes after their byte order mark. A last odd byte, which no unit
+// holds, is read as a unit of its own value, so that a rewrite does not drop it.
+Text DecodeUtf16(std::string_view bytes, bool bigEndian) {
+  Text text;
+  text.reserve(bytes.size() / 2 + 1);
+  size_t i = 0;
+  for (; i + 1 < bytes.size(); i += 2) {
+    char16_t first = static_cast<unsigned char>(bytes[i]);
+    char16_t second = static_cast<unsigned char>(bytes[i + 1]);
+    text += static_cast<char16_t>(bigEndian ? (first << 8 | second) : (second << 8 | first));
   }
+  if (i < bytes.size())
+    text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]));
   return text;
 }
 
 // Splits text at CR LF, LF and a lone CR, as Windows reads a profile file.
-Lines SplitLines(std::string_view text) {
+Lines SplitLines(TextView text) {
   Lines lines;
   size_t start = 0;
   while (start < text.size()) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos)
+    size_t end = text.find_first_of(u"\r\n", start);
+    if (end == TextView::npos)
       end = text.size();
     lines.emplace_back(text.substr(start, end - start));
-    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
+    if (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n')
       ++end;
     start = end + 1;
   }
@@ -102,41 +130,44 @@ std::optional<ProfileText> ReadProfileFile(const char *file) {
 
   ProfileText text;
   std::string_view view = bytes;
+  if (view.starts_with(kUtf16LittleEndianMark) || view.starts_with(kUtf16BigEndianMark)) {
+    bool bigEndian = view.starts_with(kUtf16BigEndianMark);
+    text.form =
+        bigEndian ? ProfileText::Form::kUtf16BigEndian : ProfileText::Form::kUtf16LittleEndian;
+    text.lines = SplitLines(DecodeUtf16(view.substr(2), bigEndian));
+    return text;
+  }
   if (view.starts_with(kUtf8Mark)) {
     text.form = ProfileText::Form::kUtf8Marked;
     view.remove_prefix(kUtf8Mark.size());
-  } else if (view.starts_with(kUtf16LittleEndianMark) || view.starts_with(kUtf16BigEndianMark)) {
-    text.form = ProfileText::Form::kUtf16;
-    bytes = NarrowUtf16(view.substr(2), view.starts_with(kUtf16BigEndianMark));
-    view = bytes;
   }
-  text.lines = SplitLines(view);
+  text.lines = SplitLines(Widen(view));
   return text;
 }
 
 // The name of the section that line opens, or nothing when it opens none: a line that starts
 // with "[" but has no "]" opens none.
-std::optional<std::string_view> SectionName(std::string_view line) {
+std::optional<TextView> SectionName(TextView line) {
   line = TrimBlanks(line);
-  if (line.empty() || line.front() != '[')
+  if (line.empty() || line.front() != u'[')
     return std::nullopt;
   line.remove_prefix(1);
-  size_t end = line.find(']');
-  if (end == std::string_view::npos)
+  size_t end = line.find(u']');
+  if (end == TextView::npos)
     return std::nullopt;
   return TrimBlanks(line.substr(0, end));
 }
 
 // The key of a "key=value" line; nothing for a line without "=".
-std::optional<std::string_view> KeyName(std::string_view line) {
-  size_t equals = line.find('=');
-  if (equals == std::string_view::npos)
+std::optional<TextView> KeyName(TextView line) {
+  size_t equals = line.find(u'=');
+  if (equals == TextView::npos)
     return std::nullopt;
   return TrimBlanks(line.substr(0, equals));
 }
 
-std::string_view ValueOf(std::string_view line) {
-  return TrimBlanks(line.substr(line.find('=') + 1));
+TextView ValueOf(TextView line) {
+  return TrimBlanks(line.substr(line.find(u'=') + 1));
 }
 
 // Where a key stands in the lines of a file, and where a write of it would go.
@@ -147,11 +178,11 @@ struct KeyPlace {
   size_t lastOfSection = kNone; // the last line of that section that is not blank
 };
 
-KeyPlace LocateKey(const Lines &lines, std::string_view section, std::string_view key) {
+KeyPlace LocateKey(const Lines &lines, TextView section, TextView key) {
   KeyPlace place;
   bool inSection = false;
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (std::optional<std::string_view> name = SectionName(lines[i])) {
+    if (std::optional<TextView> name = SectionName(lines[i])) {
       if (inSection)
         break;
       inSection = EqualsIgnoringCase(*name, section);
@@ -163,7 +194,7 @@ KeyPlace LocateKey(const Lines &lines, std::string_view section, std::string_vie
       continue;
     if (!TrimBlanks(lines[i]).empty())
       place.lastOfSection = i;
-    std::optional<std::string_view> name = KeyName(lines[i]);
+    std::optional<TextView> name = KeyName(lines[i]);
     if (name && EqualsIgnoringCase(*name, key)) {
       place.key = i;
       break;
@@ -183,33 +214,56 @@ std::string LookUpValue(const char *section, const char *key, const char *defaul
   std::optional<ProfileText> text = ReadProfileFile(file);
   if (!text)
     return std::string(fallback);
-  KeyPlace place = LocateKey(text->lines, section, key);
+  KeyPlace place = LocateKey(text->lines, Widen(section), Widen(key));
   if (place.key == KeyPlace::kNone)
     return std::string(fallback);
 
-  std::string_view value = ValueOf(text->lines[place.key]);
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+  TextView value = ValueOf(text->lines[place.key]);
+  if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
       value.back() == value.front())
     value = value.substr(1, value.size() - 2);
-  return std::string(value);
+  return Narrow(value);
 }
 
-// Writes text back with CRLF line ends. A file stored as UTF-16 is refused: read as 8-bit
-// text it has lost what does not fit, and writing it back would lose that in the file too.
+// The bytes of lines in the file's form, each line ended by CR LF.
+std::string FormatProfileFile(const ProfileText &text) {
+  using Form = ProfileText::Form;
+  std::string bytes;
+  if (text.form == Form::kUtf8Marked)
+    bytes = kUtf8Mark;
+  if (text.form == Form::kUtf16LittleEndian)
+    bytes = kUtf16LittleEndianMark;
+  if (text.form == Form::kUtf16BigEndian)
+    bytes = kUtf16BigEndianMark;
+  auto append = [&](char16_t unit) {
+    char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    if (text.form == Form::kUtf16LittleEndian) {
+      bytes += low;
+      bytes += high;
+    } else if (text.form == Form::kUtf16BigEndian) {
+      bytes += high;
+      bytes += low;
+    } else {
+      bytes += low; // an 8-bit file holds units below 256 only
+    }
+  };
+  for (const Text &line : text.lines) {
+    for (char16_t unit : line)
+      append(unit);
+    append(u'\r');
+    append(u'\n');
+  }
+  return bytes;
+}
+
+// Writes text back in the form it was read in.
 bool WriteProfileFile(const char *file, const ProfileText &text) {
-  if (text.form == ProfileText::Form::kUtf16)
-    return false;
+  std::string bytes = FormatProfileFile(text);
   FileHandle out(fopen(file, "wb"));
   if (!out)
     return false;
-  if (text.form == ProfileText::Form::kUtf8Marked &&
-      fwrite(kUtf8Mark.data(), 1, kUtf8Mark.size(), out.get()) != kUtf8Mark.size())
+  if (fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size())
     return false;
-  for (const std::string &line : text.lines) {
-    if (fwrite(line.data(), 1, line.size(), out.get()) != line.size() ||
-        fwrite("\r\n", 1, 2, out.get()) != 2)
-      return false;
-  }
   return fclose(out.release()) == 0;
 }
 
@@ -287,15 +341,16 @@ bool WriteProfileString(const char *section, const char *key, const char *value,
     return false;
 
   Lines &lines = text->lines;
-  std::string keyLine = std::string(TrimBlanks(key)) + "=" + value;
-  KeyPlace place = LocateKey(lines, section, key);
+  Text sectionText = Widen(section), keyText = Widen(key), valueText = Widen(value);
+  Text keyLine = Text(TrimBlanks(keyText)) + u"=" + valueText;
+  KeyPlace place = LocateKey(lines, sectionText, keyText);
   if (place.key != KeyPlace::kNone) {
-    std::string_view existing = *KeyName(lines[place.key]);
-    lines[place.key] = std::string(existing) + "=" + value;
+    TextView existing = *KeyName(lines[place.key]);
+    lines[place.key] = Text(existing) + u"=" + valueText;
   } else if (place.section != KeyPlace::kNone) {
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(place.lastOfSection + 1), keyLine);
   } else {
-    lines.push_back("[" + std::string(section) + "]");
+    lines.push_back(u"[" + sectionText + u"]");
     lines.push_back(keyLine);
   }
   return WriteProfileFile(file, *text);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/path.h"
@@ -185,6 +187,19 @@ TEST(ProfileInt, ReadsLeadingDigitsElseTheDefault) {
   EXPECT_EQ(ReadProfileInt("Web Tray", "Synchronize", 1, (dir / "desktop.ini").c_str()), 1);
 }
 
+// The bytes of text as UTF-16 after its byte order mark, each byte a character of its own
+// value; "~" stands for U+4E2D, which no 8-bit text holds.
+std::string Utf16File(const std::string &text, bool bigEndian = false) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : text) {
+    char high = c == '~' ? '\x4E' : '\0';
+    char low = c == '~' ? '\x2D' : c;
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+
 struct Write {
   const char *section;
   const char *key;
@@ -287,6 +302,61 @@ TEST_P(ProfileWrite, LeavesTheBytesWindowsLeaves) {
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileWrite, testing::ValuesIn(kWriteCases),
                          [](const auto &info) { return CaseName(info.param.what); });
 
+// The cases of the table whose file can be stored as UTF-16: one that exists, is not empty
+// (Windows writes a new file as 8-bit text) and holds no other byte order mark.
+std::vector<WriteCase> Utf16WriteCases() {
+  std::vector<WriteCase> cases;
+  for (const WriteCase &c : kWriteCases) {
+    if (c.before != kMissing && *c.before != '\0' &&
+        !std::string_view(c.before).starts_with("\xEF\xBB\xBF"))
+      cases.push_back(c);
+  }
+  return cases;
+}
+
+// Windows writes a UTF-16 file back as UTF-16: the cases of the table, stored so.
+class ProfileWriteUtf16 : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(ProfileWriteUtf16, LeavesTheBytesWindowsLeaves) {
+  const WriteCase &c = GetParam();
+  TempDir dir;
+  std::string file = dir / "test.ini";
+  WriteWholeFile(file, Utf16File(c.before));
+  for (const Write &w : c.writes) {
+    if (!w.section)
+      break;
+    EXPECT_TRUE(WriteProfileString(w.section, w.key, w.value, file.c_str()));
+    EXPECT_EQ(ReadProfileText(w.section, w.key, "*err*", file.c_str()), w.value);
+  }
+  EXPECT_EQ(ReadWholeFile(file), Utf16File(RunsUnderWine() && c.wineAfter ? c.wineAfter : c.after));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileWriteUtf16, testing::ValuesIn(Utf16WriteCases()),
+                         [](const auto &info) { return CaseName(info.param.what); });
+
+// What 8-bit text cannot hold stays in a UTF-16 file that is written: read as "?", it is never
+// taken for "?", and a rewrite keeps it and the file's byte order.
+TEST(ProfileUtf16, ReadsAsAnsiAndKeepsWhatAnsiCannotHold) {
+  TempDir dir;
+  std::string file = dir / "desktop.ini";
+  WriteWholeFile(file, Utf16File("[.ShellClassInfo]\r\nName=~\r\n~=1\r\n[Web Tray]\r\n"
+                                 "Synchronize=0\r\n"));
+  EXPECT_EQ(ReadProfileInt("Web Tray", "Synchronize", 1, file.c_str()), 0);
+  EXPECT_EQ(ReadProfileText(".ShellClassInfo", "Name", "*err*", file.c_str()), "?");
+  EXPECT_EQ(ReadProfileText(".ShellClassInfo", "?", "*err*", file.c_str()), "*err*");
+
+  EXPECT_TRUE(WriteProfileString("Web Tray", "Synchronize", "1", file.c_str()));
+  EXPECT_TRUE(WriteProfileString(".ShellClassInfo", "?", "2", file.c_str()));
+  EXPECT_EQ(ReadWholeFile(file), Utf16File("[.ShellClassInfo]\r\nName=~\r\n~=1\r\n?=2\r\n"
+                                           "[Web Tray]\r\nSynchronize=1\r\n"));
+
+  std::string shortcut = dir / "x.url";
+  WriteWholeFile(shortcut, Utf16File("[InternetShortcut]\r\nURL=http://old/~\r\n", true));
+  EXPECT_EQ(ReadProfileText("InternetShortcut", "URL", "*err*", shortcut.c_str()), "http://old/?");
+  EXPECT_TRUE(WriteProfileString("InternetShortcut", "URL", "http://new/", shortcut.c_str()));
+  EXPECT_EQ(ReadWholeFile(shortcut), Utf16File("[InternetShortcut]\r\nURL=http://new/\r\n", true));
+}
+
 TEST(ProfileWrite, NeverCreatesTheFolder) {
   TempDir dir;
   std::string file = (dir / "missing") + kPathSeparator + "x.url";
@@ -305,39 +375,6 @@ TEST(ProfileWrite, RefusesALineBreakThatWouldAddLines) {
   EXPECT_FALSE(WriteProfileString("InternetShortcut", "URL", "http://a/\rx", file.c_str()));
   EXPECT_FALSE(WriteProfileString("Internet\nShortcut", "URL", "http://a/", file.c_str()));
   EXPECT_EQ(ReadWholeFile(file), "[InternetShortcut]\r\nURL=http://old/\r\n");
-}
-
-// The bytes of text as UTF-16 with a little-endian byte order mark; "~" stands for U+4E2D.
-std::string Utf16File(const std::string &text) {
-  std::string bytes = "\xFF\xFE";
-  for (char c : text) {
-    bytes += c == '~' ? '\x2D' : c;
-    bytes += c == '~' ? '\x4E' : '\0';
-  }
-  return bytes;
-}
-
-TEST(ProfileUtf16, ReadsAsAnsiAndIsNeverDamagedByAWrite) {
-  TempDir dir;
-  std::string file = dir / "desktop.ini";
-  const std::string before =
-      Utf16File("[.ShellClassInfo]\r\nName=~\r\n[Web Tray]\r\nSynchronize=0\r\n");
-  WriteWholeFile(file, before);
-  EXPECT_EQ(ReadProfileInt("Web Tray", "Synchronize", 1, file.c_str()), 0);
-  EXPECT_EQ(ReadProfileText(".ShellClassInfo", "Name", "*err*", file.c_str()), "?");
-
-  bool written = WriteProfileString("Web Tray", "Synchronize", "1", file.c_str());
-#if defined(_WIN32)
-  // Windows writes the file in its own form.
-  EXPECT_TRUE(written);
-  EXPECT_EQ(ReadWholeFile(file),
-            Utf16File("[.ShellClassInfo]\r\nName=~\r\n[Web Tray]\r\nSynchronize=1\r\n"));
-  EXPECT_EQ(ReadProfileInt("Web Tray", "Synchronize", 7, file.c_str()), 1);
-#else
-  // Read as 8-bit text the file has lost its other characters: it is not written back.
-  EXPECT_FALSE(written);
-  EXPECT_EQ(ReadWholeFile(file), before);
-#endif
 }
 
 TEST(ProfileWrite, RefusesAReadOnlyFile) {
