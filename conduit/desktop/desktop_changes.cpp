@@ -1,9 +1,12 @@
 // The six operations that carry the handheld side's decisions into the Favorites folder. Each
-// writes its ConduitLog entry before it acts; none touches the sync state.
+// writes its ConduitLog entry before it acts; none touches the sync state, but for a bookmark
+// that no shortcut file is left for.
 #include "conduit/desktop/desktop_changes.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "conduit/desktop/favorites_format.h"
 #include "conduit/desktop/file_name.h"
@@ -22,8 +25,33 @@ const char *Shown(const char *text) {
   return text ? text : "";
 }
 
-// FavoritesPath + the category's folder name; false (path untouched) for an absent name or
-// when memory runs out.
+// Whether a folder entry is one of the Favorites folder's own subfolders (not "." or "..").
+bool IsSubfolder(const DirectoryEntry &entry) {
+  return entry.isDirectory && entry.name != "." && entry.name != "..";
+}
+
+// Whether the entry's name decodes to name.
+bool DecodesTo(const std::string &entryName, const char *name) {
+  std::unique_ptr<char[]> decoded = DecodeFileName(entryName.c_str());
+  return decoded && std::strcmp(decoded.get(), name) == 0;
+}
+
+// The folders directly in FavoritesPath whose names decode to categoryName, in enumeration
+// order: those the reader takes for that category.
+std::vector<std::string> FoldersNamedOnDisk(const char *categoryName) {
+  std::vector<std::string> folders;
+  for (const DirectoryEntry &entry : FindFiles(FavoritesPath + "*.*")) {
+    if (IsSubfolder(entry) && DecodesTo(entry.name, categoryName))
+      folders.push_back(entry.path);
+  }
+  return folders;
+}
+
+// FavoritesPath + the category's folder: the escaped name when a folder of that name exists or
+// none decodes to the category's name; otherwise the first folder that does, a name the user
+// gave it that the conduit would have escaped (on Linux "Notes." or "aux"), so that the folder
+// the reader saw is the one that changes. False (path untouched) for an absent name or when
+// memory runs out.
 bool BuildCategoryFolderPath(const char *categoryName, std::string &path) {
   if (categoryName == nullptr)
     return false;
@@ -31,43 +59,65 @@ bool BuildCategoryFolderPath(const char *categoryName, std::string &path) {
   if (!folder)
     return false;
   path = FavoritesPath + folder.get();
+  if (PathExists(path.c_str()))
+    return true;
+  std::vector<std::string> onDisk = FoldersNamedOnDisk(categoryName);
+  if (!onDisk.empty())
+    path = onDisk.front();
   return true;
 }
 
-// The shortcut of bookmarkName in the category, under its file name variant: directly in
-// FavoritesPath for "unfiled", in the category's folder otherwise. False for an absent name or
-// when memory runs out.
-bool BuildShortcutPath(const char *categoryName, const char *bookmarkName, unsigned variant,
+// The folder, ending in a separator, that holds the category's shortcuts: FavoritesPath itself
+// for "unfiled", the category's folder otherwise. False for an absent name or when memory runs
+// out.
+bool BuildShortcutFolder(const char *categoryName, std::string &folder) {
+  if (categoryName == nullptr)
+    return false;
+  if (std::strcmp(categoryName, kUnfiledCategory) == 0) {
+    folder = FavoritesPath;
+    return true;
+  }
+  if (!BuildCategoryFolderPath(categoryName, folder))
+    return false;
+  folder += kPathSeparator;
+  return true;
+}
+
+// The shortcut of bookmarkName in folder under its file name variant. False for an absent name
+// or when memory runs out.
+bool BuildShortcutPath(const std::string &folder, const char *bookmarkName, unsigned variant,
                        std::string &path) {
-  if (categoryName == nullptr || bookmarkName == nullptr)
+  if (bookmarkName == nullptr)
     return false;
   std::unique_ptr<char[]> file = EncodeFileNameVariant(bookmarkName, variant);
   if (!file)
     return false;
-  std::string folder = FavoritesPath;
-  if (std::strcmp(categoryName, kUnfiledCategory) != 0) {
-    if (!BuildCategoryFolderPath(categoryName, folder))
-      return false;
-    folder += kPathSeparator;
-  }
   path = folder + file.get() + kShortcutExtension;
   return true;
 }
 
-// Whether the existing shortcut at path is the one the reader takes for the bookmark (name,
-// url): its name as stored on disk decodes to name and it holds url, read whole. On Windows
-// the file found may differ from path in letter case, and then belongs to another name.
-bool HoldsBookmark(const std::string &path, const char *name, const char *url) {
-  for (const DirectoryEntry &entry : FindFiles(path)) {
-    if (entry.isDirectory)
-      continue;
-    std::unique_ptr<char[]> entryName = DecodeFileName(FileTitle(entry.path.c_str()).c_str());
-    if (!entryName || std::strcmp(entryName.get(), name) != 0)
-      continue;
-    std::string held =
-        ReadProfileText(kShortcutSection, kShortcutUrlKey, kNoShortcutUrl, entry.path.c_str());
-    if (held != kNoShortcutUrl && held == Shown(url))
+// Whether the shortcut file of entry is the one the reader takes for the bookmark (name, url):
+// its title as stored on disk decodes to name and it holds url, read whole.
+bool IsShortcutOf(const DirectoryEntry &entry, const char *name, const char *url) {
+  if (entry.isDirectory || !DecodesTo(FileTitle(entry.path.c_str()), name))
+    return false;
+  std::string held =
+      ReadProfileText(kShortcutSection, kShortcutUrlKey, kNoShortcutUrl, entry.path.c_str());
+  return held != kNoShortcutUrl && held == Shown(url);
+}
+
+// The first shortcut file matching pattern (a file name, or folder + "*.url") that holds the
+// bookmark (name, url), into found; false (found untouched) when there is none. For a file name,
+// what Windows finds may differ from it in letter case, and then belongs to another name if it
+// does not decode to name; on Linux the files that differ in letter case, which the wildcard
+// rules also find, are other files, and found is the one that holds the bookmark.
+bool FindShortcutOf(const std::string &pattern, const char *name, const char *url,
+                    std::string &found) {
+  for (const DirectoryEntry &entry : FindFiles(pattern)) {
+    if (IsShortcutOf(entry, name, url)) {
+      found = entry.path;
       return true;
+    }
   }
   return false;
 }
@@ -80,24 +130,27 @@ enum class ShortcutPlace {
   NoMemory, // the path could not be built
 };
 
-ShortcutPlace LookAtShortcut(const char *categoryName, const char *name, const char *url,
+ShortcutPlace LookAtShortcut(const std::string &folder, const char *name, const char *url,
                              unsigned variant, std::string &path) {
-  if (!BuildShortcutPath(categoryName, name, variant, path))
+  if (!BuildShortcutPath(folder, name, variant, path))
     return ShortcutPlace::NoMemory;
   if (!PathExists(path.c_str()))
     return ShortcutPlace::Free;
-  return HoldsBookmark(path, name, url) ? ShortcutPlace::Own : ShortcutPlace::Taken;
+  return FindShortcutOf(path, name, url, path) ? ShortcutPlace::Own : ShortcutPlace::Taken;
 }
 
-// The bookmark's own shortcut among the variants of its file name. False (path untouched)
-// when there is none or memory runs out.
+// The bookmark's own shortcut: among the variants of its file name, else under any name that
+// the reader takes for it (one the user gave, such as "aux.url" on Linux or "%4A.url"), in the
+// category's folder or in another folder that the reader takes for the same category. False
+// (path untouched) when there is none or memory runs out.
 bool FindOwnShortcut(const char *categoryName, const char *name, const char *url,
                      std::string &path) {
-  if (categoryName == nullptr || name == nullptr)
+  std::string folder;
+  if (name == nullptr || !BuildShortcutFolder(categoryName, folder))
     return false;
   for (unsigned variant = 0, count = FileNameVariantCount(name); variant < count; ++variant) {
     std::string candidate;
-    ShortcutPlace place = LookAtShortcut(categoryName, name, url, variant, candidate);
+    ShortcutPlace place = LookAtShortcut(folder, name, url, variant, candidate);
     if (place == ShortcutPlace::NoMemory)
       return false;
     if (place == ShortcutPlace::Own) {
@@ -105,29 +158,39 @@ bool FindOwnShortcut(const char *categoryName, const char *name, const char *url
       return true;
     }
   }
+  // Looked for only when the usual file names fail, which ordinary names never do.
+  if (FindShortcutOf(folder + kShortcutPattern, name, url, path))
+    return true;
+  if (std::strcmp(categoryName, kUnfiledCategory) == 0)
+    return false;
+  for (const std::string &onDisk : FoldersNamedOnDisk(categoryName)) {
+    std::string other = onDisk + kPathSeparator;
+    if (other != folder && FindShortcutOf(other + kShortcutPattern, name, url, path))
+      return true;
+  }
   return false;
 }
 
 // The file to write the bookmark (name, url) to: the first variant of its file name that is
 // free or already holds it, so that bookmarks whose names map to one file keep a file each.
-// When every variant is taken, the first one, and the HotSync log says so. False for an absent
-// name or when memory runs out.
-bool ChooseShortcutToWrite(const char *categoryName, const char *name, const char *url,
-                           std::string &path) {
-  if (categoryName == nullptr || name == nullptr)
-    return false;
+// Whether a variant is free is the file system's answer, so that on Windows "%4a.url" is
+// taken by a user's "%4A.url". Taken, with a HotSync log warning, when every variant holds
+// another bookmark: none of them may be written over, as that bookmark would be lost.
+ShortcutPlace ChooseShortcutToWrite(const char *categoryName, const char *name, const char *url,
+                                    std::string &path) {
+  std::string folder;
+  if (name == nullptr || !BuildShortcutFolder(categoryName, folder))
+    return ShortcutPlace::NoMemory;
   for (unsigned variant = 0, count = FileNameVariantCount(name); variant < count; ++variant) {
-    ShortcutPlace place = LookAtShortcut(categoryName, name, url, variant, path);
-    if (place == ShortcutPlace::NoMemory)
-      return false;
+    ShortcutPlace place = LookAtShortcut(folder, name, url, variant, path);
     if (place != ShortcutPlace::Taken)
-      return true;
+      return place;
   }
   AddHotSyncLogEntry(kActivityWarning,
-                     "Bookmark %s of %s has the shortcut file of another bookmark of the same "
-                     "name, which it replaces\n",
+                     "Bookmark %s of %s has no shortcut file of its own: every file its name can "
+                     "have holds another bookmark\n",
                      name, categoryName);
-  return BuildShortcutPath(categoryName, name, 0, path);
+  return ShortcutPlace::Taken;
 }
 
 // Writes url (absent: empty) as the URL key of the shortcut file at path, creating the file but
@@ -141,8 +204,8 @@ int WriteShortcut(const std::string &path, const char *url) {
 int CreateCategoryOnPC(Category &category) {
   ConduitLog.write("CreateCategoryOnPC\n%s\n", Shown(category.name()));
   std::string folder;
-  if (BuildCategoryFolderPath(category.name(), folder))
-    MakeDirectory(folder.c_str()); // an existing folder is fine
+  if (BuildCategoryFolderPath(category.name(), folder) && !PathExists(folder.c_str()))
+    MakeDirectory(folder.c_str());
   return 0;
 }
 
@@ -169,8 +232,19 @@ int RenameCategoryOnPC(const char *oldName, const char *newName) {
 int CreateRecordOnPC(Category &category, Bookmark &bookmark) {
   ConduitLog.write("CreateRecordOnPC\n%s\n%s\n", Shown(category.name()), Shown(bookmark.name()));
   std::string path;
-  if (!ChooseShortcutToWrite(category.name(), bookmark.name(), bookmark.url(), path))
+  switch (ChooseShortcutToWrite(category.name(), bookmark.name(), bookmark.url(), path)) {
+  case ShortcutPlace::NoMemory:
     return -1;
+  case ShortcutPlace::Taken:
+    // The bookmark stays on the handheld only, out of the snapshot, so that the next HotSync
+    // meets it as new there again (and writes it once a file is free) instead of as deleted
+    // on the desktop.
+    bookmark.status |= MissingOnPC;
+    return 0;
+  case ShortcutPlace::Own:
+  case ShortcutPlace::Free:
+    break;
+  }
   return WriteShortcut(path, bookmark.url());
 }
 
@@ -189,16 +263,17 @@ int ChangeRecordOnPC(Category &category, Bookmark &bookmark, const char *newName
   // The entry may not fit the line buffer; it is cut there.
   ConduitLog.write("ChangeRecordOnPC\n%s\n%s\n%s\n%s\n%s\n", Shown(category.name()),
                    Shown(bookmark.name()), Shown(bookmark.url()), Shown(newName), Shown(newUrl));
-  // Both paths first, so that a name without a path deletes nothing.
+  // An absent new name deletes nothing.
   std::string oldPath;
-  std::string newPath;
-  if (!BuildShortcutPath(category.name(), newName, 0, newPath) ||
+  if (newName == nullptr ||
       !FindOwnShortcut(category.name(), bookmark.name(), bookmark.url(), oldPath))
     return -1;
   if (!DeleteFilePath(oldPath.c_str()))
     return -1;
   // Chosen once the old file is gone, which leaves its place free for the new one.
-  if (ChooseShortcutToWrite(category.name(), newName, newUrl, newPath) &&
+  std::string newPath;
+  ShortcutPlace place = ChooseShortcutToWrite(category.name(), newName, newUrl, newPath);
+  if ((place == ShortcutPlace::Own || place == ShortcutPlace::Free) &&
       WriteShortcut(newPath, newUrl) == 0)
     return 0;
   // Put the old shortcut back: a bookmark missing from the desktop would be deleted from the

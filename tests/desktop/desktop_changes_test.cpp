@@ -117,6 +117,20 @@ TEST_F(DesktopChanges, CreateOntoTheSameBookmarksShortcutKeepsItsOtherKeys) {
             "[InternetShortcut]\r\nURL=http://newer/\r\n");
 }
 
+// A shortcut that Windows stores as UTF-16 (with its byte order mark) is rewritten in place in
+// that form, on Linux as on Windows.
+TEST_F(DesktopChanges, CreateOntoTheSameBookmarksUtf16ShortcutKeepsItUtf16) {
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("[InternetShortcut]\r\nURL=http://home/\r\nIconIndex=3\r\n"))
+    utf16 += std::string{c, '\0'};
+  WriteWholeFile(FavoritesFile("Home.url"), utf16);
+  Category unfiled("unfiled", "unfiled");
+  Bookmark home("Home", "http://home/", nullptr, nullptr, nullptr);
+
+  EXPECT_EQ(CreateRecordOnPC(unfiled, home), 0);
+  EXPECT_EQ(ReadWholeFile(FavoritesFile("Home.url")), utf16);
+}
+
 TEST_F(DesktopChanges, ChangeOntoAnotherShortcutsNameKeepsThatShortcut) {
   WriteFavoritesFolder({.shortcuts = {{"a", "http://a/"}, {"b", "http://b/"}}});
   Category unfiled("unfiled", "unfiled");

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "conduit/desktop/desktop_changes.h"
 #include "conduit/desktop/favorites_reader.h"
@@ -146,6 +148,113 @@ TEST_F(HostileNames, RecordOperationsStayInTheCategorysFolder) {
     }
     ExpectUntouched();
   }
+}
+
+// Folder and file names that the user gave and the conduit would have escaped otherwise: the
+// reader takes them for the names they decode to, and every operation finds that same folder or
+// file, while what the conduit makes anew gets the escaped name. Linux holds names that Windows
+// cannot ("Notes.", "aux"); an escape in upper case is the user's on either.
+const char *const kNamesOnDisk[] = {
+#if !defined(_WIN32)
+    "Notes.",   "aux", "a ",    "con.txt", "Lpt1", "..x.",
+#endif
+    "Notes%2E", "%4A", "a%2Fb", "%25",
+};
+
+TEST_F(HostileNames, CategoryFolderOfTheUsersNameIsTheOneThatChanges) {
+  for (const char *onDisk : kNamesOnDisk) {
+    SCOPED_TRACE(std::string("folder \"") + onDisk + "\"");
+    const std::string name = Decoded(onDisk);
+    WriteFavoritesFolder({.folders = {{.name = onDisk, .shortcuts = {{"page", "http://page/"}}}}});
+    std::set<std::string> before = NamesIn(favorites_);
+    ExpectReadBack(
+        {.folders = {{.name = name, .synchronize = 1, .shortcuts = {{"page", "http://page/"}}}}});
+    Category category(name.c_str(), name.c_str());
+    Bookmark page("page", "http://page/", nullptr, nullptr, nullptr);
+    Bookmark added("added", "http://added/", nullptr, nullptr, nullptr);
+
+    EXPECT_EQ(CreateCategoryOnPC(category), 0);
+    EXPECT_EQ(NamesIn(favorites_), before) << "no second folder";
+    EXPECT_EQ(CreateRecordOnPC(category, added), 0);
+    EXPECT_EQ(ChangeRecordOnPC(category, page, "moved", "http://moved/"), 0);
+    EXPECT_EQ(NamesIn(FavoritesPath + onDisk), (std::set<std::string>{"added.url", "moved.url"}));
+    EXPECT_EQ(DeleteRecordOnPC(category, added), 0);
+    EXPECT_EQ(NamesIn(FavoritesPath + onDisk), std::set<std::string>{"moved.url"});
+
+    EXPECT_EQ(RenameCategoryOnPC(name.c_str(), "Renamed"), 0);
+    EXPECT_FALSE(fs::exists(fs::path(favorites_) / onDisk));
+    EXPECT_EQ(NamesIn(FavoritesPath + "Renamed"), std::set<std::string>{"moved.url"});
+    EXPECT_EQ(RenameCategoryOnPC("Renamed", name.c_str()), 0);
+    EXPECT_EQ(DeleteCategoryOnPC(category), 0);
+    ExpectUntouched();
+  }
+}
+
+// Whether two file names name one file: on Windows without regard to the case of A to Z.
+bool NameOneFile(const std::string &a, const std::string &b) {
+#if defined(_WIN32)
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+#else
+  return a == b;
+#endif
+}
+
+TEST_F(HostileNames, ShortcutOfTheUsersNameIsTheOneThatChanges) {
+  for (const char *categoryName : {"unfiled", "News"}) {
+    const bool unfiled = std::string(categoryName) == "unfiled";
+    Category category(categoryName, categoryName);
+    std::string folder = unfiled ? favorites_ : FavoritesFile("News");
+    fs::create_directories(folder);
+    // What the reader gives back for the category, as (name, URL) pairs in order.
+    auto expectRead = [&](std::set<std::pair<std::string, std::string>> links) {
+      FavoritesFolder root(nullptr);
+      ASSERT_EQ(GetFavorites(root, FavoritesPath.c_str()), 0);
+      // An empty folder is not read at all.
+      const FavoritesFolder *read = unfiled ? &root : nullptr;
+      for (const auto &inner : root.subfolders)
+        read = !unfiled && std::string(inner->name()) == "News" ? inner.get() : read;
+      std::set<std::pair<std::string, std::string>> got;
+      for (size_t i = 0; read && i < read->links.size(); ++i)
+        got.insert({read->links[i]->name(), read->links[i]->url()});
+      if (unfiled)
+        links.insert({"root", "http://root/"});
+      EXPECT_EQ(got, links);
+    };
+    for (const char *onDisk : kNamesOnDisk) {
+      SCOPED_TRACE(std::string(categoryName) + " / shortcut \"" + onDisk + "\"");
+      const std::string name = Decoded(onDisk);
+      // Beside it, another bookmark of that name in the file the conduit gives the name.
+      const std::string escaped = EncodeFileName(name.c_str()).get();
+      const bool beside = !NameOneFile(escaped, onDisk);
+      std::set<std::pair<std::string, std::string>> others;
+      if (beside)
+        others.insert({name, "http://other/"});
+      std::set<std::string> before = NamesIn(folder);
+      WriteFavorites(folder, {.shortcuts = {{onDisk, "http://one/"}}});
+      if (beside)
+        WriteFavorites(folder, {.shortcuts = {{escaped, "http://other/"}}});
+      Bookmark bookmark(name.c_str(), "http://one/", nullptr, nullptr, nullptr);
+
+      EXPECT_EQ(DeleteRecordOnPC(category, bookmark), 0);
+      expectRead(others);
+      WriteFavorites(folder, {.shortcuts = {{onDisk, "http://one/"}}});
+      EXPECT_EQ(ChangeRecordOnPC(category, bookmark, name.c_str(), "http://two/"), 0);
+      auto changed = others;
+      changed.insert({name, "http://two/"});
+      expectRead(changed);
+
+      bookmark.setUrl("http://two/");
+      EXPECT_EQ(DeleteRecordOnPC(category, bookmark), 0);
+      Bookmark other(name.c_str(), "http://other/", nullptr, nullptr, nullptr);
+      EXPECT_EQ(DeleteRecordOnPC(category, other), beside ? 0 : -1);
+      EXPECT_EQ(NamesIn(folder), before);
+    }
+  }
+  fs::remove(FavoritesFile("News"));
+  ExpectUntouched();
 }
 
 TEST_F(HostileNames, EmptyCategoryNameNeverEmptiesTheFavoritesFolder) {

@@ -57,6 +57,8 @@ struct Step {
   const char *newName = nullptr; // Change only
   const char *newUrl = nullptr;
   int result = 0;
+  // Create only: no file is left for it, so it stays on the handheld only (MissingOnPC).
+  bool keptOffDesktop = false;
 };
 
 struct CollisionCase {
@@ -72,10 +74,11 @@ struct CollisionCase {
   std::vector<std::string> hotsyncLog = {}; // activity 22
 };
 
-// The HotSync log's word that a bookmark had to take the file of another.
-std::string Replaced(const std::string &name, const std::string &category) {
+// The HotSync log's word that a bookmark found no file of its own.
+std::string NoFileLeft(const std::string &name, const std::string &category) {
   return "Bookmark " + name + " of " + category +
-         " has the shortcut file of another bookmark of the same name, which it replaces\n";
+         " has no shortcut file of its own: every file its name can have holds another "
+         "bookmark\n";
 }
 
 const CollisionCase kCases[] = {
@@ -144,26 +147,53 @@ const CollisionCase kCases[] = {
      {{Step::Change, "unfiled", "a", "http://a/", "b", "http://new/"}},
      FolderLiteral{.shortcuts = {{"%62", "http://new/"}, {"b", "http://b/"}}},
      {{"unfiled", kSnapshot, {{"b", "http://b/"}, {"b", "http://new/"}}}}},
-    {"a name of one character has two files; a third bookmark replaces the first and says so",
+    {"a name of one character has two files; a third bookmark is kept off the desktop",
      {.folders = {{.name = "News"}}},
      {{Step::Create, "News", "a", "http://1/"},
       {Step::Create, "News", "a", "http://2/"},
-      {Step::Create, "News", "a", "http://3/"}},
+      {Step::Create, "News", "a", "http://3/", nullptr, nullptr, 0, true}},
      FolderLiteral{
-         .folders = {{.name = "News", .shortcuts = {{"%61", "http://2/"}, {"a", "http://3/"}}}}},
-     {{"unfiled", kSnapshot}, {"News", kSnapshot, {{"a", "http://2/"}, {"a", "http://3/"}}}},
-     {Replaced("a", "News")}},
-    {"a change onto a name whose files are all taken says so too",
+         .folders = {{.name = "News", .shortcuts = {{"%61", "http://2/"}, {"a", "http://1/"}}}}},
+     {{"unfiled", kSnapshot}, {"News", kSnapshot, {{"a", "http://1/"}, {"a", "http://2/"}}}},
+     {NoFileLeft("a", "News")}},
+    {"a change onto a name whose files are all taken fails and keeps the old shortcut",
      {.shortcuts = {{"a", "http://1/"}, {"%61", "http://2/"}, {"b", "http://b/"}}},
-     {{Step::Change, "unfiled", "b", "http://b/", "a", "http://3/"}},
-     FolderLiteral{.shortcuts = {{"%61", "http://2/"}, {"a", "http://3/"}}},
-     {{"unfiled", kSnapshot, {{"a", "http://2/"}, {"a", "http://3/"}}}},
-     {Replaced("a", "unfiled")}},
+     {{Step::Change, "unfiled", "b", "http://b/", "a", "http://3/", -1}},
+     FolderLiteral{.shortcuts = {{"%61", "http://2/"}, {"a", "http://1/"}, {"b", "http://b/"}}},
+     {{"unfiled", kSnapshot, {{"a", "http://1/"}, {"a", "http://2/"}, {"b", "http://b/"}}}},
+     {NoFileLeft("a", "unfiled")}},
+// A user's own escape in upper case: Windows takes "%4a.url" for "%4A.url", Linux does not.
+#if defined(_WIN32)
+    {"a user's %4A.url fills the second file of J: a third J is kept off the desktop",
+     {.folders = {{.name = "News", .shortcuts = {{"J", "http://1/"}, {"%4A", "http://2/"}}}}},
+     {{Step::Create, "News", "J", "http://3/", nullptr, nullptr, 0, true}},
+     FolderLiteral{
+         .folders = {{.name = "News", .shortcuts = {{"%4A", "http://2/"}, {"J", "http://1/"}}}}},
+     {{"unfiled", kSnapshot}, {"News", kSnapshot, {{"J", "http://1/"}, {"J", "http://2/"}}}},
+     {NoFileLeft("J", "News")}},
+#else
+    {"a user's %4A.url beside J.url: a third J takes %4a.url",
+     {.folders = {{.name = "News", .shortcuts = {{"J", "http://1/"}, {"%4A", "http://2/"}}}}},
+     {{Step::Create, "News", "J", "http://3/"}},
+     FolderLiteral{.folders = {{.name = "News",
+                                .shortcuts = {{"%4A", "http://2/"},
+                                              {"%4a", "http://3/"},
+                                              {"J", "http://1/"}}}}},
+     {{"unfiled", kSnapshot},
+      {"News", kSnapshot, {{"J", "http://1/"}, {"J", "http://2/"}, {"J", "http://3/"}}}}},
+#endif
+    {"the bookmark of a user's %4A.url is deleted and changed in that file",
+     {.folders = {{.name = "News", .shortcuts = {{"J", "http://1/"}, {"%4A", "http://2/"}}}}},
+     {{Step::Change, "News", "J", "http://2/", "K", "http://3/"},
+      {Step::Delete, "News", "K", "http://3/"},
+      {Step::Create, "News", "L", "http://4/"}},
+     FolderLiteral{
+         .folders = {{.name = "News", .shortcuts = {{"J", "http://1/"}, {"L", "http://4/"}}}}},
+     {{"unfiled", kSnapshot}, {"News", kSnapshot, {{"J", "http://1/"}, {"L", "http://4/"}}}}},
 };
 
-int RunStep(const Step &step) {
+int RunStep(const Step &step, Bookmark &bookmark) {
   Category category(step.category, step.category);
-  Bookmark bookmark(step.name, step.url, nullptr, nullptr, nullptr);
   switch (step.kind) {
   case Step::Create:
     return CreateRecordOnPC(category, bookmark);
@@ -195,8 +225,13 @@ TEST_F(NameCollisions, EveryBookmarkKeepsAShortcutOfItsOwn) {
     WriteFavoritesFolder(c.before);
     palm::ResetHotSyncLog();
 
-    for (const Step &step : c.steps)
-      EXPECT_EQ(RunStep(step), step.result) << step.name << " " << step.url;
+    for (const Step &step : c.steps) {
+      Bookmark bookmark(step.name, step.url, nullptr, nullptr, nullptr);
+      bookmark.status = NewOnPalm;
+      EXPECT_EQ(RunStep(step, bookmark), step.result) << step.name << " " << step.url;
+      EXPECT_EQ(bookmark.status, step.keptOffDesktop ? NewOnPalm | MissingOnPC : NewOnPalm)
+          << step.name << " " << step.url;
+    }
 
     std::vector<palm::LogEntry> expectedLog;
     for (const std::string &text : c.hotsyncLog)
