@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "conduit/desktop/desktop_changes.h"
 #include "conduit/desktop/desktop_reconcile.h"
@@ -101,9 +103,10 @@ Category *FindCategory(BookmarkTree &tree, const CategoryPair &pair) {
   return nullptr;
 }
 
-// Marks the listed category in the tree, adding it when the tree lacks it; renames its
-// folder when its name changed on the handheld.
-Category &MergeCategory(BookmarkTree &tree, const CategoryPair &pair) {
+// Marks the listed category in the tree, adding it when the tree lacks it. Sets renamed when
+// its name changed on the handheld: the folder is renamed once every database has been read.
+Category &MergeCategory(BookmarkTree &tree, const CategoryPair &pair, bool &renamed) {
+  renamed = false;
   Category *category = FindCategory(tree, pair);
   if (category == nullptr) {
     auto added = std::make_unique<Category>(pair.displayName.c_str(), pair.dbName.c_str());
@@ -113,10 +116,7 @@ Category &MergeCategory(BookmarkTree &tree, const CategoryPair &pair) {
   }
   if (!Equal(category->name(), pair.displayName.c_str())) {
     category->status = (category->status & ~MissingOnPalm) | SeenOnPalm;
-    // A folder that keeps its old name must keep it in the tree too: else the next HotSync
-    // reads the old folder as a new category and the renamed one as deleted on the desktop.
-    if (RenameCategoryOnPC(category->name(), pair.displayName.c_str()) == 0)
-      category->setName(pair.displayName.c_str());
+    renamed = true;
     return *category;
   }
   if (category->status & NewOnPC) {
@@ -128,11 +128,21 @@ Category &MergeCategory(BookmarkTree &tree, const CategoryPair &pair) {
   return *category;
 }
 
+// Renames the category's folder to the handheld's name. A folder that keeps its old name must
+// keep it in the tree too: else the next HotSync reads the old folder as a new category and
+// the renamed one as deleted on the desktop.
+void RenameCategory(Category &category, const std::string &displayName) {
+  if (Equal(category.name(), displayName.c_str()))
+    return;
+  if (RenameCategoryOnPC(category.name(), displayName.c_str()) == 0)
+    category.setName(displayName.c_str());
+}
+
 // The first bookmark with the record's id, or new on the desktop only with the record's name
-// and URL.
+// and URL. Id 0 is no record's: it is what a bookmark not yet on the handheld carries.
 Bookmark *FindBookmark(Category &category, uint32_t recordId, const BookmarkTexts &texts) {
   for (auto &bookmark : category.bookmarks) {
-    if (bookmark->recordId == recordId)
+    if (recordId != 0 && bookmark->recordId == recordId)
       return bookmark.get();
     if (bookmark->status == NewOnPC && EqualIgnoringCase(bookmark->name(), texts.name) &&
         EqualIgnoringCase(bookmark->url(), texts.url))
@@ -180,8 +190,29 @@ void MergeBookmark(Category &category, uint32_t recordId, const BookmarkTexts &t
     SetTexts(*bookmark, texts);
 }
 
-// Reads every record of the category's database D into the category.
-int32_t ReadCategoryDatabase(Category &category, const std::string &dbName, uint8_t *buffer) {
+// One record of a category database as read.
+struct HandheldRecord {
+  uint32_t recordId;
+  BookmarkTexts texts;
+};
+
+// A listed category as the first half of the pass leaves it: merged into the tree, with the
+// folder rename it waits for and the records of its database (none when it is not read).
+struct ListedCategory {
+  Category *category;
+  std::string displayName;
+  bool renamed;
+  std::vector<HandheldRecord> records;
+};
+
+int32_t ReportDamage(const char *dbName) {
+  AddHotSyncLogEntry(kActivityWarning, "Database %s is damaged", dbName);
+  return kConduitFailure;
+}
+
+// Reads and parses every record of the database dbName into records.
+int32_t ReadCategoryDatabase(const std::string &dbName, uint8_t *buffer,
+                             std::vector<HandheldRecord> &records) {
   PalmDatabase database;
   int32_t result = database.open(dbName.c_str(), kSyncModeRead);
   if (result != 0)
@@ -192,36 +223,55 @@ int32_t ReadCategoryDatabase(Category &category, const std::string &dbName, uint
   result = SyncGetDBRecordCount(database.handle(), &count);
   if (result != 0)
     return ReportReadFailure(result);
+  records.reserve(count);
   for (uint16_t index = 0; index < count; ++index) {
     RecordDescriptor record = ReadDescriptor(database.handle(), buffer, kRecordBufferSize);
     record.recordIndex = index;
     result = ReadWholeRecord(SyncReadRecordByIndex, record);
     if (result != 0)
       return ReportReadFailure(result);
-    BookmarkTexts texts = ParseBookmarkRecord(buffer, record.recordSize);
-    MergeBookmark(category, record.recordId, texts);
+    HandheldRecord read{record.recordId, {}};
+    if (!ParseBookmarkRecord(buffer, record.recordSize, read.texts))
+      return ReportDamage(dbName.c_str());
+    records.push_back(std::move(read));
   }
   return 0;
 }
 
-// Walks the category list: merges each category and reads its records, or, when
-// deleteCategoryDatabases is set, deletes its database.
+// Walks the category list: merges each category into the tree and reads its records, or, when
+// deleteCategoryDatabases is set, deletes its database. Nothing on the desktop changes here,
+// so that a database that cannot be read or is damaged ends the pass with the desktop as it
+// was.
 int32_t ReadCategories(BookmarkTree &tree, const CategoryListRecord &list,
-                       bool deleteCategoryDatabases, uint8_t *buffer) {
+                       bool deleteCategoryDatabases, uint8_t *buffer,
+                       std::vector<ListedCategory> &listed) {
   for (const CategoryPair &pair : list.pairs) {
     ConduitLog.write("Reading category %s\n", pair.displayName.c_str());
     if (deleteCategoryDatabases) {
       SyncDeleteDatabase(pair.dbName.c_str(), 0);
       continue;
     }
-    Category &category = MergeCategory(tree, pair);
+    bool renamed = false;
+    Category &category = MergeCategory(tree, pair, renamed);
+    listed.push_back({&category, pair.displayName, renamed, {}});
     if (category.status & NotSynchronized)
       continue;
-    int32_t result = ReadCategoryDatabase(category, pair.dbName, buffer);
+    int32_t result = ReadCategoryDatabase(pair.dbName, buffer, listed.back().records);
     if (result != 0)
       return result;
   }
   return 0;
+}
+
+// Carries what changed on the handheld to the Favorites folder, category by category in list
+// order: the folder's new name first, then the category's records.
+void MergeListedCategories(std::vector<ListedCategory> &listed) {
+  for (ListedCategory &entry : listed) {
+    if (entry.renamed)
+      RenameCategory(*entry.category, entry.displayName);
+    for (const HandheldRecord &record : entry.records)
+      MergeBookmark(*entry.category, record.recordId, record.texts);
+  }
 }
 
 int ReadHandheld(SyncProperties &properties, std::unique_ptr<BookmarkTree> &tree,
@@ -271,12 +321,16 @@ int ReadHandheld(SyncProperties &properties, std::unique_ptr<BookmarkTree> &tree
     return ReportReadFailure(result);
   main.close();
 
-  CategoryListRecord list = ParseCategoryList(buffers.list.get(), listRecord.recordSize);
+  CategoryListRecord list;
+  if (!ParseCategoryList(buffers.list.get(), listRecord.recordSize, list))
+    return ReportDamage(properties.remoteDbName);
   tree->setName(list.rootName.c_str());
   tree->listRecordId = header.categoryListId;
-  result = ReadCategories(*tree, list, deleteCategoryDatabases, buffers.record.get());
+  std::vector<ListedCategory> listed;
+  result = ReadCategories(*tree, list, deleteCategoryDatabases, buffers.record.get(), listed);
   if (result != 0)
     return result;
+  MergeListedCategories(listed);
   ConduitLog.write("SyncWithPalm end\n");
   return 0;
 }

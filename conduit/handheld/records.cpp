@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -16,18 +17,18 @@ uint32_t ReadBigEndian32(const uint8_t *bytes) {
          uint32_t{bytes[3]};
 }
 
-// Reads one 0-terminated string starting at *offset and moves *offset past its terminator. A
-// string that the record's end cuts off ends there; at the end itself the string is missing
-// (empty) and the result is false.
+// Reads one 0-terminated string starting at *offset and moves *offset past its terminator.
+// False (text and *offset untouched) when the record ends before the terminator.
 bool ReadString(const uint8_t *block, size_t size, size_t *offset, std::string &text) {
-  text.clear();
-  if (*offset >= size)
+  if (block == nullptr || *offset >= size)
     return false;
   const uint8_t *start = block + *offset;
   const void *terminator = std::memchr(start, 0, size - *offset);
-  size_t length = terminator ? static_cast<const uint8_t *>(terminator) - start : size - *offset;
+  if (terminator == nullptr)
+    return false;
+  size_t length = static_cast<const uint8_t *>(terminator) - start;
   text.assign(reinterpret_cast<const char *>(start), length);
-  *offset += terminator ? length + 1 : length;
+  *offset += length + 1;
   return true;
 }
 
@@ -57,18 +58,23 @@ std::vector<uint8_t> EncodeHeaderForWriteBack(const HeaderRecord &header) {
   return block;
 }
 
-CategoryListRecord ParseCategoryList(const uint8_t *block, size_t size) {
-  CategoryListRecord list;
+bool ParseCategoryList(const uint8_t *block, size_t size, CategoryListRecord &list) {
+  CategoryListRecord parsed;
   size_t offset = 0;
-  if (block == nullptr)
-    return list;
-  ReadString(block, size, &offset, list.rootName);
-  CategoryPair pair;
-  while (ReadString(block, size, &offset, pair.displayName) && !pair.displayName.empty()) {
-    ReadString(block, size, &offset, pair.dbName);
-    list.pairs.push_back(pair);
+  if (!ReadString(block, size, &offset, parsed.rootName))
+    return false;
+  for (;;) {
+    CategoryPair pair;
+    if (!ReadString(block, size, &offset, pair.displayName))
+      return false;
+    if (pair.displayName.empty())
+      break;
+    if (!ReadString(block, size, &offset, pair.dbName))
+      return false;
+    parsed.pairs.push_back(std::move(pair));
   }
-  return list;
+  list = std::move(parsed);
+  return true;
 }
 
 std::vector<uint8_t> BuildCategoryList(const CategoryListRecord &list) {
@@ -89,15 +95,17 @@ std::vector<uint8_t> BuildCategoryList(const CategoryListRecord &list) {
   return record;
 }
 
-BookmarkTexts ParseBookmarkRecord(const uint8_t *block, size_t size) {
-  BookmarkTexts texts;
+bool ParseBookmarkRecord(const uint8_t *block, size_t size, BookmarkTexts &texts) {
+  BookmarkTexts parsed;
   size_t offset = 0;
-  if (block == nullptr)
-    return texts;
-  for (std::string *text : {&texts.name, &texts.url, &texts.text3, &texts.text4, &texts.text5})
-    ReadString(block, size, &offset, *text);
-  ScrambleText(texts.text4);
-  return texts;
+  for (std::string *text :
+       {&parsed.name, &parsed.url, &parsed.text3, &parsed.text4, &parsed.text5}) {
+    if (!ReadString(block, size, &offset, *text))
+      return false;
+  }
+  ScrambleText(parsed.text4);
+  texts = std::move(parsed);
+  return true;
 }
 
 bool BuildBookmarkRecord(const char *name, const char *url, const char *text3, const char *text4,

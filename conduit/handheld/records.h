@@ -50,8 +50,12 @@ struct CategoryListRecord {
   std::vector<CategoryPair> pairs;
 };
 
-// The root name and the ordered pairs, reading no byte past size.
-CategoryListRecord ParseCategoryList(const uint8_t *block, size_t size);
+// The root name and the ordered pairs into list, reading no byte past size. False for a
+// damaged record: one whose root name, display name or database name runs to the record's end
+// without its terminator, or that lacks the closing empty string (a list cut short would
+// otherwise read as a list without its later categories). Bytes after the closing string are
+// ignored. On false, list is left as it was.
+bool ParseCategoryList(const uint8_t *block, size_t size, CategoryListRecord &list);
 // Root name, each pair's two strings and the closing empty string, every terminator counted.
 // A pair with an empty display name is left out: it would read back as the end of the list.
 // Empty (never a valid record) when memory runs out.
@@ -66,8 +70,11 @@ struct BookmarkTexts {
   std::string text5;
 };
 
-// The five texts, the fourth unscrambled, reading no byte past size.
-BookmarkTexts ParseBookmarkRecord(const uint8_t *block, size_t size);
+// The five texts into texts, the fourth unscrambled, reading no byte past size. False for a
+// damaged record, one that ends before the fifth terminator: a record cut short would read as a
+// bookmark of another URL or without its notes. Bytes after the fifth terminator are ignored.
+// On false, texts is left as it was.
+bool ParseBookmarkRecord(const uint8_t *block, size_t size, BookmarkTexts &texts);
 // The record bytes of five texts (nullptr: absent, stored as empty), the fourth scrambled.
 // A byte of the fourth text equal to kScrambleKey would be stored as 0 and end the text early,
 // so it is left out: the record always reads back as five texts. False when memory runs out.

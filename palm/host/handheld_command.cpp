@@ -97,7 +97,9 @@ Device OpenDevice(const std::string &folder) {
       continue;
     device.listIndex = i;
     const std::string &list = records[i].data;
-    device.list = ParseCategoryList(reinterpret_cast<const uint8_t *>(list.data()), list.size());
+    if (!ParseCategoryList(reinterpret_cast<const uint8_t *>(list.data()), list.size(),
+                           device.list))
+      FailUsage(folder + "/" + kMainDatabase + ".pdb holds a damaged category list");
     return device;
   }
   FailUsage(folder + "/" + kMainDatabase + ".pdb has no category list record of id " +
@@ -189,8 +191,11 @@ CategoryPair &RequireCategory(Device &device, const std::string &name) {
 }
 
 BookmarkTexts ReadBookmark(const palm::Record &record) {
-  return ParseBookmarkRecord(reinterpret_cast<const uint8_t *>(record.data.data()),
-                             record.data.size());
+  BookmarkTexts texts;
+  if (!ParseBookmarkRecord(reinterpret_cast<const uint8_t *>(record.data.data()),
+                           record.data.size(), texts))
+    FailUsage("the bookmark record of id " + std::to_string(record.uniqueId) + " is damaged");
+  return texts;
 }
 
 // The index of the first bookmark called name in database, or throws.

@@ -1,5 +1,5 @@
 // The handheld record layouts: header decoding and write-back, category lists, bookmark
-// records and scrambling, including records cut short or missing their terminators.
+// records and scrambling, and the refusal of records cut short or missing their terminators.
 #include "conduit/handheld/records.h"
 
 #include <gtest/gtest.h>
@@ -97,18 +97,15 @@ TEST(CategoryListRecord, Parses) {
        "Root",
        {{"News", "WebTrayAAAAADB"}, {"Mail", "WebTrayAAAABDB"}}},
       {"bytes after the closing string are ignored", "R\0A\0a\0\0B\0b\0"s, "R", {{"A", "a"}}},
-      {"no closing string", "R\0A\0a\0"s, "R", {{"A", "a"}}},
-      {"cut inside a database name", "R\0A\0WebTr"s, "R", {{"A", "WebTr"}}},
-      {"database name missing", "R\0A\0"s, "R", {{"A", ""}}},
-      {"cut inside the root name", "Roo"s, "Roo", {}},
-      {"empty record", std::string(), "", {}},
+      {"empty root name", "\0A\0a\0\0"s, "", {{"A", "a"}}},
+      {"empty database name", "R\0A\0\0\0"s, "R", {{"A", ""}}},
       {"high bytes pass through", "\xe9\0\xff\0d\0\0"s, "\xe9", {{"\xff", "d"}}},
   };
   for (const Case &c : cases) {
     // A copy of exactly the record's size, so that ASan sees any read past it.
     std::vector<uint8_t> block = Bytes(c.record);
-    CategoryListRecord list =
-        ParseCategoryList(block.empty() ? nullptr : block.data(), block.size());
+    CategoryListRecord list;
+    ASSERT_TRUE(ParseCategoryList(block.data(), block.size(), list)) << c.label;
     EXPECT_EQ(list.rootName, c.root) << c.label;
     ASSERT_EQ(list.pairs.size(), c.pairs.size()) << c.label;
     for (size_t i = 0; i < c.pairs.size(); ++i) {
@@ -118,11 +115,26 @@ TEST(CategoryListRecord, Parses) {
   }
 }
 
+// A list cut anywhere before its closing empty string would read as a list without its later
+// categories, which the HotSync would then delete from the desktop.
+TEST(CategoryListRecord, RefusesAListCutShort) {
+  const std::string whole = "Root\0News\0WebTrayAAAAADB\0Mail\0WebTrayAAAABDB\0\0"s;
+  for (size_t size = 0; size < whole.size(); ++size) {
+    std::vector<uint8_t> block = Bytes(whole.substr(0, size));
+    CategoryListRecord list{"kept", {{"k", "K"}}};
+    EXPECT_FALSE(ParseCategoryList(block.empty() ? nullptr : block.data(), block.size(), list))
+        << "cut after " << size << " bytes";
+    EXPECT_EQ(list.rootName, "kept");
+    EXPECT_EQ(list.pairs.size(), 1u);
+  }
+}
+
 TEST(CategoryListRecord, BuildsWhatParses) {
   CategoryListRecord list{"Root", {{"Mail", "WebTrayAAAABDB"}, {"News", "WebTrayAAAAADB"}}};
   std::vector<uint8_t> record = BuildCategoryList(list);
   EXPECT_EQ(AsString(record), "Root\0Mail\0WebTrayAAAABDB\0News\0WebTrayAAAAADB\0\0"s);
-  CategoryListRecord back = ParseCategoryList(record.data(), record.size());
+  CategoryListRecord back;
+  ASSERT_TRUE(ParseCategoryList(record.data(), record.size(), back));
   EXPECT_EQ(back.rootName, "Root");
   ASSERT_EQ(back.pairs.size(), 2u);
   EXPECT_EQ(back.pairs[1].dbName, "WebTrayAAAAADB");
@@ -156,7 +168,8 @@ TEST(BookmarkRecord, BuildsAndParses) {
         BuildBookmarkRecord(c.texts[0], c.texts[1], c.texts[2], c.texts[3], c.texts[4], record))
         << c.label;
     EXPECT_EQ(AsString(record), c.stored) << c.label;
-    BookmarkTexts back = ParseBookmarkRecord(record.data(), record.size());
+    BookmarkTexts back;
+    ASSERT_TRUE(ParseBookmarkRecord(record.data(), record.size(), back)) << c.label;
     const std::string *fields[] = {&back.name, &back.url, &back.text3, &back.text4, &back.text5};
     for (int i = 0; i < 5; ++i)
       EXPECT_EQ(*fields[i], c.texts[i] ? c.texts[i] : "") << c.label << ", text " << i + 1;
@@ -171,30 +184,32 @@ TEST(BookmarkRecord, KeyByteInTheFourthTextIsLeftOut) {
                                   "t5", record));
   // Scrambled, the key would be a 0 byte inside the fourth text.
   EXPECT_EQ(AsString(record), "n\0u\0t3\0\xfc\xff\0t5\0"s);
-  BookmarkTexts back = ParseBookmarkRecord(record.data(), record.size());
+  BookmarkTexts back;
+  ASSERT_TRUE(ParseBookmarkRecord(record.data(), record.size(), back));
   EXPECT_EQ(back.text4, "ab");
   EXPECT_EQ(back.text5, "t5");
 }
 
-TEST(BookmarkRecord, ParsesRecordsCutShort) {
-  struct Case {
-    const char *label;
-    std::string stored;
-    const char *texts[5];
-  };
-  const std::vector<Case> cases = {
-      {"three strings", "n\0u\0t\0"s, {"n", "u", "t", "", ""}},
-      {"cut inside the URL", "n\0htt"s, {"n", "htt", "", "", ""}},
-      {"cut inside the fourth", "n\0u\0t\0\xfc"s, {"n", "u", "t", "a", ""}},
-      {"bytes after the fifth ignored", "a\0b\0c\0\0e\0junk"s, {"a", "b", "c", "", "e"}},
-      {"empty record", std::string(), {"", "", "", "", ""}},
-  };
-  for (const Case &c : cases) {
-    std::vector<uint8_t> block = Bytes(c.stored);
-    BookmarkTexts back = ParseBookmarkRecord(block.empty() ? nullptr : block.data(), block.size());
-    const std::string *fields[] = {&back.name, &back.url, &back.text3, &back.text4, &back.text5};
-    for (int i = 0; i < 5; ++i)
-      EXPECT_EQ(*fields[i], c.texts[i]) << c.label << ", text " << i + 1;
+TEST(BookmarkRecord, BytesAfterTheFifthTerminatorAreIgnored) {
+  std::vector<uint8_t> block = Bytes("a\0b\0c\0\0e\0junk"s);
+  BookmarkTexts back;
+  ASSERT_TRUE(ParseBookmarkRecord(block.data(), block.size(), back));
+  const std::string *fields[] = {&back.name, &back.url, &back.text3, &back.text4, &back.text5};
+  const char *expected[] = {"a", "b", "c", "", "e"};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(*fields[i], expected[i]) << "text " << i + 1;
+}
+
+// A record cut before its fifth terminator would read as a bookmark of another URL (cut inside
+// it) or without its notes: every cut is refused, and the texts are left as they were.
+TEST(BookmarkRecord, RefusesARecordCutShort) {
+  const std::string whole = "Wikipedia\0https://en.wikipedia.org/\0t3\0\xfc\0t5\0"s;
+  for (size_t size = 0; size < whole.size(); ++size) {
+    std::vector<uint8_t> block = Bytes(whole.substr(0, size));
+    BookmarkTexts texts{"kept", "", "", "", ""};
+    EXPECT_FALSE(ParseBookmarkRecord(block.empty() ? nullptr : block.data(), block.size(), texts))
+        << "cut after " << size << " bytes";
+    EXPECT_EQ(texts.name, "kept");
   }
 }
 

@@ -230,8 +230,9 @@ TEST_F(HotSyncCommandLineTest, HandheldToolsWriteTheApplicationsLayout) {
   EXPECT_EQ(header.flags, 0);
   EXPECT_EQ(header.categoryListId, main.records[1].uniqueId);
   const std::string &listBytes = main.records[1].data;
-  CategoryListRecord list =
-      ParseCategoryList(reinterpret_cast<const uint8_t *>(listBytes.data()), listBytes.size());
+  CategoryListRecord list;
+  ASSERT_TRUE(ParseCategoryList(reinterpret_cast<const uint8_t *>(listBytes.data()),
+                                listBytes.size(), list));
   EXPECT_EQ(list.rootName, "My Links");
   ASSERT_EQ(list.pairs.size(), 1u);
   EXPECT_EQ(list.pairs[0].displayName, "News");

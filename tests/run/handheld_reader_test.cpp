@@ -1,5 +1,6 @@
 // Reading the handheld: the header write-back, the comparison of records, the deletions of a
-// desktop-overwrites-handheld run, and what a failed desktop change leaves for the next run.
+// desktop-overwrites-handheld run, what a failed desktop change leaves for the next run, and
+// record id 0.
 #include "conduit/handheld/handheld_reader.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,9 @@ std::string StoredHeader(HotSyncRig &rig) {
   return main.records[0].data;
 }
 
-// Two HotSyncs in a row succeed and leave both sides as given: a failed desktop change is
-// neither carried out nor taken for a deletion, then or later.
+// Two HotSyncs in a row succeed and leave both sides as given: what the first one did, the
+// second one keeps (a failed desktop change, say, is neither carried out nor taken for a
+// deletion, then or later).
 void ExpectTwoRunsKeep(HotSyncRig &rig, const FolderLiteral &favorites,
                        const HandheldLiteral &handheld) {
   for (int run = 1; run <= 2; ++run) {
@@ -171,6 +173,30 @@ TEST(SyncWithPalm, ShortcutThatCannotBeWrittenAnewIsPutBack) {
   WriteHandheld(rig.handheld(), changed);
 
   ExpectTwoRunsKeep(rig, BaselineFavorites(), changed);
+}
+
+// A record of id 0 is no bookmark's, though a bookmark not yet on the handheld carries that id:
+// it must not take the place of one new on the desktop.
+TEST(SyncWithPalm, RecordOfIdZeroMatchesNoBookmark) {
+  HotSyncRig rig;
+  ASSERT_EQ(SyncBaseline(rig), 0);
+  FolderLiteral favorites = BaselineFavorites();
+  favorites.folders[0].shortcuts.push_back({"Reuters", "http://reuters.example/"});
+  HandheldLiteral handheld = BaselineHandheld();
+  handheld.categories[0].records.push_back({3, "Other", "http://other.example/", "notes"});
+  rig.WriteSides(favorites, handheld);
+  palm::Database news;
+  std::string why;
+  ASSERT_EQ(rig.handheld().LoadDatabase("WebTrayNEWSSDB", &news, &why), palm::kOk) << why;
+  news.records.back().uniqueId = 0;
+  ASSERT_EQ(rig.handheld().StoreDatabase(news, &why), palm::kOk) << why;
+
+  FolderLiteral expectedFavorites = favorites;
+  expectedFavorites.folders[0].shortcuts.push_back({"Other", "http://other.example/"});
+  HandheldLiteral expectedHandheld = handheld;
+  expectedHandheld.categories[0].records.back().id = 0; // as stored
+  expectedHandheld.categories[0].records.push_back({0, "Reuters", "http://reuters.example/"});
+  ExpectTwoRunsKeep(rig, expectedFavorites, expectedHandheld);
 }
 
 // An excluded category is marked on the handheld but its database is not read.

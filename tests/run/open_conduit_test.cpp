@@ -43,12 +43,38 @@ std::function<void()> Inject(SyncOp op, uint32_t k) {
   return [op, k] { palm::InjectFailureAtCall(op, k, kInjected); };
 }
 
-void LengthenHeaderRecord(HotSyncRig &rig) {
-  palm::Database main;
+// Changes the bytes of record index of the stored database dbName.
+void ChangeStoredRecord(HotSyncRig &rig, const std::string &dbName, size_t index,
+                        const std::function<void(std::string &)> &change) {
+  palm::Database database;
   std::string why;
-  ASSERT_EQ(rig.handheld().LoadDatabase(kMainDatabaseName, &main, &why), palm::kOk) << why;
-  main.records[0].data += 'x';
-  ASSERT_EQ(rig.handheld().StoreDatabase(main, &why), palm::kOk) << why;
+  ASSERT_EQ(rig.handheld().LoadDatabase(dbName, &database, &why), palm::kOk) << why;
+  ASSERT_LT(index, database.records.size());
+  change(database.records[index].data);
+  ASSERT_EQ(rig.handheld().StoreDatabase(database, &why), palm::kOk) << why;
+}
+
+void LengthenHeaderRecord(HotSyncRig &rig) {
+  ChangeStoredRecord(rig, kMainDatabaseName, 0, [](std::string &header) { header += 'x'; });
+}
+
+// The category list cut before the pair of unfiled: read as it stands, it would have the
+// HotSync delete the shortcuts of the Favorites folder itself.
+void CutCategoryList(HotSyncRig &rig) {
+  ChangeStoredRecord(rig, kMainDatabaseName, 1,
+                     [](std::string &list) { list.resize(list.find("unfiled")); });
+}
+
+// News renamed and its first bookmark changed on the handheld, then the record of Home (in the
+// category read after News) cut inside its URL: the rename and the change must wait until
+// every record has been read, and so never happen.
+void CutBookmarkRecordAfterChanges(HotSyncRig &rig) {
+  HandheldWith([](HandheldLiteral &h) {
+    h.categories[0].name = "Headlines";
+    h.categories[0].records[0].url = "http://bbc.example/news";
+  })(rig);
+  ChangeStoredRecord(rig, "WebTrayUNFILDB", 0,
+                     [](std::string &record) { record = std::string("Home\0http://ho", 14); });
 }
 
 struct FailureRow {
@@ -65,12 +91,15 @@ struct FailureRow {
 // Every way a HotSync can fail after it has started: the result, the HotSync log, the snapshot
 // files left behind (none: the next run starts afresh), and the Favorites folder, which only a
 // failure after the handheld has been read in a handheld-overwrites-desktop run may have cleared.
+// A failure that lies in what the sides hold (nothing injected) comes again in the next HotSync,
+// which changes nothing on either side.
 TEST(OpenConduit, FailuresEndTheRunWithTheirCodeAndMessage) {
   const uint32_t sync = kSyncTypeSynchronize;
   const uint32_t hod = kSyncTypeHandheldOverwritesDesktop;
   const uint32_t doh = kSyncTypeDesktopOverwritesHandheld;
   const palm::LogEntry readFailed = Entry("", 8);
   const palm::LogEntry openFailed = Entry("Open DB failed", -1);
+  const palm::LogEntry listDamaged = Entry("Database WebTrayDBMain is damaged", 22);
   const std::vector<FailureRow> rows = {
       {"main database cannot be opened",
        sync,
@@ -144,6 +173,30 @@ TEST(OpenConduit, FailuresEndTheRunWithTheirCodeAndMessage) {
        Inject(SyncOp::ReadRecordByIndex, 2),
        kInjected,
        {readFailed, kCommunication}},
+      {"category list cut short",
+       sync,
+       CutCategoryList,
+       {},
+       kFailure,
+       {listDamaged, kCommunication}},
+      {"bookmark record cut short after a rename and a change",
+       sync,
+       CutBookmarkRecordAfterChanges,
+       {},
+       kFailure,
+       {Entry("Database WebTrayUNFILDB is damaged", 22), kCommunication}},
+      {"handheld overwrites desktop, category list cut short",
+       hod,
+       CutCategoryList,
+       {},
+       kFailure,
+       {listDamaged, kCommunication}},
+      {"desktop overwrites handheld, category list cut short",
+       doh,
+       CutCategoryList,
+       {},
+       kFailure,
+       {listDamaged, kCommunication}},
       {"bookmark record larger than 20480 bytes",
        sync,
        HandheldWith([](HandheldLiteral &h) { h.categories[0].records[0].url.assign(20480, 'u'); }),
@@ -219,6 +272,15 @@ TEST(OpenConduit, FailuresEndTheRunWithTheirCodeAndMessage) {
     EXPECT_EQ(rig.Favorites(), row.favoritesCleared ? FolderLiteral{} : favoritesBefore);
     EXPECT_TRUE(rig.leftOpen.empty());
     EXPECT_EQ(rig.trace.back().rfind("SyncUnregisterConduit", 0), 0u) << rig.trace.back();
+    if (row.inject)
+      continue;
+
+    const FolderLiteral favoritesAfter = rig.Favorites();
+    const HandheldLiteral handheldAfter = rig.Handheld();
+    EXPECT_EQ(rig.Sync(row.syncType), row.result) << "next HotSync";
+    EXPECT_EQ(rig.log, expected) << "next HotSync";
+    EXPECT_EQ(rig.Favorites(), favoritesAfter) << "next HotSync";
+    EXPECT_EQ(rig.Handheld(), handheldAfter) << "next HotSync";
   }
 }
 
