@@ -46,16 +46,19 @@ void AppendBookmark(Category &category, const FavoritesLink &link) {
   category.bookmarks.push_back(std::move(bookmark));
 }
 
-// Marks the first bookmark of category with link's name and URL present, or appends the link
-// as a new bookmark.
+// Marks every bookmark of category with link's name and URL present, or appends the link as a
+// new bookmark when there is none. Bookmarks of one name and URL share the shortcut, and each
+// may hold texts of its own on the handheld: one left unmarked would be deleted there.
 void MatchLink(Category &category, const FavoritesLink &link) {
+  bool matched = false;
   for (auto &bookmark : category.bookmarks) {
     if (TextsEqual(bookmark->name(), link.name()) && TextsEqual(bookmark->url(), link.url())) {
       MarkPresent(bookmark->status);
-      return;
+      matched = true;
     }
   }
-  AppendBookmark(category, link);
+  if (!matched)
+    AppendBookmark(category, link);
 }
 
 void SyncFolder(BookmarkTree &tree, const FavoritesFolder &folder) {
@@ -92,4 +95,8 @@ void SyncWithBrowser(BookmarkTree &tree, FavoritesFolder &root) {
     MarkPresent(unfiled->status);
   for (const auto &link : root.links)
     MatchLink(*unfiled, *link);
+}
+
+bool HoldOneShortcut(const Bookmark &a, const Bookmark &b) {
+  return TextsEqual(a.name(), b.name()) && TextsEqual(a.url(), b.url());
 }

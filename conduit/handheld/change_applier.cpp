@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "conduit/desktop/desktop_changes.h"
+#include "conduit/desktop/desktop_reconcile.h"
 #include "conduit/handheld/palm_database.h"
 #include "conduit/handheld/records.h"
 #include "conduit/hotsync/hotsync_log.h"
@@ -90,22 +91,60 @@ int ApplyCategoryChange(Category &category, bool &listChanged) {
   return 0;
 }
 
+// The rows of the bookmark table.
+enum class BookmarkAction { None, CreateOnPalm, CreateOnPC, DeleteOnPalm, DeleteOnPC };
+
+// The first row that fits the bookmark's status.
+BookmarkAction BookmarkActionOf(uint16_t status) {
+  if (Has(status, NewOnPC) && !Has(status, NewOnPalm))
+    return BookmarkAction::CreateOnPalm;
+  if (Has(status, NewOnPC | NewOnPalm))
+    return BookmarkAction::None;
+  if (Has(status, NewOnPalm))
+    return BookmarkAction::CreateOnPC;
+  if (Has(status, MissingOnPC))
+    return Has(status, SeenOnPalm) ? BookmarkAction::DeleteOnPalm : BookmarkAction::None;
+  if (Has(status, MissingOnPalm))
+    return BookmarkAction::DeleteOnPC;
+  return BookmarkAction::None;
+}
+
+// Whether the shortcut of a bookmark deleted on the handheld is another's as well: a bookmark
+// of the same name and URL keeps it, or was deleted on the handheld too and, coming first,
+// has taken it with it.
+bool ShortcutIsNotItsAlone(const Category &category, const Bookmark &bookmark) {
+  bool earlier = true;
+  for (const auto &other : category.bookmarks) {
+    if (other.get() == &bookmark) {
+      earlier = false;
+      continue;
+    }
+    if (!HoldOneShortcut(*other, bookmark))
+      continue;
+    if (!(other->status & kBookmarkDroppedMask))
+      return true;
+    if (earlier && BookmarkActionOf(other->status) == BookmarkAction::DeleteOnPC)
+      return true;
+  }
+  return false;
+}
+
 // The action of one bookmark's row; 0 or the failing operation's result.
 int ApplyBookmarkChange(Category &category, Bookmark &bookmark, uint8_t handle) {
-  const uint16_t status = bookmark.status;
-  if (Has(status, NewOnPC) && !Has(status, NewOnPalm))
-    return Guarded([&] { return CreateRecordOnPalm(bookmark, handle); });
-  if (Has(status, NewOnPC | NewOnPalm))
+  switch (BookmarkActionOf(bookmark.status)) {
+  case BookmarkAction::None:
     return 0;
-  if (Has(status, NewOnPalm))
+  case BookmarkAction::CreateOnPalm:
+    return Guarded([&] { return CreateRecordOnPalm(bookmark, handle); });
+  case BookmarkAction::CreateOnPC:
     return Guarded([&] { return CreateRecordOnPC(category, bookmark); });
-  if (Has(status, MissingOnPC)) {
-    if (!Has(status, SeenOnPalm))
-      return 0;
+  case BookmarkAction::DeleteOnPalm:
     return Guarded([&] { return DeleteRecordOnPalm(bookmark, handle); });
-  }
-  if (Has(status, MissingOnPalm))
+  case BookmarkAction::DeleteOnPC:
+    if (ShortcutIsNotItsAlone(category, bookmark))
+      return 0;
     return Guarded([&] { return DeleteRecordOnPC(category, bookmark); });
+  }
   return 0;
 }
 

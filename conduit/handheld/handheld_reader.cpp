@@ -151,6 +151,16 @@ Bookmark *FindBookmark(Category &category, uint32_t recordId, const BookmarkText
   return nullptr;
 }
 
+// Whether another bookmark of the category, present on the desktop, has bookmark's shortcut.
+bool ShortcutSharedOnDesktop(const Category &category, const Bookmark &bookmark) {
+  for (const auto &other : category.bookmarks) {
+    if (other.get() != &bookmark && (other->status & (SeenOnPC | NewOnPC)) &&
+        HoldOneShortcut(*other, bookmark))
+      return true;
+  }
+  return false;
+}
+
 void SetTexts(Bookmark &bookmark, const BookmarkTexts &texts) {
   bookmark.setName(texts.name.c_str());
   bookmark.setUrl(texts.url.c_str());
@@ -186,7 +196,16 @@ void MergeBookmark(Category &category, uint32_t recordId, const BookmarkTexts &t
     return;
   // A shortcut that could not be rewritten still holds the old texts: the tree keeps them, so
   // that the next HotSync finds the shortcut unchanged and tries the change again.
-  if (ChangeRecordOnPC(category, *bookmark, texts.name.c_str(), texts.url.c_str()) == 0)
+  if (!ShortcutSharedOnDesktop(category, *bookmark)) {
+    if (ChangeRecordOnPC(category, *bookmark, texts.name.c_str(), texts.url.c_str()) == 0)
+      SetTexts(*bookmark, texts);
+    return;
+  }
+  // The shortcut stands for another bookmark too, which would lose it: it stays, and the
+  // changed bookmark gets one of its own.
+  Bookmark changed(texts.name.c_str(), texts.url.c_str(), texts.text3.c_str(), texts.text4.c_str(),
+                   texts.text5.c_str());
+  if (CreateRecordOnPC(category, changed) == 0)
     SetTexts(*bookmark, texts);
 }
 

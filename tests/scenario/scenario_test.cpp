@@ -53,10 +53,10 @@ bool Has(const std::set<Item> &items, const Item &item) {
 
 // Nothing either side held before the run is gone unless the other side deleted it: an item
 // of the baseline that one side no longer holds is one that side deleted (or changed).
-void ExpectNothingLost(uint32_t syncType, const FolderLiteral &favoritesBefore,
-                       const HandheldLiteral &handheldBefore, const FolderLiteral &favoritesAfter,
-                       const HandheldLiteral &handheldAfter) {
-  const std::set<Item> baseline = DesktopItems(BaselineFavorites()).synchronized;
+void ExpectNothingLost(uint32_t syncType, const FolderLiteral &start,
+                       const FolderLiteral &favoritesBefore, const HandheldLiteral &handheldBefore,
+                       const FolderLiteral &favoritesAfter, const HandheldLiteral &handheldAfter) {
+  const std::set<Item> baseline = DesktopItems(start).synchronized;
   const Holdings desktop = DesktopItems(favoritesBefore);
   const std::set<Item> handheld = HandheldItems(handheldBefore, handheldBefore);
   const Holdings desktopAfter = DesktopItems(favoritesAfter);
@@ -95,6 +95,9 @@ struct Scenario {
   HandheldLiteral handheld;
   FolderLiteral expectedFavorites;
   HandheldLiteral expectedHandheld;
+  // Both sides of the first HotSync, which leaves them in step.
+  FolderLiteral startFavorites = BaselineFavorites();
+  HandheldLiteral startHandheld = BaselineHandheld();
 };
 
 // The baseline literals, changed by a function: rows state only what differs.
@@ -124,6 +127,24 @@ CategoryDbLiteral &Unfiled(HandheldLiteral &handheld) {
 
 const RecordLiteral kReutersRecord = {3, "Reuters", "http://reuters.example/"};
 const ShortcutLiteral kReutersShortcut = {"Reuters", "http://reuters.example/"};
+
+// Two records of one name and URL with notes of their own, which share one shortcut.
+const RecordLiteral kFirstTwin = {3, "Twin", "http://twin.example/", "first notes"};
+const RecordLiteral kSecondTwin = {4, "Twin", "http://twin.example/", "", "second notes"};
+const ShortcutLiteral kTwinShortcut = {"Twin", "http://twin.example/"};
+
+FolderLiteral DesktopWithTwin() {
+  return Desktop([](auto &f) { News(f).shortcuts.push_back(kTwinShortcut); });
+}
+
+HandheldLiteral PalmWithTwins(std::function<void(HandheldLiteral &)> change = {}) {
+  return Palm([&](auto &h) {
+    News(h).records.push_back(kFirstTwin);
+    News(h).records.push_back(kSecondTwin);
+    if (change)
+      change(h);
+  });
+}
 
 std::vector<Scenario> Scenarios() {
   const uint32_t sync = kSyncTypeSynchronize;
@@ -233,6 +254,26 @@ std::vector<Scenario> Scenarios() {
        Desktop([](auto &f) { News(f).shortcuts.pop_back(); }),
        Palm([](auto &h) { h.listRecordId = 9; }), Desktop(),
        Palm([](auto &h) { h.listRecordId = 9; })},
+      // Both records come to the desktop as one shortcut, which must stand for both of them.
+      {"two records of one name and URL with notes of their own", sync, Desktop(), PalmWithTwins(),
+       DesktopWithTwin(), PalmWithTwins()},
+      {"one of two records of a shortcut deleted on the handheld", sync, DesktopWithTwin(),
+       PalmWithTwins([](auto &h) { News(h).records.erase(News(h).records.begin() + 2); }),
+       DesktopWithTwin(),
+       PalmWithTwins([](auto &h) { News(h).records.erase(News(h).records.begin() + 2); }),
+       DesktopWithTwin(), PalmWithTwins()},
+      {"both records of a shortcut deleted on the handheld", sync, DesktopWithTwin(), Palm(),
+       Desktop(), Palm(), DesktopWithTwin(), PalmWithTwins()},
+      {"one of two records of a shortcut renamed on the handheld", sync, DesktopWithTwin(),
+       PalmWithTwins([](auto &h) { News(h).records[2].name = "Twin renamed"; }),
+       Desktop([](auto &f) {
+         News(f).shortcuts.push_back(kTwinShortcut);
+         News(f).shortcuts.push_back({"Twin renamed", "http://twin.example/"});
+       }),
+       PalmWithTwins([](auto &h) { News(h).records[2].name = "Twin renamed"; }), DesktopWithTwin(),
+       PalmWithTwins()},
+      {"the shortcut of two records deleted on the desktop", sync, Desktop(), PalmWithTwins(),
+       Desktop(), Palm(), DesktopWithTwin(), PalmWithTwins()},
       {"handheld overwrites desktop", kSyncTypeHandheldOverwritesDesktop, Desktop([](auto &f) {
          f.shortcuts.push_back({"Extra", "http://extra.example/"});
          f.folders.push_back({.name = "Old", .shortcuts = {{"Gone", "http://gone.example/"}}});
@@ -259,7 +300,8 @@ TEST(Scenario, BothSidesEndAsTheRowSays) {
   for (const Scenario &row : Scenarios()) {
     SCOPED_TRACE(row.what);
     HotSyncRig rig;
-    ASSERT_EQ(SyncBaseline(rig), 0);
+    rig.WriteSides(row.startFavorites, row.startHandheld);
+    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
     rig.WriteSides(row.favorites, row.handheld);
     const FolderLiteral favoritesBefore = rig.Favorites();
     const HandheldLiteral handheldBefore = rig.Handheld();
@@ -270,7 +312,8 @@ TEST(Scenario, BothSidesEndAsTheRowSays) {
     const HandheldLiteral handheld = rig.Handheld();
     EXPECT_EQ(favorites, SortedFolder(row.expectedFavorites));
     EXPECT_TRUE(HandheldMatches(row.expectedHandheld, handheld));
-    ExpectNothingLost(row.syncType, favoritesBefore, handheldBefore, favorites, handheld);
+    ExpectNothingLost(row.syncType, row.startFavorites, favoritesBefore, handheldBefore, favorites,
+                      handheld);
 
     ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
     EXPECT_EQ(rig.Favorites(), favorites) << "the second HotSync changed the desktop";
