@@ -87,6 +87,13 @@ void SyncFolder(BookmarkTree &tree, const FavoritesFolder &folder) {
 void SyncWithBrowser(BookmarkTree &tree, FavoritesFolder &root) {
   for (const auto &folder : root.subfolders)
     SyncFolder(tree, *folder);
+  // A folder without shortcuts is a category the sync state knows, emptied; one it does not
+  // know (or knows only as new in this pass) stays out, as it always has.
+  for (const auto &folder : root.emptySubfolders) {
+    const Category *category = FindCategory(tree, folder->name());
+    if (category != nullptr && !(category->status & NewOnPC))
+      SyncFolder(tree, *folder);
+  }
 
   Category *unfiled = FindCategory(tree, kUnfiledCategory);
   if (unfiled == nullptr)

@@ -5,9 +5,10 @@
 #include "conduit/state/bookmark_tree.h"
 
 // Marks in tree what root shows, adds what is new there and marks excluded folders. A shortcut
-// marks every bookmark of its name and URL present. Changes nothing on disk and has no result;
-// std::bad_alloc leaves it when memory for a new category or bookmark cannot be had (the tree is
-// then incomplete and the run must end).
+// marks every bookmark of its name and URL present; an empty folder counts only for a category
+// that tree held before (a folder the snapshot knows stays a category while empty). Changes
+// nothing on disk and has no result; std::bad_alloc leaves it when memory for a new category or
+// bookmark cannot be had (the tree is then incomplete and the run must end).
 void SyncWithBrowser(BookmarkTree &tree, FavoritesFolder &root);
 
 // Whether two bookmarks of one category have one shortcut: a folder holds a single file for a

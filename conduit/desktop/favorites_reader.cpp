@@ -1,9 +1,11 @@
-// GetFavorites: the Favorites folder and its direct subfolders read into a FavoritesFolder tree.
+// GetFavorites: the Favorites folder and its direct subfolders read into a FavoritesFolder tree,
+// with the subfolders that hold no shortcut noted apart.
 #include "conduit/desktop/favorites_reader.h"
 
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "conduit/desktop/favorites_format.h"
 #include "conduit/desktop/file_name.h"
@@ -28,21 +30,54 @@ int ReadShortcut(const DirectoryEntry &entry, const std::string &folderOnDisk,
   return InsertFavorite(relativePath.c_str(), title.c_str(), url.c_str(), root, favoritesPath);
 }
 
-// The subfolder of current named folderName, made (with its Synchronize value read from
-// settingsFile) and appended when there is none; nullptr when memory runs out.
-FavoritesFolder *FindOrAddFolder(FavoritesFolder &current, const char *folderName,
-                                 const std::string &settingsFile) {
-  for (auto &folder : current.subfolders) {
+using FolderList = std::vector<std::unique_ptr<FavoritesFolder>>;
+
+// The folder of folders named folderName, or nullptr.
+FavoritesFolder *FindFolder(const FolderList &folders, const char *folderName) {
+  for (const auto &folder : folders) {
     if (std::strcmp(folder->name(), folderName) == 0)
       return folder.get();
   }
+  return nullptr;
+}
+
+// Appends a folder named folderName, its Synchronize value read from settingsFile, to folders;
+// nullptr when memory runs out.
+FavoritesFolder *AddFolder(FolderList &folders, const char *folderName,
+                           const std::string &settingsFile) {
   std::unique_ptr<FavoritesFolder> folder(new (std::nothrow) FavoritesFolder(folderName));
   if (!folder || folder->name() == nullptr)
     return nullptr;
   folder->synchronize = ReadProfileInt(kFolderSettingsSection, kSynchronizeKey, kSynchronizeDefault,
                                        settingsFile.c_str());
-  current.subfolders.push_back(std::move(folder));
-  return current.subfolders.back().get();
+  folders.push_back(std::move(folder));
+  return folders.back().get();
+}
+
+// The subfolder of current named folderName, made (with its Synchronize value read from
+// settingsFile) and appended when there is none; nullptr when memory runs out.
+FavoritesFolder *FindOrAddFolder(FavoritesFolder &current, const char *folderName,
+                                 const std::string &settingsFile) {
+  if (FavoritesFolder *folder = FindFolder(current.subfolders, folderName))
+    return folder;
+  return AddFolder(current.subfolders, folderName, settingsFile);
+}
+
+// Called once the shortcuts of the direct subfolder folderOnDisk (its name as found) of
+// favoritesPath have been read: notes it among root's empty subfolders unless a folder of its
+// decoded name is known already, with shortcuts or without; 0 or kFavoritesOutOfMemory.
+int NoteEmptyFolder(const std::string &folderOnDisk, FavoritesFolder &root,
+                    const char *favoritesPath) {
+  std::unique_ptr<char[]> folderName = DecodeFileName(folderOnDisk.c_str());
+  if (!folderName)
+    return kFavoritesOutOfMemory;
+  if (FindFolder(root.subfolders, folderName.get()) ||
+      FindFolder(root.emptySubfolders, folderName.get()))
+    return 0;
+  std::string settingsFile =
+      std::string(favoritesPath) + folderOnDisk + kPathSeparator + kFolderSettingsFile;
+  return AddFolder(root.emptySubfolders, folderName.get(), settingsFile) ? 0
+                                                                         : kFavoritesOutOfMemory;
 }
 
 // Appends a link (linkName, url) to folder unless it has one of that name and URL; false when
@@ -95,7 +130,13 @@ int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath) {
       if (int result = ReadShortcut(entry, folderOnDisk, root, favoritesPath); result != 0)
         return result;
     }
+    if (int result = NoteEmptyFolder(folder.name, root, favoritesPath); result != 0)
+      return result;
   }
+  // A folder met empty whose name another folder, met later, has with shortcuts is that one.
+  std::erase_if(root.emptySubfolders, [&](const std::unique_ptr<FavoritesFolder> &empty) {
+    return FindFolder(root.subfolders, empty->name()) != nullptr;
+  });
   return 0;
 }
 

@@ -7,7 +7,8 @@
 constexpr int kFavoritesOutOfMemory = -4;
 
 // Reads the shortcuts of favoritesPath (ending in a separator) and of its direct subfolders
-// into root (empty, unnamed). 0, or kFavoritesOutOfMemory (the tree is then incomplete).
+// into root (empty, unnamed); a direct subfolder without a shortcut goes to root's
+// emptySubfolders instead. 0, or kFavoritesOutOfMemory (the tree is then incomplete).
 int GetFavorites(FavoritesFolder &root, const char *favoritesPath);
 
 // Adds one shortcut found at relativePath (undecoded: its title, or the subfolder's name, a

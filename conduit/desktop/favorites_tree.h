@@ -29,6 +29,7 @@ public:
   virtual ~FavoritesFolder() {
     links.clear();
     subfolders.clear();
+    emptySubfolders.clear();
   }
 
   const char *name() const { return name_.get(); }
@@ -36,6 +37,9 @@ public:
   int32_t synchronize = 1; // "Synchronize" of the folder's desktop.ini; 0 = excluded
   std::vector<std::unique_ptr<FavoritesFolder>> subfolders; // only the root has any
   std::vector<std::unique_ptr<FavoritesLink>> links;
+  // Only the root has any: its direct subfolders without a shortcut (and of no name that a
+  // subfolder has), with their names and synchronize values.
+  std::vector<std::unique_ptr<FavoritesFolder>> emptySubfolders;
 
 private:
   Text name_;

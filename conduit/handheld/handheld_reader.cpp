@@ -91,13 +91,19 @@ bool EqualIgnoringCase(const char *a, const std::string &b) {
   return CompareIgnoringAsciiCase(a, b.c_str()) == 0;
 }
 
+// The category's name as the handheld's list holds it: an empty one is written in its place.
+const char *ListedName(const Category &category) {
+  const char *name = category.name();
+  return name != nullptr && name[0] == '\0' ? kEmptyDisplayName : name;
+}
+
 // The first category whose handheld database is dbName, or that is new on the desktop under
 // displayName.
 Category *FindCategory(BookmarkTree &tree, const CategoryPair &pair) {
   for (auto &category : tree.categories) {
     if (Equal(category->dbName(), pair.dbName.c_str()))
       return category.get();
-    if (Equal(category->name(), pair.displayName.c_str()) && (category->status & NewOnPC))
+    if (Equal(ListedName(*category), pair.displayName.c_str()) && (category->status & NewOnPC))
       return category.get();
   }
   return nullptr;
@@ -114,7 +120,7 @@ Category &MergeCategory(BookmarkTree &tree, const CategoryPair &pair, bool &rena
     tree.categories.push_back(std::move(added));
     return *tree.categories.back();
   }
-  if (!Equal(category->name(), pair.displayName.c_str())) {
+  if (!Equal(ListedName(*category), pair.displayName.c_str())) {
     category->status = (category->status & ~MissingOnPalm) | SeenOnPalm;
     renamed = true;
     return *category;
@@ -132,7 +138,7 @@ Category &MergeCategory(BookmarkTree &tree, const CategoryPair &pair, bool &rena
 // keep it in the tree too: else the next HotSync reads the old folder as a new category and
 // the renamed one as deleted on the desktop.
 void RenameCategory(Category &category, const std::string &displayName) {
-  if (Equal(category.name(), displayName.c_str()))
+  if (Equal(ListedName(category), displayName.c_str()))
     return;
   if (RenameCategoryOnPC(category.name(), displayName.c_str()) == 0)
     category.setName(displayName.c_str());

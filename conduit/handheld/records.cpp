@@ -82,10 +82,10 @@ std::vector<uint8_t> BuildCategoryList(const CategoryListRecord &list) {
   try {
     AppendString(record, list.rootName.c_str());
     for (const CategoryPair &pair : list.pairs) {
-      // An empty display name would read back as the end of the list, losing every later pair.
-      if (pair.displayName.c_str()[0] == '\0')
-        continue;
-      AppendString(record, pair.displayName.c_str());
+      // An empty display name would read back as the end of the list, losing this category and
+      // every later one.
+      const char *displayName = pair.displayName.c_str();
+      AppendString(record, displayName[0] == '\0' ? kEmptyDisplayName : displayName);
       AppendString(record, pair.dbName.c_str());
     }
     record.push_back(0);

@@ -50,6 +50,10 @@ struct CategoryListRecord {
   std::vector<CategoryPair> pairs;
 };
 
+// How a category with an empty display name is listed: an empty string would end the list.
+// It is the text that the empty name has as a folder name.
+constexpr const char *kEmptyDisplayName = "%00";
+
 // The root name and the ordered pairs into list, reading no byte past size. False for a
 // damaged record: one whose root name, display name or database name runs to the record's end
 // without its terminator, or that lacks the closing empty string (a list cut short would
@@ -57,7 +61,7 @@ struct CategoryListRecord {
 // ignored. On false, list is left as it was.
 bool ParseCategoryList(const uint8_t *block, size_t size, CategoryListRecord &list);
 // Root name, each pair's two strings and the closing empty string, every terminator counted.
-// A pair with an empty display name is left out: it would read back as the end of the list.
+// An empty display name is written as kEmptyDisplayName, so that the category keeps its place.
 // Empty (never a valid record) when memory runs out.
 std::vector<uint8_t> BuildCategoryList(const CategoryListRecord &list);
 

@@ -104,12 +104,22 @@ const ReconcileCase kCases[] = {
       .folders = {{.name = "unfiled", .shortcuts = {{"u", "http://u/"}}}}},
      {},
      {{"unfiled", NewOnPC | SeenOnPC, {{"r", "http://r/", NewOnPC}, {"u", "http://u/", NewOnPC}}}}},
-    {"a folder without shortcuts is not seen, excluded or not",
-     {.folders = {{.name = "Quiet", .synchronize = 0}, {.name = "Still"}}},
+    // An emptied folder would otherwise read as a category deleted on the desktop, and the
+    // HotSync would delete it from the handheld while the folder stays.
+    {"a folder without shortcuts stays the category the snapshot knows, excluded or not",
+     {.folders = {{.name = "Quiet", .synchronize = 0},
+                  {.name = "Still"},
+                  {.name = "Fresh"},
+                  {.name = "Fresh excluded", .synchronize = 0}}},
      {{"Quiet", kSnapshot, {{"q", "http://q/", kSnapshot}}}, {"Still", kSnapshot}},
-     {{"Quiet", kSnapshot, {{"q", "http://q/", kSnapshot}}},
-      {"Still", kSnapshot},
+     {{"Quiet", kExcluded, {{"q", "http://q/", kSnapshot}}},
+      {"Still", kPresent},
       {"unfiled", NewOnPC}}},
+    {"an empty folder of the name of a folder with shortcuts is that folder",
+     {.folders = {{.name = "A", .shortcuts = {{"a", "http://a/"}}},
+                  {.name = "%41", .synchronize = 0}}},
+     {{"A", kSnapshot, {{"a", "http://a/", kSnapshot}}}},
+     {{"A", kPresent, {{"a", "http://a/", kPresent}}}, {"unfiled", NewOnPC}}},
 };
 
 TEST(SyncWithBrowser, MergesTheFavoritesFolderIntoTheSyncState) {

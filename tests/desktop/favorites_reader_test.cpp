@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "platform/directory.h"
@@ -51,6 +52,15 @@ TEST(GetFavorites, ReadsTheRootAndItsDirectSubfoldersOnly) {
                   {.name = "Private", .synchronize = 0, .shortcuts = {{"Bank", "http://bank/"}}},
                   {.name = "unfiled", .synchronize = 1, .shortcuts = {{"u", "http://u/"}}}}};
   EXPECT_EQ(ReadTree(dir, root), expected);
+
+  // The folders without a shortcut are noted apart, with their settings.
+  std::map<std::string, int> empty;
+  for (const auto &folder : root.emptySubfolders) {
+    EXPECT_TRUE(folder->links.empty() && folder->subfolders.empty()) << folder->name();
+    empty[folder->name()] = folder->synchronize;
+  }
+  EXPECT_EQ(empty,
+            (std::map<std::string, int>{{"No URLs", 0}, {"Nothing here", 1}, {"Only folders", 1}}));
 }
 
 TEST(GetFavorites, EmptyFolderGivesAnEmptyRoot) {
@@ -75,13 +85,14 @@ TEST(GetFavorites, ReadsUrlsOfAnyLengthWhole) {
 
 // Names that decode alike become one node (for shortcuts: when they hold one URL as well); the
 // entry met first (in the file system's order) keeps its place and, for a folder, its
-// Synchronize value.
+// Synchronize value; a folder of that name without shortcuts is none of its own.
 TEST(GetFavorites, NamesThatDecodeAlikeBecomeOneNode) {
   TempDir dir;
   WriteFavorites(dir.path(),
                  {.shortcuts = {{"x%3ay", "http://one/"}, {"x%3Ay%00", "http://one/"}},
                   .folders = {{.name = "A", .synchronize = 0, .shortcuts = {{"a", "http://a/"}}},
-                              {.name = "%41", .shortcuts = {{"b", "http://b/"}}}}});
+                              {.name = "%41", .shortcuts = {{"b", "http://b/"}}},
+                              {.name = "%41%00", .synchronize = 0}}});
   FavoritesFolder root(nullptr);
   ASSERT_EQ(GetFavorites(root, dir.withSeparator().c_str()), 0);
 
@@ -93,9 +104,13 @@ TEST(GetFavorites, NamesThatDecodeAlikeBecomeOneNode) {
 
   std::string firstFolder;
   for (const DirectoryEntry &entry : FindFiles(dir.withSeparator() + "*.*")) {
-    if (entry.isDirectory && firstFolder.empty() && entry.name != "." && entry.name != "..")
+    if (entry.isDirectory && firstFolder.empty() && entry.name != "." && entry.name != ".." &&
+        entry.name != "%41%00")
       firstFolder = entry.name;
   }
+  // The folder without shortcuts is the one of its name, wherever it was met, and its settings
+  // do not count.
+  EXPECT_TRUE(root.emptySubfolders.empty());
   ASSERT_EQ(root.subfolders.size(), 1u);
   const FavoritesFolder &folder = *root.subfolders[0];
   EXPECT_STREQ(folder.name(), "A");

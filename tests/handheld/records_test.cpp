@@ -142,10 +142,15 @@ TEST(CategoryListRecord, BuildsWhatParses) {
   EXPECT_EQ(AsString(BuildCategoryList({"Root", {}})), "Root\0\0"s);
 }
 
-TEST(CategoryListRecord, EmptyDisplayNameDoesNotEndTheList) {
-  // Written as is, the empty name would read back as the closing string and lose "News".
+TEST(CategoryListRecord, EmptyDisplayNameKeepsItsPlace) {
+  // Written as is, the empty name would read back as the closing string and lose both pairs.
   std::vector<uint8_t> record = BuildCategoryList({"R", {{"", "WebTrayAAAACDB"}, {"News", "n"}}});
-  EXPECT_EQ(AsString(record), "R\0News\0n\0\0"s);
+  EXPECT_EQ(AsString(record), "R\0%00\0WebTrayAAAACDB\0News\0n\0\0"s);
+  CategoryListRecord back;
+  ASSERT_TRUE(ParseCategoryList(record.data(), record.size(), back));
+  ASSERT_EQ(back.pairs.size(), 2u);
+  EXPECT_EQ(back.pairs[0].displayName, kEmptyDisplayName);
+  EXPECT_EQ(back.pairs[0].dbName, "WebTrayAAAACDB");
 }
 
 TEST(BookmarkRecord, BuildsAndParses) {

@@ -146,6 +146,17 @@ HandheldLiteral PalmWithTwins(std::function<void(HandheldLiteral &)> change = {}
   });
 }
 
+// A folder whose name decodes to the empty name.
+const FolderLiteral kEmptyNameFolder = {.name = "%00", .shortcuts = {{"A", "http://a.example/"}}};
+
+// The News folder without its shortcuts, the folder itself kept.
+FolderLiteral DesktopWithEmptyNews() {
+  return Desktop([](auto &f) { News(f).shortcuts.clear(); });
+}
+HandheldLiteral PalmWithEmptyNews() {
+  return Palm([](auto &h) { News(h).records.clear(); });
+}
+
 std::vector<Scenario> Scenarios() {
   const uint32_t sync = kSyncTypeSynchronize;
   return {
@@ -274,6 +285,27 @@ std::vector<Scenario> Scenarios() {
        PalmWithTwins()},
       {"the shortcut of two records deleted on the desktop", sync, Desktop(), PalmWithTwins(),
        Desktop(), Palm(), DesktopWithTwin(), PalmWithTwins()},
+      // An empty folder is read only for a category that the last HotSync knew: else the next
+      // HotSync would delete the category from the handheld and leave the folder.
+      {"empty category added on the handheld", sync, Desktop(), Palm([](auto &h) {
+         h.categories.push_back({"Empty", "WebTrayEMPTYDB"});
+       }),
+       Desktop([](auto &f) { f.folders.push_back({.name = "Empty"}); }), Palm([](auto &h) {
+         h.categories.push_back({"Empty", "WebTrayEMPTYDB"});
+       })},
+      {"category emptied on the handheld", sync, Desktop(), PalmWithEmptyNews(),
+       DesktopWithEmptyNews(), PalmWithEmptyNews()},
+      {"folder emptied on the desktop", sync, DesktopWithEmptyNews(), Palm(),
+       DesktopWithEmptyNews(), PalmWithEmptyNews()},
+      {"empty folder never synchronised", sync,
+       Desktop([](auto &f) { f.folders.push_back({.name = "Fresh"}); }), Palm(),
+       Desktop([](auto &f) { f.folders.push_back({.name = "Fresh"}); }), Palm()},
+      // The folder's name decodes to an empty name, which the list cannot hold as it stands.
+      {"folder whose name decodes to empty", sync,
+       Desktop([](auto &f) { f.folders.push_back(kEmptyNameFolder); }), Palm(),
+       Desktop([](auto &f) { f.folders.push_back(kEmptyNameFolder); }), Palm([](auto &h) {
+         h.categories.push_back({"%00", "", {{0, "A", "http://a.example/"}}});
+       })},
       {"handheld overwrites desktop", kSyncTypeHandheldOverwritesDesktop, Desktop([](auto &f) {
          f.shortcuts.push_back({"Extra", "http://extra.example/"});
          f.folders.push_back({.name = "Old", .shortcuts = {{"Gone", "http://gone.example/"}}});
