@@ -1,6 +1,6 @@
 // Reading the handheld: the header write-back, the comparison of records, the deletions of a
-// desktop-overwrites-handheld run, what a failed desktop change leaves for the next run, and
-// record id 0.
+// desktop-overwrites-handheld run, what a failed desktop change leaves for the next run, record
+// id 0, and a snapshot met by another handheld.
 #include "conduit/handheld/handheld_reader.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +197,41 @@ TEST(SyncWithPalm, RecordOfIdZeroMatchesNoBookmark) {
   expectedHandheld.categories[0].records.back().id = 0; // as stored
   expectedHandheld.categories[0].records.push_back({0, "Reuters", "http://reuters.example/"});
   ExpectTwoRunsKeep(rig, expectedFavorites, expectedHandheld);
+}
+
+// The snapshot belongs to the handheld whose category list record it was taken against. Both
+// sides are kept as files: the handheld's .pdb files, the snapshot and the Favorites folder.
+// A fresh handheld whose list record has another id is met as a first HotSync: every desktop
+// bookmark goes to it, and nothing leaves the desktop.
+TEST(SyncWithPalm, FreshHandheldWithAnotherListRecordIdKeepsTheDesktop) {
+  HotSyncRig rig(HandheldStore::Files);
+  ASSERT_EQ(SyncBaseline(rig), 0);
+  const HandheldLiteral fresh = {.rootName = "Bookmarks", .listRecordId = 3};
+  WriteHandheld(rig.handheld(), fresh);
+
+  HandheldLiteral expected = fresh;
+  expected.categories = {
+      {"News", "", {{0, "BBC", "http://bbc.example/"}, {0, "CNN", "http://cnn.example/"}}},
+      {"unfiled", "", {{0, "Home", "http://home.example/"}}}};
+  ExpectTwoRunsKeep(rig, BaselineFavorites(), expected);
+}
+
+// What the check cannot see: a fresh handheld whose list record has the id of the one the
+// snapshot was taken against reads as that handheld with every category deleted, and the
+// HotSync deletes their folders from the desktop (the shortcuts of the Favorites folder itself
+// stay, as for any unfiled category deleted on the handheld). Only the list record's id ties a
+// snapshot to a handheld; a handheld that gives a new list record a new id is told apart.
+TEST(SyncWithPalm, FreshHandheldWithTheSameListRecordIdCannotBeToldApart) {
+  HotSyncRig rig(HandheldStore::Files);
+  ASSERT_EQ(SyncBaseline(rig), 0);
+  const HandheldLiteral fresh = {.rootName = "Bookmarks", .listRecordId = kDefaultListRecordId};
+  WriteHandheld(rig.handheld(), fresh);
+
+  ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+  FolderLiteral favorites = BaselineFavorites();
+  favorites.folders.clear();
+  EXPECT_EQ(rig.Favorites(), SortedFolder(favorites));
+  EXPECT_TRUE(HandheldMatches(fresh, rig.Handheld()));
 }
 
 // An excluded category is marked on the handheld but its database is not read.

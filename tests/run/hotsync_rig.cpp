@@ -45,7 +45,9 @@ palm::LogEntry Entry(const std::string &text, int32_t activity) {
   return {text, activity, 0};
 }
 
-HotSyncRig::HotSyncRig() : handheld_(palm::MakeMemoryHandheld()) {
+HotSyncRig::HotSyncRig(HandheldStore store)
+    : handheld_(store == HandheldStore::Files ? palm::MakeFolderHandheld(handheldFolder_.path())
+                                              : palm::MakeMemoryHandheld()) {
 #if defined(_WIN32)
   favorites_ = PrefixFavoritesFolder();
   EmptyFolder(favorites_);

@@ -15,11 +15,14 @@
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/temp_dir.h"
 
+// Where the rig keeps its handheld: in memory, or as .pdb files in a folder of its own.
+enum class HandheldStore { Memory, Files };
+
 class HotSyncRig {
 public:
   // An empty handheld, an empty Favorites folder and an empty conduit folder. Under wine the
   // Favorites folder is the one of the fresh prefix that the test runner made, emptied.
-  HotSyncRig();
+  explicit HotSyncRig(HandheldStore store = HandheldStore::Memory);
   HotSyncRig(const HotSyncRig &) = delete;
   HotSyncRig &operator=(const HotSyncRig &) = delete;
   ~HotSyncRig();
@@ -55,6 +58,7 @@ public:
 private:
   TempDir root_;
   TempDir conduit_;
+  TempDir handheldFolder_; // the .pdb files of a Files store
   std::string favorites_;
   std::unique_ptr<palm::Handheld> handheld_;
 };
