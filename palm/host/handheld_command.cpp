@@ -14,6 +14,7 @@
 #include "palm/errors.h"
 #include "palm/handheld.h"
 #include "palm/host/command_line.h"
+#include "palm/host/run_lock.h"
 #include "palm/pdb_file.h"
 
 namespace {
@@ -50,6 +51,7 @@ constexpr uint16_t kDatabaseVersion = 1;
 
 // The handheld as the tools change it: the store, the main database and its category list.
 struct Device {
+  RunLock lock; // a command that changes the handheld holds it to the end, after the store
   std::unique_ptr<palm::Handheld> store;
   std::string folder;
   palm::Database main;
@@ -63,11 +65,17 @@ struct Device {
                         : why);
 }
 
-// The store of an existing folder.
-std::unique_ptr<palm::Handheld> OpenStore(const std::string &folder) {
+// Whether a command reads the handheld or changes it, which no HotSync may do meanwhile.
+enum class Access { Read, Change };
+
+// The store of an existing folder; for a change, with the folder's lock taken into device.
+std::unique_ptr<palm::Handheld> OpenStore(const std::string &folder, Access access,
+                                          Device &device) {
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error))
     FailUsage("no handheld folder \"" + folder + "\"");
+  if (access == Access::Change)
+    device.lock = HoldRunLock(folder, "another HotSync is using the handheld " + folder);
   return palm::MakeFolderHandheld(folder);
 }
 
@@ -80,10 +88,10 @@ palm::Database LoadDatabase(const Device &device, const std::string &name) {
 }
 
 // Reads the main database, its header and its category list.
-Device OpenDevice(const std::string &folder) {
+Device OpenDevice(const std::string &folder, Access access) {
   Device device;
   device.folder = folder;
-  device.store = OpenStore(folder);
+  device.store = OpenStore(folder, access, device);
   if (!device.store->HasDatabase(kMainDatabase))
     FailUsage(folder + " holds no " + kMainDatabase + ".pdb; make one with hotsync handheld init");
   device.main = LoadDatabase(device, kMainDatabase);
@@ -251,7 +259,7 @@ int Init(const Arguments &arguments) {
     FailUsage("--flags takes a number from 0 to 0xFFFF");
   Device device;
   device.folder = arguments.positional[0];
-  device.store = OpenStore(device.folder);
+  device.store = OpenStore(device.folder, Access::Change, device);
   if (device.store->HasDatabase(kMainDatabase))
     FailUsage(device.folder + " holds a " + kMainDatabase + " already");
 
@@ -283,7 +291,7 @@ int Init(const Arguments &arguments) {
 
 int List(const Arguments &arguments) {
   RequirePositional(arguments, 1, 1, "handheld list DIR");
-  Device device = OpenDevice(arguments.positional[0]);
+  Device device = OpenDevice(arguments.positional[0], Access::Read);
   std::printf("%s: header version %u, flags 0x%04X, category list record %u\n", kMainDatabase,
               unsigned{device.header.version}, unsigned{device.header.flags},
               unsigned{device.header.categoryListId});
@@ -312,7 +320,7 @@ int Add(const Arguments &arguments) {
   const std::vector<std::string> &words = arguments.positional;
   if (words.size() == 3)
     FailUsage(std::string("a bookmark needs NAME and URL; usage: ") + usage);
-  Device device = OpenDevice(words[0]);
+  Device device = OpenDevice(words[0], Access::Change);
   const std::string &category = words[1];
   if (category.empty())
     FailUsage("a category needs a name");
@@ -361,7 +369,7 @@ int Add(const Arguments &arguments) {
 int Remove(const Arguments &arguments) {
   RequirePositional(arguments, 2, 3, "handheld remove DIR CATEGORY [NAME]");
   const std::vector<std::string> &words = arguments.positional;
-  Device device = OpenDevice(words[0]);
+  Device device = OpenDevice(words[0], Access::Change);
   CategoryPair &pair = RequireCategory(device, words[1]);
   if (words.size() == 3) {
     palm::Database database = LoadDatabase(device, pair.dbName);
@@ -389,7 +397,7 @@ int Remove(const Arguments &arguments) {
 int RenameCategory(const Arguments &arguments) {
   RequirePositional(arguments, 3, 3, "handheld rename-category DIR CATEGORY NEW-NAME");
   const std::vector<std::string> &words = arguments.positional;
-  Device device = OpenDevice(words[0]);
+  Device device = OpenDevice(words[0], Access::Change);
   CategoryPair &pair = RequireCategory(device, words[1]);
   if (words[2].empty())
     FailUsage("a category needs a name");
@@ -404,7 +412,7 @@ int RenameCategory(const Arguments &arguments) {
 int Edit(const Arguments &arguments) {
   RequirePositional(arguments, 3, 3, "handheld edit DIR CATEGORY NAME [--name T] [--url T] ...");
   const std::vector<std::string> &words = arguments.positional;
-  Device device = OpenDevice(words[0]);
+  Device device = OpenDevice(words[0], Access::Change);
   CategoryPair &pair = RequireCategory(device, words[1]);
   palm::Database database = LoadDatabase(device, pair.dbName);
   palm::Record &record = database.records[RequireBookmark(database, words[2], words[1])];

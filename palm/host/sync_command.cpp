@@ -16,6 +16,7 @@
 #include "palm/host/favorites_folder.h"
 #include "palm/host/host_environment.h"
 #include "palm/host/registrations.h"
+#include "palm/host/run_lock.h"
 #include "palm/hotsync_log_control.h"
 #include "palm/sync_manager_control.h"
 #include "platform/path.h"
@@ -241,6 +242,10 @@ int RunSyncCommand(const std::vector<std::string> &words) {
   if (!IsPlainFileName(user))
     FailUsage("--user: \"" + user + "\" is not a plain name");
   Action action = ParseAction(arguments.value("--action", "synchronize"));
+  // One HotSync at a time, until this one ends: the handheld first, so that its files are
+  // checked while nothing else changes them, then the user's folder.
+  const std::string busy = "another HotSync is running for " + user;
+  RunLock handheldLock = HoldRunLock(handheldFolder, busy);
   std::unique_ptr<palm::Handheld> handheld = OpenCheckedHandheld(handheldFolder);
 
   std::string dataFolder;
@@ -256,6 +261,7 @@ int RunSyncCommand(const std::vector<std::string> &words) {
   std::string why;
   if (!MakeFolder(userFolder, why))
     FailUsage("cannot make the user's folder " + why);
+  RunLock userLock = HoldRunLock(userFolder, busy);
 
   FavoritesRedirection redirection;
   if (!favorites.empty() && !redirection.redirect(favorites))

@@ -103,13 +103,19 @@ ProgramResult RunHotSync(const std::vector<std::string> &words, const std::strin
   return result;
 }
 
-std::map<std::string, std::string> FolderContents(const std::string &folder) {
+std::map<std::string, std::string> FolderContents(const std::string &folder,
+                                                  const std::string &leftOut) {
   std::map<std::string, std::string> contents;
   std::error_code error;
   for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
        !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
     std::string relative = std::filesystem::relative(it->path(), folder).generic_string();
-    contents[relative] = it->is_directory() ? "(folder)" : ReadWholeFile(it->path().string());
+    if (it->is_directory())
+      contents[relative] = "(folder)";
+    else if (!leftOut.empty() && it->path().filename() == leftOut)
+      contents[relative] = "(left out)";
+    else
+      contents[relative] = ReadWholeFile(it->path().string());
   }
   return contents;
 }

@@ -18,5 +18,7 @@ std::string BinFolder();
 ProgramResult RunHotSync(const std::vector<std::string> &words, const std::string &scratch);
 
 // Every file below folder with its bytes, by path relative to folder: to show that a command
-// changed nothing.
-std::map<std::string, std::string> FolderContents(const std::string &folder);
+// changed nothing. Files named leftOut are listed without their bytes (a lock file, which
+// Windows lets nobody else read while it is held).
+std::map<std::string, std::string> FolderContents(const std::string &folder,
+                                                  const std::string &leftOut = "");
