@@ -72,14 +72,16 @@ bool ConduitLibrary::load(const std::string &path, std::string &why) {
 }
 
 OpenConduitFunction ConduitLibrary::openConduit() const {
+  return entry<OpenConduitFunction>("OpenConduit");
+}
+
+void (*ConduitLibrary::findEntry(const char *name) const)() {
   if (!handle_)
     return nullptr;
 #if defined(_WIN32)
   // Through void (*)(), which any function pointer may be cast from and to.
-  auto entry =
-      reinterpret_cast<void (*)()>(GetProcAddress(static_cast<HMODULE>(handle_), "OpenConduit"));
+  return reinterpret_cast<void (*)()>(GetProcAddress(static_cast<HMODULE>(handle_), name));
 #else
-  void *entry = dlsym(handle_, "OpenConduit");
+  return reinterpret_cast<void (*)()>(dlsym(handle_, name));
 #endif
-  return reinterpret_cast<OpenConduitFunction>(entry);
 }

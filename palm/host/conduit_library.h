@@ -24,7 +24,13 @@ public:
   bool load(const std::string &path, std::string &why);
   // The library's OpenConduit, or nullptr.
   OpenConduitFunction openConduit() const;
+  // The export name as a function of type F (cast by the caller to its signature), or nullptr.
+  template <typename F> F entry(const char *name) const {
+    return reinterpret_cast<F>(findEntry(name));
+  }
 
 private:
+  void (*findEntry(const char *name) const)();
+
   void *handle_ = nullptr;
 };

@@ -4,7 +4,8 @@
 set -u
 library=$1
 kind=$2
-expected="OpenConduit"
+expected=$(printf '%s\n' CfgConduit ConfigureConduit GetConduitInfo GetConduitName \
+  GetConduitVersion OpenConduit | sort)
 case "$kind" in
 native)
   exports=$(nm -D --defined-only "$library" | awk '$2 ~ /^[TDBRW]$/ {print $3}' | sort) ;;
@@ -19,4 +20,4 @@ if [ "$exports" != "$expected" ]; then
   echo "exports of $library:"; echo "$exports"; echo "expected:"; echo "$expected"
   exit 1
 fi
-echo "exports of $library: $exports"
+echo "exports of $library:" $exports

@@ -1,0 +1,186 @@
+// The terminal views of the settings for the native build: the settings window with its ten
+// rows and scroll position, the HotSync action window and the message box. Without a terminal
+// every window ends as if cancelled.
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "conduit/settings/settings_views.h"
+#include "conduit/settings/terminal/terminal.h"
+
+namespace {
+
+constexpr const char *kActionTexts[kActionChoiceCount] = {
+    "Synchronize the files", "Desktop overwrites handheld", "Handheld overwrites desktop",
+    "Do nothing"};
+constexpr int kMakeDefaultRow = kActionChoiceCount;
+
+std::string Marker(bool atCursor) {
+  return atCursor ? " > " : "   ";
+}
+
+std::string ActionFrame(const HotSyncActionDialog &dialog, int cursor, bool makeDefault,
+                        int32_t choice) {
+  std::string frame = "Change HotSync Action\n" + dialog.conduitName + "\n\n";
+  for (int32_t row = 0; row < kActionChoiceCount; ++row)
+    frame += Marker(cursor == row) + (choice == row ? "(*) " : "( ) ") + kActionTexts[row] + "\n";
+  frame += Marker(cursor == kMakeDefaultRow) + (makeDefault ? "[x]" : "[ ]") + " Set as default\n";
+  frame += "\nUp/Down move  Space choose  Enter OK  Esc Cancel\n";
+  return frame;
+}
+
+bool RunActionWindow(Terminal &terminal, HotSyncActionDialog &dialog) {
+  int32_t choice = dialog.choice >= 0 && dialog.choice < kActionChoiceCount ? dialog.choice : 0;
+  bool makeDefault = dialog.makeDefault;
+  int cursor = choice;
+  for (;;) {
+    terminal.draw(ActionFrame(dialog, cursor, makeDefault, choice));
+    switch (terminal.readKey()) {
+    case kKeyUp:
+      cursor = cursor > 0 ? cursor - 1 : 0;
+      break;
+    case kKeyDown:
+      cursor = cursor < kMakeDefaultRow ? cursor + 1 : kMakeDefaultRow;
+      break;
+    case kKeySpace:
+      if (cursor == kMakeDefaultRow)
+        makeDefault = !makeDefault;
+      else
+        choice = cursor;
+      break;
+    case kKeyEnter:
+      dialog.choice = choice;
+      dialog.makeDefault = makeDefault;
+      return true;
+    case kKeyEscape:
+      return false;
+    default:
+      break;
+    }
+  }
+}
+
+// The settings window's controls: the ten boxes, the cursor among them and the scroll bar.
+struct SettingsControls {
+  SlotStates ticked{};
+  size_t cursor = 0;
+  int32_t scrollPos = 0;
+};
+
+void LoadWindow(const SettingsDialog &dialog, SettingsControls &controls) {
+  for (size_t slot = 0; slot < dialog.shownSlots(); ++slot) {
+    const FolderChoice *folder = dialog.folderInSlot(slot);
+    controls.ticked[slot] = folder != nullptr && folder->synchronize != 0;
+  }
+}
+
+std::string SettingsFrame(const SettingsDialog &dialog, const SettingsControls &controls) {
+  std::string frame = "Web Tray Settings\nChoose the favorites folders to be synchronized\n\n";
+  for (size_t slot = 0; slot < dialog.shownSlots(); ++slot) {
+    const FolderChoice *folder = dialog.folderInSlot(slot);
+    frame += Marker(controls.cursor == slot) + (controls.ticked[slot] ? "[x] " : "[ ] ") +
+             (folder ? folder->name : std::string()) + "\n";
+  }
+  if (dialog.shownSlots() == 0)
+    frame += "   (no folders)\n";
+  frame += "\n";
+  if (dialog.hasScrollBar()) {
+    char line[96];
+    std::snprintf(line, sizeof line, "Folders %d-%d of %zu, scroll position %d of %d\n",
+                  controls.scrollPos + 1, controls.scrollPos + static_cast<int>(kFolderSlots),
+                  dialog.folders().size(), static_cast<int>(controls.scrollPos),
+                  static_cast<int>(dialog.scrollLimit()));
+    frame += line;
+  }
+  frame += "Up/Down move  PgUp/PgDn page  Home/End top/bottom  Space tick\n"
+           "s Sync Settings  Enter OK  Esc Cancel\n";
+  return frame;
+}
+
+// One scroll notification, as the Win32 view handles it: the new position, then the window
+// saved, moved and loaded again.
+void Scroll(SettingsDialog &dialog, SettingsControls &controls, int32_t code) {
+  if (!dialog.hasScrollBar())
+    return;
+  std::optional<int32_t> next =
+      NewScrollPosition(code, controls.scrollPos, dialog.scrollLimit(), controls.scrollPos);
+  if (next)
+    controls.scrollPos = std::clamp(*next, 0, dialog.scrollLimit());
+  dialog.saveWindow(controls.ticked, kFolderSlots);
+  dialog.setWindowOffset(controls.scrollPos);
+  LoadWindow(dialog, controls);
+}
+
+void MoveCursor(SettingsDialog &dialog, SettingsControls &controls, bool down) {
+  size_t last = dialog.shownSlots() == 0 ? 0 : dialog.shownSlots() - 1;
+  if (down && controls.cursor < last)
+    ++controls.cursor;
+  else if (!down && controls.cursor > 0)
+    --controls.cursor;
+  else
+    Scroll(dialog, controls, down ? kScrollLineDown : kScrollLineUp);
+}
+
+} // namespace
+
+bool RunHotSyncActionDialog(HotSyncActionDialog &dialog) {
+  Terminal terminal;
+  return terminal.isOpen() && RunActionWindow(terminal, dialog);
+}
+
+bool RunSettingsDialog(SettingsDialog &dialog) {
+  Terminal terminal;
+  if (!terminal.isOpen())
+    return false;
+  SettingsControls controls;
+  LoadWindow(dialog, controls);
+  for (;;) {
+    terminal.draw(SettingsFrame(dialog, controls));
+    TerminalKey key = terminal.readKey();
+    switch (key) {
+    case kKeyUp:
+    case kKeyDown:
+      MoveCursor(dialog, controls, key == kKeyDown);
+      break;
+    case kKeyPageUp:
+      Scroll(dialog, controls, kScrollPageUp);
+      break;
+    case kKeyPageDown:
+      Scroll(dialog, controls, kScrollPageDown);
+      break;
+    case kKeyHome:
+      Scroll(dialog, controls, kScrollTop);
+      break;
+    case kKeyEnd:
+      Scroll(dialog, controls, kScrollBottom);
+      break;
+    case kKeySpace:
+      if (controls.cursor < dialog.shownSlots())
+        controls.ticked[controls.cursor] = !controls.ticked[controls.cursor];
+      break;
+    case kKeyCharacter:
+      if (terminal.character() == 's' || terminal.character() == 'S')
+        RunActionWindow(terminal, dialog.actionDialog());
+      break;
+    case kKeyEnter:
+      ConfirmSettings(dialog, controls.ticked);
+      return true;
+    case kKeyEscape:
+      return false;
+    default:
+      break;
+    }
+  }
+}
+
+void ShowConduitWarning(const char *text) {
+  Terminal terminal;
+  if (!terminal.isOpen()) {
+    std::fprintf(stderr, "%s: %s\n", kConduitErrorCaption, text);
+    return;
+  }
+  terminal.draw(std::string(kConduitErrorCaption) + "\n\n! " + text + "\n\n[ OK ]  (Enter)\n");
+  for (TerminalKey key = kKeyNone; key != kKeyEnter && key != kKeyEscape && key != kKeySpace;)
+    key = terminal.readKey();
+}
