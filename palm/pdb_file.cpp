@@ -4,6 +4,7 @@
 #include <ctime>
 #include <set>
 
+#include "palm/big_endian.h"
 #include "palm/errors.h"
 
 namespace palm {
@@ -13,18 +14,9 @@ constexpr size_t kHeaderSize = 78;
 constexpr size_t kRecordEntrySize = 8;
 constexpr size_t kPaddingSize = 2;
 constexpr size_t kNameField = 32;
-
-uint32_t GetBig(const std::string &bytes, size_t offset, size_t width) {
-  uint32_t value = 0;
-  for (size_t i = 0; i < width; ++i)
-    value = value << 8 | uint8_t(bytes[offset + i]);
-  return value;
-}
-
-void PutBig(std::string &bytes, uint32_t value, size_t width) {
-  for (size_t i = width; i-- > 0;)
-    bytes.push_back(char(uint8_t(value >> (8 * i))));
-}
+// The header's attribute bit of a database whose records are resources, listed in 10-byte
+// entries.
+constexpr uint16_t kResourceDatabase = 0x0001;
 
 // The file offsets at which the present pieces start, in file order: app-info, sort-info
 // (each when its offset is nonzero), then the records. A piece's bytes run to the next start,
@@ -51,6 +43,16 @@ int32_t ParsePdb(const std::string &bytes, Database *database, std::string *why)
     *why = "database name without a NUL in its 32 bytes";
     return kErrMalformedFile;
   }
+  uint16_t attributes = uint16_t(GetBig(bytes, 32, 2));
+  if (attributes & kResourceDatabase) {
+    *why = "a resource database, whose record list this reader does not read";
+    return kErrMalformedFile;
+  }
+  if (GetBig(bytes, 72, 4) != 0) {
+    *why = "record list continued elsewhere in the file (next record list " +
+           std::to_string(GetBig(bytes, 72, 4)) + ")";
+    return kErrMalformedFile;
+  }
   size_t count = GetBig(bytes, 76, 2);
   size_t listEnd = kHeaderSize + count * kRecordEntrySize;
   if (listEnd > bytes.size()) {
@@ -58,6 +60,8 @@ int32_t ParsePdb(const std::string &bytes, Database *database, std::string *why)
     return kErrMalformedFile;
   }
 
+  // Every byte belongs to one piece: each starts where the one before it ends at the earliest,
+  // the last one runs to the end of the file, and the first follows the list and its padding.
   std::vector<size_t> starts = PieceStarts(bytes, count);
   size_t previous = listEnd;
   for (size_t start : starts) {
@@ -66,6 +70,13 @@ int32_t ParsePdb(const std::string &bytes, Database *database, std::string *why)
       return kErrMalformedFile;
     }
     previous = start;
+  }
+  size_t gap = (starts.empty() ? bytes.size() : starts.front()) - listEnd;
+  if (gap != 0 && gap != kPaddingSize) {
+    *why = "padding of " + std::to_string(gap) + (gap == 1 ? " byte" : " bytes") +
+           " after the record list of " + std::to_string(count) +
+           " records, where only 0 or 2 may be";
+    return kErrMalformedFile;
   }
   starts.push_back(bytes.size());
   auto piece = [&](size_t k) { return bytes.substr(starts[k], starts[k + 1] - starts[k]); };
@@ -92,6 +103,10 @@ int32_t ParsePdb(const std::string &bytes, Database *database, std::string *why)
     Record record;
     record.attributes = uint8_t(bytes[entry + 4]);
     record.uniqueId = GetBig(bytes, entry + 5, 3);
+    if (record.uniqueId == 0) {
+      *why = "record " + std::to_string(i) + " has unique id 0";
+      return kErrMalformedFile;
+    }
     if (!ids.insert(record.uniqueId).second) {
       *why = "two records with unique id " + std::to_string(record.uniqueId);
       return kErrMalformedFile;

@@ -11,8 +11,12 @@ namespace palm {
 
 // Reads a whole .pdb file's bytes into *database. Returns kOk, or kErrMalformedFile with the
 // reason in *why ("record list runs past the end of the file"); *database is then unchanged.
-// Refuses a file shorter than its header, a record list past the end, data offsets outside
-// the file or out of order, two records with one unique id, and a name without a NUL.
+// Every byte must belong to one piece: refuses a file shorter than its header, a name without a
+// NUL, a resource database, a record list continued elsewhere, a record list past the end,
+// anything but 0 or 2 bytes of padding between the record list and the first piece (or the end
+// of a file without pieces), data offsets outside the file or out of order (app-info, sort-info,
+// then the records; a record of no bytes shares its offset with the next), unique id 0, and two
+// records with one unique id.
 PALM_API int32_t ParsePdb(const std::string &bytes, Database *database, std::string *why);
 
 // The .pdb file of a database: header, record list, two bytes of padding, app-info, sort-info,

@@ -13,6 +13,7 @@
 #include "palm/handheld.h"
 #include "palm/sync_manager_control.h"
 #include "tests/palm/sample_database.h"
+#include "tests/support/file_util.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -159,6 +160,23 @@ TEST_F(PalmPdbCrossCheck, TheStoreReadsWhatPalmPdbWrites) {
   long ctime = 0, mtime = 0;
   EXPECT_EQ(WithoutDates(RunPdbTool("dump", dir.path() + "/RoundTrip.pdb"), &ctime, &mtime),
             ExpectedDump(loaded));
+}
+
+TEST_F(PalmPdbCrossCheck, PalmPdbPutsTheTwoBytesOfPaddingAfterTheRecordList) {
+  // Its sample has blocks and records: they start 2 bytes after the list. A database of
+  // neither ends 2 bytes after it; the reader allows 0 or 2 bytes there and no more.
+  RunPdbTool("write", dir.path() + "/PerlWritten.pdb");
+  RunPdbTool("write-empty", dir.path() + "/PerlEmpty.pdb");
+  std::string written = ReadWholeFile(dir.path() + "/PerlWritten.pdb");
+  ASSERT_GE(written.size(), 78u + 3 * 8 + 2);
+  EXPECT_EQ(uint8_t(written[52]) << 24 | uint8_t(written[53]) << 16 | uint8_t(written[54]) << 8 |
+                uint8_t(written[55]),
+            78 + 3 * 8 + 2)
+      << "the app-info block";
+  EXPECT_EQ(ReadWholeFile(dir.path() + "/PerlEmpty.pdb").size(), 80u);
+  Database empty;
+  ASSERT_EQ(store->LoadDatabase("PerlEmpty", &empty, &why), palm::kOk) << why;
+  EXPECT_TRUE(empty.records.empty());
 }
 
 } // namespace

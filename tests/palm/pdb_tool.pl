@@ -3,6 +3,7 @@
 # file format.
 #   pdb_tool.pl dump FILE    prints the database as the tests expect it (see below)
 #   pdb_tool.pl write FILE   writes the fixed database "PerlWritten"
+#   pdb_tool.pl write-empty FILE   writes "PerlEmpty", without records or blocks
 # The dump: one "key=value" line each for name, type, creator, attributes (the 16-bit value),
 # version, ctime and mtime (seconds since 1970), modnum, seed, appinfo and sort (hex), then one
 # "record ID ATTRIBUTES HEXDATA" line per record in file order.
@@ -49,12 +50,19 @@ sub dump_file {
   }
 }
 
-sub write_file {
-  my ($file) = @_;
+# A new database of the application's type and creator.
+sub new_database {
+  my ($name) = @_;
   my $pdb = Palm::Raw->new;
-  $pdb->{name} = "PerlWritten";
+  $pdb->{name} = $name;
   $pdb->{type} = "Data";
   $pdb->{creator} = "WTRY";
+  return $pdb;
+}
+
+sub write_file {
+  my ($file) = @_;
+  my $pdb = new_database("PerlWritten");
   $pdb->{attributes}{Backup} = 1;
   $pdb->{attributes}{Hidden} = 1;
   $pdb->{version} = 2;
@@ -79,12 +87,19 @@ sub write_file {
   $pdb->Write($file);
 }
 
+sub write_empty_file {
+  my ($file) = @_;
+  new_database("PerlEmpty")->Write($file);
+}
+
 my ($command, $file) = @ARGV;
-die "usage: pdb_tool.pl dump|write FILE\n" unless defined $file;
+die "usage: pdb_tool.pl dump|write|write-empty FILE\n" unless defined $file;
 if ($command eq "dump") {
   dump_file($file);
 } elsif ($command eq "write") {
   write_file($file);
+} elsif ($command eq "write-empty") {
+  write_empty_file($file);
 } else {
   die "unknown command $command\n";
 }
