@@ -1,4 +1,5 @@
-// The two handheld stores: databases in memory, and one .pdb file per database in a folder.
+// The two handheld stores: databases in memory, and one .pdb file per database in a folder
+// with a journal of the changes made since the file was last written.
 #include "palm/handheld.h"
 
 #include <algorithm>
@@ -9,15 +10,10 @@
 #include <string_view>
 #include <system_error>
 
-#if defined(_WIN32)
-#include <io.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "palm/errors.h"
+#include "palm/journal_file.h"
 #include "palm/pdb_file.h"
+#include "palm/store_files.h"
 #include "platform/device_names.h"
 
 namespace palm {
@@ -99,6 +95,23 @@ public:
     return kOk;
   }
 
+  int32_t ChangeRecord(const std::string &name, const RecordChange &change,
+                       std::string *why) override {
+    if (int32_t result = CheckName(name, why); result != kOk)
+      return result;
+    auto found = databases_.find(name);
+    if (found == databases_.end()) {
+      *why = "no database \"" + name + "\"";
+      return kErrNoSuchDatabase;
+    }
+    std::string reason;
+    if (!ApplyRecordChange(change, &found->second, &reason)) {
+      *why = "database \"" + name + "\": " + reason;
+      return kErrBadArgument;
+    }
+    return kOk;
+  }
+
 private:
   std::map<std::string, Database> databases_;
 };
@@ -106,53 +119,17 @@ private:
 constexpr const char *kExtension = ".pdb";
 // The suffix of the new file written beside the old one before it replaces it.
 constexpr const char *kNewFileSuffix = ".new";
+// The extension of a database's journal: never that of a .pdb file nor of a new one.
+constexpr const char *kJournalExtension = ".journal";
 
-// Closes a stdio file on every path.
-struct FileCloser {
-  void operator()(std::FILE *file) const { std::fclose(file); }
+// What a folder store knows of a journal it writes to: the file, the base it applies to, and
+// where its whole entries end.
+struct OpenJournal {
+  WritableFile file;
+  JournalBase base;
+  uint64_t length = 0;
+  bool cleanTail = false; // nothing follows length in the file
 };
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// Reads the whole file at `path` into *bytes; false when it cannot be opened or read.
-bool ReadFileBytes(const std::string &path, std::string *bytes) {
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file)
-    return false;
-  std::string read;
-  char chunk[65536];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
-    read.append(chunk, got);
-  if (std::ferror(file.get()))
-    return false;
-  *bytes = std::move(read);
-  return true;
-}
-
-// Writes `bytes` to a new file at `path` and forces them to the disk; false on any failure.
-bool WriteFileBytes(const std::string &path, const std::string &bytes) {
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file)
-    return false;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-    return false;
-  if (std::fflush(file.get()) != 0)
-    return false;
-#if defined(_WIN32)
-  return _commit(_fileno(file.get())) == 0;
-#else
-  return fsync(fileno(file.get())) == 0;
-#endif
-}
-
-// Moves `from` over `to` in one step, replacing `to` if it is there.
-bool ReplaceFile(const std::string &from, const std::string &to) {
-#if defined(_WIN32)
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-#else
-  return std::rename(from.c_str(), to.c_str()) == 0;
-#endif
-}
 
 class FolderHandheld final : public Handheld {
 public:
@@ -173,10 +150,7 @@ public:
 
   bool HasDatabase(const std::string &name) const override {
     std::string why;
-    if (CheckName(name, &why) != kOk)
-      return false;
-    std::error_code error;
-    return std::filesystem::is_regular_file(PathOf(name), error);
+    return CheckName(name, &why) == kOk && IsFile(PathOf(name));
   }
 
   int32_t LoadDatabase(const std::string &name, Database *database,
@@ -184,15 +158,9 @@ public:
     if (int32_t result = CheckName(name, why); result != kOk)
       return result;
     std::string path = PathOf(name);
-    if (!HasDatabase(name)) {
-      *why = path + ": no such file";
-      return kErrNoSuchDatabase;
-    }
     std::string bytes;
-    if (!ReadFileBytes(path, &bytes)) {
-      *why = path + ": cannot be read";
-      return kErrIo;
-    }
+    if (int32_t result = ReadDatabaseFile(name, &bytes, why); result != kOk)
+      return result;
     Database parsed;
     std::string reason;
     if (ParsePdb(bytes, &parsed, &reason) != kOk) {
@@ -203,6 +171,18 @@ public:
       *why = path + ": holds database \"" + parsed.name + "\", not \"" + name + "\"";
       return kErrMalformedFile;
     }
+    Journal journal;
+    if (int32_t result = ReadJournal(name, &journal, why); result != kOk)
+      return result;
+    if (journal.hasHeader && journal.base == BaseOfFile(bytes)) {
+      for (size_t i = 0; i < journal.changes.size(); ++i) {
+        if (!ApplyRecordChange(journal.changes[i], &parsed, &reason)) {
+          *why = JournalPathOf(name) + ": entry " + std::to_string(i + 1) + " does not apply to " +
+                 path + ": " + reason;
+          return kErrMalformedFile;
+        }
+      }
+    }
     *database = std::move(parsed);
     return kOk;
   }
@@ -210,18 +190,59 @@ public:
   int32_t StoreDatabase(const Database &database, std::string *why) override {
     if (int32_t result = CheckStorable(database, why); result != kOk)
       return result;
-    std::string path = PathOf(database.name);
+    const std::string &name = database.name;
+    std::string path = PathOf(name);
+    std::string journalPath = JournalPathOf(name);
+    std::string bytes = FormatPdb(database);
+    journals_.erase(name);
+
+    // A journal that applies to the file now in place must outlive it; any other one goes
+    // first, so that it can never come to apply to the new file.
+    std::string current;
+    bool hasFile = IsFile(path);
+    if (hasFile && !ReadFileBytes(path, &current)) {
+      *why = path + ": cannot be read";
+      return kErrIo;
+    }
+    bool applies = false;
+    if (IsFile(journalPath)) {
+      Journal journal;
+      std::string ignored;
+      applies = hasFile && ReadJournal(name, &journal, &ignored) == kOk && journal.hasHeader &&
+                journal.base == BaseOfFile(current);
+      if (!applies && !RemoveFile(journalPath)) {
+        *why = journalPath + ": cannot be removed";
+        return kErrIo;
+      }
+      if (!applies)
+        FlushFolder(directory_);
+    }
+    if (applies && bytes == current) {
+      if (!RemoveFile(journalPath)) {
+        *why = journalPath + ": cannot be removed";
+        return kErrIo;
+      }
+      return kOk;
+    }
+
+    // A new file that does not reach its place is taken away again; whatever else may stand in
+    // its way (a folder) is not the store's.
     std::string newPath = path + kNewFileSuffix;
-    if (!WriteFileBytes(newPath, FormatPdb(database))) {
-      std::remove(newPath.c_str());
+    if (!WriteFileDurably(newPath, bytes)) {
+      if (IsFile(newPath))
+        std::remove(newPath.c_str());
       *why = newPath + ": cannot be written";
       return kErrIo;
     }
-    if (!ReplaceFile(newPath, path)) {
+    if (!RenameOver(newPath, path)) {
       std::remove(newPath.c_str());
       *why = path + ": cannot be replaced by " + newPath;
       return kErrIo;
     }
+    // The old journal names the old file's bytes, so it applies to nothing now; it is removed
+    // only once the rename is sure to last, and one that stays is harmless.
+    if (applies && FlushFolder(directory_))
+      RemoveFile(journalPath);
     return kOk;
   }
 
@@ -229,21 +250,121 @@ public:
     if (int32_t result = CheckName(name, why); result != kOk)
       return result;
     std::string path = PathOf(name);
-    if (!HasDatabase(name)) {
+    if (!IsFile(path)) {
       *why = path + ": no such file";
       return kErrNoSuchDatabase;
     }
-    if (std::remove(path.c_str()) != 0) {
+    journals_.erase(name);
+    if (!RemoveFile(path)) {
       *why = path + ": cannot be removed";
       return kErrIo;
     }
+    // A journal without its file applies to nothing: one that stays is removed before the next
+    // file of that name is written.
+    std::string journalPath = JournalPathOf(name);
+    if (IsFile(journalPath) && FlushFolder(directory_))
+      RemoveFile(journalPath);
+    return kOk;
+  }
+
+  int32_t ChangeRecord(const std::string &name, const RecordChange &change,
+                       std::string *why) override {
+    if (int32_t result = CheckName(name, why); result != kOk)
+      return result;
+    OpenJournal *journal = nullptr;
+    if (int32_t result = JournalFor(name, &journal, why); result != kOk)
+      return result;
+    std::string entry = FormatJournalEntry(change);
+    if (journal->length == 0)
+      entry = FormatJournalHeader(journal->base) + entry;
+    std::string journalPath = JournalPathOf(name);
+    if (!journal->cleanTail && !journal->file.truncate(journal->length)) {
+      *why = journalPath + ": cannot be cut back to its last whole entry";
+      return kErrIo;
+    }
+    journal->cleanTail = true;
+    if (!journal->file.writeAt(journal->length, entry)) {
+      journal->cleanTail = journal->file.truncate(journal->length);
+      *why = journalPath + ": cannot be written";
+      return kErrIo;
+    }
+    journal->length += entry.size();
     return kOk;
   }
 
 private:
   std::string PathOf(const std::string &name) const { return directory_ + "/" + name + kExtension; }
+  std::string JournalPathOf(const std::string &name) const {
+    return directory_ + "/" + name + kJournalExtension;
+  }
+
+  // Reads the database file of `name` whole: kOk, kErrNoSuchDatabase or kErrIo (*why).
+  int32_t ReadDatabaseFile(const std::string &name, std::string *bytes, std::string *why) const {
+    std::string path = PathOf(name);
+    if (!IsFile(path)) {
+      *why = path + ": no such file";
+      return kErrNoSuchDatabase;
+    }
+    if (!ReadFileBytes(path, bytes)) {
+      *why = path + ": cannot be read";
+      return kErrIo;
+    }
+    return kOk;
+  }
+
+  // Reads the journal of `name`, an empty one when there is none: kOk, kErrMalformedFile or
+  // kErrIo (*why names the journal).
+  int32_t ReadJournal(const std::string &name, Journal *journal, std::string *why) const {
+    std::string path = JournalPathOf(name);
+    *journal = Journal();
+    if (!IsFile(path))
+      return kOk;
+    std::string bytes, reason;
+    if (!ReadFileBytes(path, &bytes)) {
+      *why = path + ": cannot be read";
+      return kErrIo;
+    }
+    if (ParseJournal(bytes, journal, &reason) != kOk) {
+      *why = path + ": " + reason;
+      return kErrMalformedFile;
+    }
+    return kOk;
+  }
+
+  // The journal that the next change of `name` goes to: the one kept open since the last one,
+  // or the journal on disk when it applies to the database file (a later change goes after its
+  // last whole entry), else a new one over the file as it is.
+  int32_t JournalFor(const std::string &name, OpenJournal **journal, std::string *why) {
+    if (auto found = journals_.find(name); found != journals_.end()) {
+      *journal = &found->second;
+      return kOk;
+    }
+    std::string bytes;
+    if (int32_t result = ReadDatabaseFile(name, &bytes, why); result != kOk)
+      return result;
+    Journal onDisk;
+    if (int32_t result = ReadJournal(name, &onDisk, why); result != kOk)
+      return result;
+    OpenJournal opened;
+    opened.base = BaseOfFile(bytes);
+    if (onDisk.hasHeader && onDisk.base == opened.base)
+      opened.length = onDisk.length;
+    std::string path = JournalPathOf(name);
+    if (!opened.file.open(path)) {
+      *why = path + ": cannot be opened for writing";
+      return kErrIo;
+    }
+    // Whatever lies past the whole entries (a torn entry, a journal of another file) is cut
+    // before the next entry is written.
+    std::error_code error;
+    uintmax_t size = std::filesystem::file_size(path, error);
+    opened.cleanTail = !error && size == opened.length;
+    *journal = &journals_.emplace(name, std::move(opened)).first->second;
+    return kOk;
+  }
 
   std::string directory_;
+  std::map<std::string, OpenJournal> journals_;
 };
 
 } // namespace

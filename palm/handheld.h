@@ -1,5 +1,10 @@
 // The handheld store behind the Sync Manager: whole databases by name, kept in memory or as
-// one .pdb file per database in a folder (DIR/NAME.pdb).
+// one .pdb file per database in a folder (DIR/NAME.pdb), and the record changes made to them,
+// kept at once.
+//
+// What a store answers kOk to is kept: a folder store's change lasts through the end of the
+// process right after the call (a kill, a crash), and a database written whole lasts through
+// the loss of power as well. A failure leaves the store as it was before the call.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +14,7 @@
 
 #include "palm/database.h"
 #include "palm/palm_api.h"
+#include "palm/record_change.h"
 
 namespace palm {
 
@@ -22,27 +28,40 @@ public:
   // True when a database of that name is there, sound or not.
   virtual bool HasDatabase(const std::string &name) const = 0;
 
-  // Reads database `name` into *database. Returns kOk, kErrNoSuchDatabase, kErrBadName,
-  // kErrMalformedFile or kErrIo; on failure *why says what went wrong and names the file, and
-  // *database is unchanged.
+  // Reads database `name`, with every change kept since it was last written whole, into
+  // *database. Returns kOk, kErrNoSuchDatabase, kErrBadName, kErrMalformedFile or kErrIo; on
+  // failure *why says what went wrong and names the file, and *database is unchanged.
   virtual int32_t LoadDatabase(const std::string &name, Database *database,
                                std::string *why) const = 0;
 
-  // Writes the database whole under database.name, replacing any of that name. A folder store
-  // writes a new file beside the old one and renames it over the old one, so that a crash
-  // leaves one of them whole. Returns kOk, kErrBadName, kErrNameTooLong, kErrDatabaseFull
-  // (more than kMaxRecords records, which the file's count cannot say) or kErrIo (*why).
+  // Writes the database whole under database.name, replacing any of that name and the changes
+  // kept for it. A folder store writes a new file beside the old one, forces it to the disk and
+  // renames it over the old one, so that a crash leaves one of them whole; then it removes the
+  // journal. Returns kOk, kErrBadName, kErrNameTooLong, kErrDatabaseFull (more than kMaxRecords
+  // records, which the file's count cannot say) or kErrIo (*why).
   virtual int32_t StoreDatabase(const Database &database, std::string *why) = 0;
 
-  // Removes database `name`. Returns kOk, kErrNoSuchDatabase, kErrBadName or kErrIo (*why).
+  // Removes database `name` and the changes kept for it. Returns kOk, kErrNoSuchDatabase,
+  // kErrBadName or kErrIo (*why).
   virtual int32_t RemoveDatabase(const std::string &name, std::string *why) = 0;
+
+  // Keeps `change` to database `name` at once: a memory store makes it, a folder store appends
+  // it to the database's journal (DIR/NAME.journal), which every load replays until the next
+  // StoreDatabase folds it into the file. The caller makes sure that the change applies to the
+  // database as loaded (the Sync Manager does); a memory store refuses one that does not with
+  // kErrBadArgument. Returns kOk, kErrNoSuchDatabase, kErrBadName, kErrNameTooLong,
+  // kErrMalformedFile (a journal that cannot be trusted) or kErrIo (*why).
+  virtual int32_t ChangeRecord(const std::string &name, const RecordChange &change,
+                               std::string *why) = 0;
 };
 
 // A store that keeps its databases in memory, empty at first.
 PALM_API std::unique_ptr<Handheld> MakeMemoryHandheld();
 
-// A store over the folder `directory` (which must exist): database NAME is DIR/NAME.pdb.
-// Names that a file cannot carry safely (IsSafeDatabaseName) are refused with kErrBadName.
+// A store over the folder `directory` (which must exist): database NAME is DIR/NAME.pdb, the
+// changes kept since it was last written are DIR/NAME.journal (journal_file.h), and a new file
+// is written as DIR/NAME.pdb.new before it replaces the old one. Names that a file cannot
+// carry safely (IsSafeDatabaseName) are refused with kErrBadName.
 PALM_API std::unique_ptr<Handheld> MakeFolderHandheld(const std::string &directory);
 
 // True when a file may carry `name` safely on every platform: not empty, none of its

@@ -13,6 +13,7 @@
 
 #include "palm/errors.h"
 #include "palm/pdb_file.h"
+#include "palm/record_change.h"
 #include "palm/sync_manager_control.h"
 
 namespace palm {
@@ -26,8 +27,9 @@ constexpr unsigned kLastHandle = 255;
 constexpr uint32_t kNewDatabaseSeed = 1;
 
 struct OpenDatabaseState {
-  Database database;
+  Database database;            // as the store keeps it, every change made
   std::set<uint32_t> uniqueIds; // of database.records
+  uint32_t openedModificationNumber = 0;
   bool writable = false;
   bool changed = false;
 };
@@ -163,22 +165,42 @@ uint8_t OpenHandle(Database database, bool writable) {
   OpenDatabaseState &entry = State().open[handle];
   for (const Record &record : database.records)
     entry.uniqueIds.insert(record.uniqueId);
+  entry.openedModificationNumber = database.modificationNumber;
   entry.database = std::move(database);
   entry.writable = writable;
   return handle;
 }
 
-// Takes the next unique id from the database's seed that no record has: 24 bits, never 0.
-// Returns 0 when every id is taken.
-uint32_t TakeFreshUniqueId(OpenDatabaseState &entry) {
+// The next unique id from the database's seed that no record has: 24 bits, never 0. Returns 0
+// when every id is taken.
+uint32_t FreshUniqueId(const OpenDatabaseState &entry) {
   uint32_t id = entry.database.uniqueIdSeed & kMaxUniqueId;
   for (uint32_t tries = 0; tries <= kMaxUniqueId; ++tries, id = (id + 1) & kMaxUniqueId) {
-    if (id == 0 || entry.uniqueIds.count(id) != 0)
-      continue;
-    entry.database.uniqueIdSeed = id + 1;
-    return id;
+    if (id != 0 && entry.uniqueIds.count(id) == 0)
+      return id;
   }
   return 0;
+}
+
+// Has the store keep `change` to the open database, then makes it in the open copy; on failure
+// the copy is as it was. The first change after the open grows the modification number by one;
+// every change sets the modification date to now.
+int32_t KeepChange(OpenDatabaseState &entry, RecordChange change) {
+  change.modificationNumber = entry.openedModificationNumber + 1;
+  change.modificationDate = PalmNow();
+  std::string why;
+  if (int32_t result = State().handheld->ChangeRecord(entry.database.name, change, &why);
+      result != kOk) {
+    NoteProblem(why);
+    return result;
+  }
+  ApplyRecordChange(change, &entry.database, &why);
+  if (change.remove)
+    entry.uniqueIds.erase(change.record.uniqueId);
+  else
+    entry.uniqueIds.insert(change.record.uniqueId);
+  entry.changed = true;
+  return kOk;
 }
 
 Record *FindRecord(OpenDatabaseState &entry, uint32_t id) {
@@ -266,7 +288,8 @@ int32_t OpenDatabase(const char *name, int32_t card, uint8_t *handle, int32_t mo
     Database database;
     std::string why;
     if (int32_t result = State().handheld->LoadDatabase(name, &database, &why); result != kOk) {
-      NoteProblem(why);
+      if (result != kErrNoSuchDatabase)
+        NoteProblem(why);
       return result;
     }
     *handle = OpenHandle(std::move(database), mode == kSyncModeReadWrite);
@@ -321,12 +344,11 @@ int32_t CloseDatabase(uint8_t handle) {
     int32_t result = kOk;
     if (entry->changed) {
       Database &database = entry->database;
-      ++database.modificationNumber;
       database.modificationDate = PalmNow();
       std::string why;
       result = State().handheld->StoreDatabase(database, &why);
       if (result != kOk)
-        NoteProblem(why);
+        NoteProblem(why + " (the changes made are kept all the same)");
     }
     State().open.erase(handle);
     return result;
@@ -382,24 +404,25 @@ int32_t WriteRecord(RecordDescriptor *record) {
       return result;
     if (record->buffer == nullptr && record->recordSize != 0)
       return kErrBadArgument;
-    std::string data(reinterpret_cast<const char *>(record->buffer), record->recordSize);
+    RecordChange change;
+    change.record = {
+        record->recordId, record->attributes,
+        std::string(reinterpret_cast<const char *>(record->buffer), record->recordSize)};
+    change.uniqueIdSeed = entry->database.uniqueIdSeed;
     if (record->recordId != 0) {
-      Record *existing = FindRecord(*entry, record->recordId);
-      if (existing == nullptr)
+      if (FindRecord(*entry, record->recordId) == nullptr)
         return kErrNoSuchRecord;
-      existing->data = std::move(data);
-      existing->attributes = record->attributes;
-      entry->changed = true;
-      return kOk;
+      return KeepChange(*entry, std::move(change));
     }
     if (entry->database.records.size() >= kMaxRecords)
       return kErrDatabaseFull;
-    uint32_t id = TakeFreshUniqueId(*entry);
+    uint32_t id = FreshUniqueId(*entry);
     if (id == 0)
       return kErrDatabaseFull;
-    entry->database.records.push_back({id, record->attributes, std::move(data)});
-    entry->uniqueIds.insert(id);
-    entry->changed = true;
+    change.record.uniqueId = id;
+    change.uniqueIdSeed = id + 1;
+    if (int32_t result = KeepChange(*entry, std::move(change)); result != kOk)
+      return result;
     record->recordId = id;
     returned = "id=" + std::to_string(id);
     return kOk;
@@ -415,16 +438,13 @@ int32_t DeleteRecord(RecordDescriptor *record) {
     OpenDatabaseState *entry = nullptr;
     if (int32_t result = FindOpenFor(record, true, &entry); result != kOk)
       return result;
-    std::vector<Record> &records = entry->database.records;
-    for (auto it = records.begin(); it != records.end(); ++it) {
-      if (it->uniqueId != record->recordId)
-        continue;
-      entry->uniqueIds.erase(it->uniqueId);
-      records.erase(it);
-      entry->changed = true;
-      return kOk;
-    }
-    return kErrNoSuchRecord;
+    if (FindRecord(*entry, record->recordId) == nullptr)
+      return kErrNoSuchRecord;
+    RecordChange change;
+    change.remove = true;
+    change.record.uniqueId = record->recordId;
+    change.uniqueIdSeed = entry->database.uniqueIdSeed;
+    return KeepChange(*entry, std::move(change));
   });
 }
 

@@ -2,10 +2,13 @@
 // Handheld. The SYNC20 shim exports these under the contract's names and ordinals.
 //
 // Database handles run from 1 to 255, the lowest free one first. A database is read from the
-// store when it is opened and written back whole when it is closed after a change (its
-// modification number then grows by one and its modification date becomes now); a created
-// database is written at once. Every operation answers an injected failure when one is due
-// (sync_manager_control.h), records one trace line, and never lets an exception out.
+// store when it is opened. Every record write or delete is handed to the store at once
+// (Handheld::ChangeRecord) and answered 0 only once the store keeps it; a created database is
+// written at once. The first change after an open grows the database's modification number by
+// one and every change sets its modification date to now. A database closed after a change is
+// written back whole, which folds the changes into its file. Every operation answers an
+// injected failure when one is due (sync_manager_control.h), records one trace line, and never
+// lets an exception out.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +35,8 @@ PALM_API int32_t OpenDatabase(const char *name, int32_t card, uint8_t *handle, i
 // number 0), writes it and leaves it open for writing with its handle in create->dbHandle.
 // kErrDatabaseExists when the name is taken; else as OpenDatabase, and kErrIo.
 PALM_API int32_t CreateDatabase(CreateDescriptor *create);
-// Closes the handle, writing the database when it changed. kErrBadHandle; kErrIo when the
-// write failed (the handle is closed all the same and the stored file is the old one).
+// Closes the handle, writing the database whole when it changed. kErrBadHandle; kErrIo when
+// the write failed (the handle is closed all the same and the store keeps the changes).
 PALM_API int32_t CloseDatabase(uint8_t handle);
 // Removes a closed database. kErrNoSuchDatabase, kErrDatabaseOpen, kErrMalformedFile (the
 // file is left as it is), kErrBadName, kErrNameTooLong, kErrBadArgument, kErrIo.
@@ -45,9 +48,11 @@ PALM_API int32_t GetRecordCount(uint8_t handle, uint16_t *count);
 // and wrapping at 24 bits; the seed then moves past it. A database the Sync Manager creates
 // starts its seed at 1. Any other recordId replaces the data and attributes of the record of
 // that id. recordSize bytes are taken from buffer.
-// kErrBadHandle, kErrReadOnly, kErrNoSuchRecord, kErrDatabaseFull, kErrBadArgument.
+// kErrBadHandle, kErrReadOnly, kErrNoSuchRecord, kErrDatabaseFull, kErrBadArgument; the
+// store's code (kErrIo) when it cannot keep the change, and then nothing changed.
 PALM_API int32_t WriteRecord(RecordDescriptor *record);
-// Deletes the record of recordId. kErrBadHandle, kErrReadOnly, kErrNoSuchRecord.
+// Deletes the record of recordId. kErrBadHandle, kErrReadOnly, kErrNoSuchRecord; the store's
+// code (kErrIo) when it cannot keep the change, and then nothing changed.
 PALM_API int32_t DeleteRecord(RecordDescriptor *record);
 // Reading: copies at most bufferSize bytes (the capacity) into buffer and sets recordSize to
 // the record's whole length, recordId and attributes to the record's; a record longer than

@@ -43,7 +43,8 @@ struct SyncCall {
 };
 
 // The store the operations work on; not owned, nullptr to detach. Open databases are
-// forgotten, not written.
+// forgotten without a close: the store keeps what their changes were answered 0 for, as it
+// would after a crash.
 PALM_API void AttachHandheld(Handheld *handheld);
 PALM_API Handheld *AttachedHandheld();
 
@@ -63,8 +64,9 @@ PALM_API std::vector<SyncCall> SyncTrace();
 // The trace's lines alone, in order.
 PALM_API std::vector<std::string> SyncTraceLines();
 
-// The store's messages for failures it met (a malformed file, a failed write), in order; each
-// names the file.
+// The store's messages for failures it met (a malformed file, a change or a close it could not
+// write), in order; each names the file. A database that is not there is no failure of the
+// store.
 PALM_API std::vector<std::string> SyncProblems();
 
 // Handles of the databases open now, ascending.

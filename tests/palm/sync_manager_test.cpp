@@ -13,6 +13,7 @@
 #include "palm/handheld.h"
 #include "palm/hotsync_log_control.h"
 #include "palm/pdb_file.h"
+#include "palm/store_faults.h"
 #include "palm/sync_manager.h"
 #include "palm/sync_manager_control.h"
 #include "tests/palm/sample_database.h"
@@ -478,10 +479,10 @@ TEST_P(SyncManager, TracesEveryCallWithItsArgumentsAndResults) {
             }));
 }
 
-TEST_P(SyncManager, ResetForgetsEverything) {
+TEST_P(SyncManager, ResetForgetsEverythingButWhatTheStoreKept) {
   uint8_t handle = Open("Sample", kSyncModeReadWrite);
   uint32_t id = 0;
-  Write(handle, &id, "never written");
+  ASSERT_EQ(Write(handle, &id, "kept without a close"), 0);
   palm::SetSyncApiVersion(1, 0);
   palm::InjectFailure(SyncOp::OpenDatabase, 0x4242);
   palm::ResetSyncManager();
@@ -495,7 +496,10 @@ TEST_P(SyncManager, ResetForgetsEverything) {
   EXPECT_EQ(major, 3u);
   palm::AttachHandheld(store.get());
   EXPECT_EQ(OpenNamed("Sample", 0, kSyncModeRead), 0) << "no failure left injected";
-  EXPECT_EQ(Stored("Sample"), SampleDatabase()) << "open changes are dropped, not written";
+  Database kept = Stored("Sample");
+  ASSERT_EQ(kept.records.size(), 4u) << "a write answered 0 outlasts the end of the session";
+  EXPECT_EQ(kept.records.back(), (palm::Record{id, kRecordAttrDirty, "kept without a close"}));
+  EXPECT_EQ(kept.modificationNumber, SampleDatabase().modificationNumber + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, SyncManager, testing::ValuesIn(kStores), StoreKindName);
@@ -509,6 +513,14 @@ protected:
   }
   void TearDown() override { palm::ResetSyncManager(); }
   std::string pathOf(const std::string &name) const { return dir.path() + "/" + name + ".pdb"; }
+  Database Stored() {
+    Database database;
+    std::string why;
+    EXPECT_EQ(palm::MakeFolderHandheld(dir.path())->LoadDatabase("Sample", &database, &why),
+              palm::kOk)
+        << why;
+    return database;
+  }
 
   TempDir dir;
   std::unique_ptr<palm::Handheld> store = palm::MakeFolderHandheld(dir.path());
@@ -535,17 +547,90 @@ TEST_F(SyncManagerOverFiles, AMalformedFileIsRefusedLeftAsItIsAndTheRestWorks) {
   EXPECT_EQ(SyncCloseDatabase(handle), 0);
 }
 
-TEST_F(SyncManagerOverFiles, AFailedWriteOnCloseIsReportedAndKeepsTheOldFile) {
+TEST_F(SyncManagerOverFiles, AFailedWriteOnCloseIsReportedAndLosesNothing) {
   WriteWholeFile(pathOf("Sample"), palm::FormatPdb(SampleDatabase()));
   uint8_t handle = 0;
   ASSERT_EQ(SyncOpenDatabase("Sample", 0, &handle, kSyncModeReadWrite), 0);
   uint32_t id = 0;
-  ASSERT_EQ(Write(handle, &id, "lost"), 0);
+  ASSERT_EQ(Write(handle, &id, "kept"), 0);
   std::filesystem::create_directory(pathOf("Sample") + ".new");
   EXPECT_EQ(SyncCloseDatabase(handle), palm::kErrIo);
   EXPECT_TRUE(palm::OpenDatabaseHandles().empty()) << "the handle is closed all the same";
   EXPECT_EQ(ReadWholeFile(pathOf("Sample")), palm::FormatPdb(SampleDatabase()));
   ASSERT_EQ(palm::SyncProblems().size(), 1u);
+  EXPECT_NE(palm::SyncProblems()[0].find(pathOf("Sample")), std::string::npos);
+
+  // The write lives on in the journal, and the next close after a change folds it.
+  std::filesystem::remove(pathOf("Sample") + ".new");
+  ASSERT_EQ(SyncOpenDatabase("Sample", 0, &handle, kSyncModeReadWrite), 0);
+  uint32_t second = 0;
+  ASSERT_EQ(Write(handle, &second, "second"), 0);
+  EXPECT_EQ(SyncCloseDatabase(handle), 0);
+  EXPECT_FALSE(FileExists(dir.path() + "/Sample.journal"));
+  Database stored;
+  std::string why;
+  ASSERT_EQ(palm::ParsePdb(ReadWholeFile(pathOf("Sample")), &stored, &why), palm::kOk) << why;
+  ASSERT_EQ(stored.records.size(), 5u);
+  EXPECT_EQ(stored.records[3].data, "kept");
+  EXPECT_EQ(stored.records[4].data, "second");
+  EXPECT_EQ(stored.modificationNumber, SampleDatabase().modificationNumber + 2);
+}
+
+// A change the store cannot keep is the call's own failure: the store's code, the problem named,
+// nothing changed in the open database nor on disk.
+TEST_F(SyncManagerOverFiles, AChangeTheStoreCannotKeepFailsWithItsCodeAndChangesNothing) {
+  WriteWholeFile(pathOf("Sample"), palm::FormatPdb(SampleDatabase()));
+  uint8_t handle = 0;
+  ASSERT_EQ(SyncOpenDatabase("Sample", 0, &handle, kSyncModeReadWrite), 0);
+  struct Case {
+    const char *what;
+    std::function<int32_t()> call;
+  };
+  const Case cases[] = {
+      {"a new record",
+       [&] {
+         uint32_t id = 0;
+         int32_t result = Write(handle, &id, "new");
+         EXPECT_EQ(id, 0u) << "no id handed out";
+         return result;
+       }},
+      {"a replaced record",
+       [&] {
+         uint32_t id = 1;
+         return Write(handle, &id, "replaced");
+       }},
+      {"a deleted record",
+       [&] {
+         RecordDescriptor record{};
+         record.dbHandle = handle;
+         record.recordId = 2;
+         return SyncDeleteRecord(&record);
+       }},
+  };
+  for (const Case &c : cases) {
+    palm::ResetStoreFaults();
+    palm::InjectStoreFault(1, palm::StoreFault::FailOnward);
+    EXPECT_EQ(c.call(), palm::kErrIo) << c.what;
+    palm::ResetStoreFaults();
+    uint16_t count = 0;
+    EXPECT_EQ(SyncGetDBRecordCount(handle, &count), 0);
+    EXPECT_EQ(count, 3) << c.what;
+    RecordDescriptor first{};
+    first.dbHandle = handle;
+    first.recordIndex = 0;
+    EXPECT_EQ(SyncReadRecordByIndex(&first), 0);
+    EXPECT_EQ(uint32_t(first.recordSize), 5u) << c.what << ": still \"first\"";
+    EXPECT_EQ(palm::SyncProblems().back().find(dir.path() + "/Sample.journal"), 0u)
+        << palm::SyncProblems().back();
+  }
+  EXPECT_EQ(SyncCloseDatabase(handle), 0) << "nothing to write";
+  EXPECT_EQ(Stored(), SampleDatabase());
+  // The store works again once the disk does.
+  ASSERT_EQ(SyncOpenDatabase("Sample", 0, &handle, kSyncModeReadWrite), 0);
+  uint32_t id = 0;
+  EXPECT_EQ(Write(handle, &id, "new"), 0);
+  EXPECT_EQ(id, 0x00400000u) << "the id the failed write would have had";
+  EXPECT_EQ(SyncCloseDatabase(handle), 0);
 }
 
 TEST(HotSyncLog, KeepsEntriesInOrder) {

@@ -1,0 +1,55 @@
+// The file operations of the folder store, each one that changes the disk counted and open to
+// the faults of store_faults.h. Every function reports failure by its result and leaves errno
+// aside; none throws.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace palm {
+
+// Reads the whole file at `path` into *bytes; false when it cannot be opened or read.
+bool ReadFileBytes(const std::string &path, std::string *bytes);
+
+// True when `path` names a file (not a folder).
+bool IsFile(const std::string &path);
+
+// Writes `bytes` as the whole new content of the file at `path` and forces them to the disk
+// (a write and a sync). False on any failure; the file may then hold part of the bytes.
+bool WriteFileDurably(const std::string &path, const std::string &bytes);
+
+// Moves `from` over `to` in one step, replacing `to` if it is there (a rename).
+bool RenameOver(const std::string &from, const std::string &to);
+
+// Removes the file at `path` (a remove).
+bool RemoveFile(const std::string &path);
+
+// Forces the folder's entries (renames, removals) to the disk (a sync). On Windows the rename
+// itself writes through and this does nothing.
+bool FlushFolder(const std::string &folder);
+
+// A file open for writing at given offsets, closed on every path. Each write and each cut is
+// one counted operation; nothing is forced to the disk: what a write put there survives the
+// end of the process, not the loss of power.
+class WritableFile {
+public:
+  WritableFile() = default;
+  WritableFile(const WritableFile &) = delete;
+  WritableFile &operator=(const WritableFile &) = delete;
+  WritableFile(WritableFile &&other) noexcept;
+  WritableFile &operator=(WritableFile &&other) noexcept;
+  ~WritableFile() { close(); }
+
+  // Opens the file at `path`, making it when it is missing and keeping what it holds.
+  bool open(const std::string &path);
+  // Writes all of `bytes` at `offset`; on failure part of them may be there.
+  bool writeAt(uint64_t offset, const std::string &bytes);
+  // Cuts the file to `length` bytes.
+  bool truncate(uint64_t length);
+  void close();
+
+private:
+  int descriptor_ = -1;
+};
+
+} // namespace palm
