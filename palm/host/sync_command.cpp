@@ -43,9 +43,11 @@ constexpr const char *kUsage =
     "                   do-nothing calls no conduit, as HotSync Manager skips a conduit whose\n"
     "                   action is to do nothing.\n"
     "\n"
-    "Exit status: 0 when every conduit answered 0; 1 when one failed (its result is printed);\n"
-    "2 for a bad argument, a missing folder or a handheld file that is not a sound .pdb, and\n"
-    "then no conduit runs.\n";
+    "Exit status: 0 when every conduit answered 0; 1 when one failed (its result is printed)\n"
+    "or the handheld could not keep a change or write a database (said as \"handheld:\" lines,\n"
+    "even when the conduit answered 0); 2 for a bad argument, a missing folder or a handheld\n"
+    "file that cannot be trusted (a NAME.pdb that is not sound, or the NAME.journal of changes\n"
+    "beside it), and then no conduit runs.\n";
 
 // HotSync's own pointer to OpenConduit; the conduit only tests it for null.
 struct HotSyncCaller {
@@ -109,15 +111,17 @@ std::string ExistingFolder(const std::string &folder, const char *option) {
   return error ? folder : absolute;
 }
 
-// The store of the handheld folder, every database of it read once: a file that is not a sound
-// .pdb stops the HotSync before any conduit runs.
+// The store of the handheld folder, every database of it read once with the changes its journal
+// keeps: a file that cannot be trusted stops the HotSync before any conduit runs, named with
+// what is wrong with it.
 std::unique_ptr<palm::Handheld> OpenCheckedHandheld(const std::string &folder) {
   std::unique_ptr<palm::Handheld> handheld = palm::MakeFolderHandheld(folder);
   for (const std::string &name : handheld->ListDatabases()) {
     palm::Database database;
     std::string why;
     if (handheld->LoadDatabase(name, &database, &why) != 0)
-      FailUsage(why.empty() ? folder + ": " + name + ".pdb cannot be read" : why);
+      FailUsage("the handheld cannot be synchronized: " +
+                (why.empty() ? folder + "/" + name + ".pdb cannot be read" : why));
   }
   return handheld;
 }
@@ -159,7 +163,7 @@ void PrintHotSyncLog() {
 }
 
 // Runs one conduit against the attached handheld; its result, or nonzero when it could not
-// be run at all (said on stdout).
+// be run at all or the handheld's store met a failure during the run (said on stdout).
 int32_t RunConduit(const Registration &registration, const Action &action,
                    const std::string &userFolder) {
   const char *creator = registration.creator.c_str();
@@ -208,18 +212,27 @@ int32_t RunConduit(const Registration &registration, const Action &action,
   PrintHotSyncLog();
   // A database the conduit left open would lose its changes; HotSync Manager ends the session.
   size_t leftOpen = palm::OpenDatabaseHandles().size();
+  bool closeFailed = false;
   if (leftOpen != 0) {
     std::printf("%s: closing %zu database(s) the conduit left open\n", creator, leftOpen);
-    palm::CloseOpenDatabases();
+    closeFailed = palm::CloseOpenDatabases() != 0;
   }
-  for (const std::string &problem : palm::SyncProblems())
+  std::vector<std::string> problems = palm::SyncProblems();
+  for (const std::string &problem : problems)
     std::printf("%s: handheld: %s\n", creator, problem.c_str());
-  if (result != 0)
+  if (result != 0) {
     std::printf("%s: failed with result %" PRId32 " (0x%" PRIX32 ")\n", creator, result,
                 static_cast<uint32_t>(result));
-  else
-    std::printf("%s: done\n", creator);
-  return result;
+    return result;
+  }
+  // The conduit does not hear of every failure (a close's result is not its business): a
+  // HotSync during which the handheld failed is not done, whatever the conduit answered.
+  if (!problems.empty() || closeFailed) {
+    std::printf("%s: answered 0, but the handheld failed during the HotSync: not done\n", creator);
+    return -1;
+  }
+  std::printf("%s: done\n", creator);
+  return 0;
 }
 
 } // namespace

@@ -107,6 +107,10 @@ TEST_F(HotSyncCommandLineTest, BadArgumentsAreOneLineAndExitTwoAndChangeNothing)
   std::string malformed = temp / "malformed";
   fs::create_directory(malformed);
   WriteWholeFile(malformed + sep + "WebTrayDBMain.pdb", "too short for a header");
+  // A sound handheld but for the journal of changes beside its main database.
+  std::string damagedJournal = temp / "damaged journal";
+  fs::copy(handheld, damagedJournal);
+  WriteWholeFile(damagedJournal + sep + "WebTrayDBMain.journal", std::string(24, 'x'));
   std::string missing = temp / "missing";
 
   struct Case {
@@ -130,7 +134,10 @@ TEST_F(HotSyncCommandLineTest, BadArgumentsAreOneLineAndExitTwoAndChangeNothing)
       {{"sync", "--handheld", handheld, "--action", "sideways"}, "--action"},
       {{"sync", "--handheld", handheld, "--action", "4294967296"}, "--action"},
       {{"sync", "--handheld", handheld, "--user", ".."}, "--user"},
-      {{"sync", "--handheld", malformed, "--favorites", favorites}, "WebTrayDBMain"},
+      {{"sync", "--handheld", malformed, "--favorites", favorites},
+       "WebTrayDBMain.pdb: file shorter than its 78-byte header"},
+      {{"sync", "--handheld", damagedJournal, "--favorites", favorites},
+       "WebTrayDBMain.journal: journal header damaged"},
       {{"handheld", "init", missing}, "no handheld folder"},
       {{"handheld", "init", handheld}, "already"},
       {{"handheld", "init", missing, "--version", "256"}, "--version"},
@@ -150,6 +157,7 @@ TEST_F(HotSyncCommandLineTest, BadArgumentsAreOneLineAndExitTwoAndChangeNothing)
   const auto dataBefore = FolderContents(data);
   const auto handheldBefore = FolderContents(handheld);
   const auto malformedBefore = FolderContents(malformed);
+  const auto damagedJournalBefore = FolderContents(damagedJournal);
   for (const Case &c : cases) {
     std::vector<std::string> words = c.words;
     words.insert(words.begin(), {"--data", data});
@@ -163,6 +171,7 @@ TEST_F(HotSyncCommandLineTest, BadArgumentsAreOneLineAndExitTwoAndChangeNothing)
   EXPECT_EQ(FolderContents(data), dataBefore);
   EXPECT_EQ(FolderContents(handheld), handheldBefore);
   EXPECT_EQ(FolderContents(malformed), malformedBefore);
+  EXPECT_EQ(FolderContents(damagedJournal), damagedJournalBefore);
   EXPECT_FALSE(FileExists(missing));
 }
 
@@ -376,6 +385,39 @@ TEST_F(HotSyncCommandLineTest, ConduitFailuresExitOneWithTheResult) {
       Run({"--data", data, "sync", "--handheld", handheld, "--favorites", favorites});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.out.find("PROB: cannot load "), std::string::npos) << missing.out;
+}
+
+// The real conduit over a handheld whose main database cannot be rewritten (a folder stands in
+// the way of its new file): the conduit answers 0, but the HotSync is not done and says why; the
+// changes are kept, and the next HotSync, with the way clear, writes them.
+TEST_F(HotSyncCommandLineTest, AStoreFailureFailsTheHotSyncWhateverTheConduitAnswers) {
+  PrepareHandheld();
+  RunOk({"conduits", "register", "WTRY", "Web Tray.dll", "--remote-db", "WebTrayDBMain",
+         "--local-file", "WebTray.txt"});
+  WriteWholeFile(favorites + sep + "Desk.url",
+                 "[InternetShortcut]\r\nURL=http://desk.example/\r\n");
+  std::string inTheWay = handheld + sep + "WebTrayDBMain.pdb.new";
+  fs::create_directory(inTheWay);
+  ProgramResult failed =
+      Run({"--data", data, "sync", "--handheld", handheld, "--favorites", favorites});
+  EXPECT_EQ(failed.exitCode, 1) << failed.out << failed.err;
+  EXPECT_NE(failed.out.find("WTRY: handheld: "), std::string::npos) << failed.out;
+  EXPECT_NE(failed.out.find("WebTrayDBMain.pdb.new: cannot be written"), std::string::npos)
+      << failed.out;
+  EXPECT_NE(failed.out.find("WTRY: answered 0, but the handheld failed during the HotSync: not "
+                            "done\n"),
+            std::string::npos)
+      << failed.out;
+  EXPECT_EQ(failed.out.find("WTRY: done"), std::string::npos) << failed.out;
+  EXPECT_TRUE(FileExists(handheld + sep + "WebTrayDBMain.journal"));
+  EXPECT_NE(RunOk({"handheld", "list", handheld}).out.find("\"Desk\""), std::string::npos)
+      << "the changes are kept";
+
+  fs::remove(inTheWay);
+  ProgramResult done = RunOk({"sync", "--handheld", handheld, "--favorites", favorites});
+  EXPECT_NE(done.out.find("WTRY: done\n"), std::string::npos) << done.out;
+  EXPECT_FALSE(FileExists(handheld + sep + "WebTrayDBMain.journal"));
+  EXPECT_NE(RunOk({"handheld", "list", handheld}).out.find("\"Desk\""), std::string::npos);
 }
 
 TEST_F(HotSyncCommandLineTest, SyncWithoutConduitsDoesNothing) {
