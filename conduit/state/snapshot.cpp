@@ -146,9 +146,10 @@ std::string CategoryFilePath(const char *pathName, const char *dbName,
   // Windows file names ignore case, so "WEBTRAY" would still be the main file "WebTray.txt".
   bool reserved =
       NamesDeviceOrLog(name) || CompareIgnoringAsciiCase(plain.c_str(), mainFilePath.c_str()) == 0;
+  // A name that holds a '%' is escaped too: else it could be another name's escaped form.
   bool escape = reserved;
   for (unsigned char c : name)
-    escape = escape || IsUnsafeFileNameByte(c);
+    escape = escape || IsUnsafeFileNameByte(c) || c == '%';
   if (!escape)
     return plain;
 

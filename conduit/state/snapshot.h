@@ -14,10 +14,11 @@ bool EncodeHexLetters(TextFile &file, const char *text);
 std::string DecodeHexLetters(TextFile &file);
 
 // The file of a category's bookmarks: pathName, the dbName and ".txt". A dbName that holds a
-// byte that a file name cannot hold (a separator, a colon, a control character, * ? " < > |),
-// or that names a device, the conduit log or the main snapshot file (mainFilePath), is escaped:
-// each such byte and every '%' as %XX, and the first byte of a name of a device or of one of
-// the conduit's own files. So the file lies in pathName itself and is none of those.
+// '%' or a byte that a file name cannot hold (a separator, a colon, a control character,
+// * ? " < > |), or that names a device, the conduit log or the main snapshot file
+// (mainFilePath), is escaped: each such byte and every '%' as %XX, and the first byte of a name
+// of a device or of one of the conduit's own files. So the file lies in pathName itself and is
+// none of those, a '%' in its name always begins an escape, and no two dbNames get one name.
 std::string CategoryFilePath(const char *pathName, const char *dbName,
                              const std::string &mainFilePath);
 

@@ -1,6 +1,6 @@
 // The snapshot files: letter-hex texts, which items are written and in what order, the
-// forgiving loader, category file names that stay in the conduit folder, the deletion of the
-// snapshot files, and the exact bytes of a saved tree.
+// forgiving loader, category file names that stay in the conduit folder and that no two
+// dbNames share, the deletion of the snapshot files, and the exact bytes of a saved tree.
 #include "conduit/state/snapshot.h"
 
 #include <gtest/gtest.h>
@@ -337,7 +337,11 @@ TEST(CategoryFiles, HostileDatabaseNamesStayInTheFolder) {
   };
   const Case cases[] = {
       {"WebTrayAAAAADB", "WebTrayAAAAADB.txt"}, // ordinary names as they are
-      {"100%", "100%.txt"},
+      {"100%", "100%25.txt"},                   // every % begins an escape
+      {"%57ebTray", "%2557ebTray.txt"},         // once the file of "WebTray"
+      {"%43ON", "%2543ON.txt"},                 // once the file of "CON"
+      {"a*b", "a%2Ab.txt"},
+      {"a%2Ab", "a%252Ab.txt"}, // once the file of "a*b"
       {"..", "...txt"},
       {"", ".txt"},
       {"COM0", "%43OM0.txt"},
