@@ -1,10 +1,20 @@
-// The snapshot's free operations: the letter-hex form of bookmark texts, the names of the
-// category files, and the deletion of every snapshot file of the user's conduit folder.
+// The snapshot's free operations: loading it only when it is whole, the letter-hex form of
+// bookmark texts, the names of the category files, and the deletion of every snapshot file of
+// the user's conduit folder.
 #pragma once
 
+#include <memory>
 #include <string>
 
+class BookmarkTree;
 class TextFile;
+
+// The last synchronised state, from the main file mainFilePath and the category files in
+// pathName; nullptr when there is no main file, or when the snapshot is not whole: a file of
+// it missing or cut short. A part of a snapshot would
+// make the next HotSync take what it lacks for deletions; without one, the HotSync merges both
+// sides as a first one does and deletes nothing.
+std::unique_ptr<BookmarkTree> LoadSnapshot(const std::string &mainFilePath, const char *pathName);
 
 // Writes the letter-hex form of text (nullptr: nothing), without line end: each byte as 'A'
 // plus its high four bits, then 'A' plus its low four bits. False on a write error.
