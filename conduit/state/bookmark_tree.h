@@ -126,15 +126,16 @@ public:
   explicit BookmarkTree(const char *name);
   // Loads the snapshot from the open main file and the category files in pathName; never
   // fails: lines missing from a damaged file give empty texts and zero numbers. Clears whole
-  // when a file of the snapshot is missing or cut short: the tree is then not the last
-  // synchronised state (LoadSnapshot).
+  // when a file of the snapshot is missing or cut short, or when two categories share one file:
+  // the tree is then not the last synchronised state (LoadSnapshot).
   BookmarkTree(TextFile &mainFile, const char *pathName, bool &whole);
 
   // Writes the snapshot, whole or not at all: the main file mainFilePath and one file per
   // category in pathName, each beside its final name first; 0, or -1 with none of them left.
   // Only categories with no bit of kCategoryDroppedMask are written, and of those not one
-  // whose name or dbName holds a line break (it could not be read back); a line break in the
-  // tree's name is written as a blank.
+  // whose name or dbName holds a line break (it could not be read back) nor one whose file
+  // another category written before it already takes; a line break in the tree's name is
+  // written as a blank.
   int save(const std::string &mainFilePath, const char *pathName);
 
   uint32_t listRecordId = 0; // the handheld's category list record; 0 = not yet known

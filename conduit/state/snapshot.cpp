@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/device_names.h"
 #include "platform/directory.h"
 #include "platform/files.h"
+#include "platform/fold_case.h"
 
 namespace {
 
@@ -113,6 +115,13 @@ void AppendEscapedByte(std::string &out, unsigned char c) {
   out += escape;
 }
 
+// A path as Windows compares file names: the letters a to z taken for A to Z.
+std::string FoldedPath(std::string path) {
+  for (char &c : path)
+    c = FoldCase(c);
+  return path;
+}
+
 // Where a snapshot file is written before it moves to finalPath: beside it, ending in ".txt",
 // so that one left by a run that was stopped goes with the snapshot files at the next deletion,
 // and holding a '%' that begins no escape, so that it is never a category file.
@@ -120,14 +129,21 @@ std::string TemporaryPath(const std::string &finalPath) {
   return finalPath + "%new.txt";
 }
 
-// The categories that the snapshot lists, in list order, with their files.
+// The categories that the snapshot lists, in list order, with their files. Windows takes two
+// names that differ only in letter case for one file, so a category whose file another one
+// listed before it already takes is left out, on every build alike: the next HotSync meets it
+// as new on both sides and matches it again by its name, where sharing the file would give it
+// the other category's bookmarks.
 std::vector<std::pair<Category *, std::string>>
 CategoriesWritten(BookmarkTree &tree, const std::string &mainFilePath, const char *pathName) {
   std::vector<std::pair<Category *, std::string>> written;
+  std::set<std::string> taken;
   for (const auto &category : tree.categories) {
-    if (IsCategoryWritten(*category))
-      written.emplace_back(category.get(),
-                           CategoryFilePath(pathName, category->dbName(), mainFilePath));
+    if (!IsCategoryWritten(*category))
+      continue;
+    std::string path = CategoryFilePath(pathName, category->dbName(), mainFilePath);
+    if (taken.insert(FoldedPath(path)).second)
+      written.emplace_back(category.get(), std::move(path));
   }
   return written;
 }
@@ -276,9 +292,14 @@ BookmarkTree::BookmarkTree(TextFile &mainFile, const char *pathName, bool &whole
   setName(ReadLine(mainFile).c_str());
   listRecordId = ReadNumber(mainFile);
   int32_t count = ReadCount(mainFile);
+  std::set<std::string> taken;
   // A damaged count never outruns the file: the list ends with the file's last line.
-  for (int32_t i = 0; i < count && !mainFile.atEnd(); ++i)
+  for (int32_t i = 0; i < count && !mainFile.atEnd(); ++i) {
     categories.push_back(std::make_unique<Category>(mainFile, pathName, whole));
+    std::string path = CategoryFilePath(pathName, categories.back()->dbName(), mainFile.path());
+    if (!taken.insert(FoldedPath(path)).second)
+      whole = false;
+  }
   if (mainFile.cut() || categories.size() < static_cast<size_t>(count))
     whole = false;
 }

@@ -11,7 +11,7 @@ class TextFile;
 
 // The last synchronised state, from the main file mainFilePath and the category files in
 // pathName; nullptr when there is no main file, or when the snapshot is not whole: a file of
-// it missing or cut short. A part of a snapshot would
+// it missing or cut short, or two of its categories in one file. A part of a snapshot would
 // make the next HotSync take what it lacks for deletions; without one, the HotSync merges both
 // sides as a first one does and deletes nothing.
 std::unique_ptr<BookmarkTree> LoadSnapshot(const std::string &mainFilePath, const char *pathName);
@@ -28,7 +28,9 @@ std::string DecodeHexLetters(TextFile &file);
 // * ? " < > |), or that names a device, the conduit log or the main snapshot file
 // (mainFilePath), is escaped: each such byte and every '%' as %XX, and the first byte of a name
 // of a device or of one of the conduit's own files. So the file lies in pathName itself and is
-// none of those, a '%' in its name always begins an escape, and no two dbNames get one name.
+// none of those, a '%' in its name always begins an escape, and no two dbNames get one name
+// (two may get names that differ only in letter case, which Windows takes for one file: see
+// BookmarkTree::save).
 std::string CategoryFilePath(const char *pathName, const char *dbName,
                              const std::string &mainFilePath);
 

@@ -1,6 +1,7 @@
 // The conduit's own files when a run is stopped or meets another: a HotSync stopped at any step
 // of its files, or a snapshot cut by hand at any line, never costs the next HotSync a
-// bookmark new on one side nor a record's texts 3 to 5.
+// bookmark new on one side nor a record's texts 3 to 5; category databases whose names differ
+// only in letter case keep their bookmarks.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -111,5 +112,34 @@ TEST(SnapshotCrash, HotSyncStoppedAtAnyStepLosesNothing) {
     rig.Sync(kSyncTypeSynchronize, [k] { SetTextFileFault(k, true); });
     SetTextFileFault(0, false);
     ExpectMergedAndSettled(rig);
+  }
+}
+
+// Windows takes category files whose names differ only in letter case for one: the second
+// category stays out of the snapshot and is matched again by its name at every HotSync, and
+// neither loses a bookmark or a record's texts.
+TEST(SnapshotCrash, DatabaseNamesThatDifferInCaseKeepTheirBookmarks) {
+  HotSyncRig rig;
+  HandheldLiteral handheld = {
+      .categories = {{"Alpha", "news", {{1, "a", "http://a/", "a3", "a4", "a5"}}},
+                     {"Beta", "NEWS", {{1, "b", "http://b/", "b3", "b4", "b5"}}}}};
+  WriteHandheld(rig.handheld(), handheld);
+  ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+  FolderLiteral favorites = {.folders = {{.name = "Alpha", .shortcuts = {{"a", "http://a/"}}},
+                                         {.name = "Beta", .shortcuts = {{"b", "http://b/"}}}}};
+  ASSERT_EQ(rig.Favorites(), favorites);
+
+  favorites.folders[0].shortcuts.push_back({"a2", "http://a2/"});
+  favorites.folders[1].shortcuts.push_back({"b2", "http://b2/"});
+  WriteFavorites(rig.favorites() + kPathSeparator + "Alpha", {.shortcuts = {{"a2", "http://a2/"}}});
+  WriteFavorites(rig.favorites() + kPathSeparator + "Beta", {.shortcuts = {{"b2", "http://b2/"}}});
+  handheld.categories.push_back({"unfiled", ""}); // made for the Favorites folder's own
+  handheld.categories[0].records.push_back({0, "a2", "http://a2/"});
+  handheld.categories[1].records.push_back({0, "b2", "http://b2/"});
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+    EXPECT_EQ(rig.Favorites(), SortedFolder(favorites));
+    EXPECT_TRUE(HandheldMatches(handheld, rig.Handheld()));
   }
 }

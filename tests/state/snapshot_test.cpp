@@ -1,6 +1,6 @@
 // The snapshot files: letter-hex texts, which items are written and in what order, the
 // forgiving loader and the whole snapshot it requires, saves stopped at every step, category
-// file names that stay in the conduit folder and that no two dbNames share, the deletion of
+// file names that stay in the conduit folder and that no two categories share, the deletion of
 // the snapshot files, and the exact bytes of a saved tree.
 #include "conduit/state/snapshot.h"
 
@@ -312,6 +312,13 @@ TEST(Snapshot, ForgivingLoaderReadsDamagedFiles) {
        1,
        {"A/d:"},
        false},
+      {"two categories of one file",
+       "R\r\n1\r\n2\r\nA\r\nnews\r\nB\r\nNEWS\r\n",
+       {{"news.txt", "0\r\n"}, {"NEWS.txt", "0\r\n"}},
+       "R",
+       1,
+       {"A/news:", "B/NEWS:"},
+       false},
   };
   for (const Case &c : cases) {
     TempDir dir;
@@ -517,6 +524,44 @@ TEST(Snapshot, SnapshotWithACutFileIsNone) {
     WriteWholeFile(dir / file, bytes);
   }
   EXPECT_NE(LoadSnapshot(dir / kMainFileName, dir.withSeparator().c_str()), nullptr);
+}
+
+// Windows takes names that differ only in letter case for one file: of two categories whose
+// files would be one there, the one written second is left out of the snapshot on every build,
+// and the first keeps its own bookmarks.
+TEST(CategoryFiles, NamesThatDifferOnlyInCaseShareNoFile) {
+  struct Pair {
+    const char *first;
+    const char *second;
+    bool oneFileOnWindows;
+  };
+  const Pair pairs[] = {
+      {"news", "NEWS", true},
+      {"WebTrayABCDEDB", "WEBTRAYABCDEDB", true},
+      {"a*b", "A*b", true},
+      {"con", "CON", false}, // escaped apart
+  };
+  for (const Pair &pair : pairs) {
+    SCOPED_TRACE(std::string(pair.first) + " and " + pair.second);
+    TempDir dir;
+    const std::string pathName = dir.withSeparator();
+    const std::string mainFilePath = pathName + kMainFileName;
+    std::string first = CategoryFilePath(pathName.c_str(), pair.first, mainFilePath);
+    std::string second = CategoryFilePath(pathName.c_str(), pair.second, mainFilePath);
+    EXPECT_EQ(CompareIgnoringAsciiCase(first.c_str(), second.c_str()) == 0, pair.oneFileOnWindows);
+
+    BookmarkTree tree("R");
+    AddBookmark(AddCategory(tree, "A", pair.first), "a", "u");
+    AddBookmark(AddCategory(tree, "B", pair.second), "b", "u");
+    ASSERT_EQ(SaveTree(tree, pathName), 0);
+    auto loaded = LoadSnapshot(mainFilePath, pathName.c_str());
+    ASSERT_NE(loaded, nullptr);
+    std::string categories;
+    for (const auto &category : loaded->categories)
+      categories += std::string(category->dbName()) + ":" + Names(*category) + " ";
+    EXPECT_EQ(categories, std::string(pair.first) + ":a, " +
+                              (pair.oneFileOnWindows ? "" : std::string(pair.second) + ":b, "));
+  }
 }
 
 TEST(DeleteSnapshotFiles, KeepsTheOpenLogAndEverythingElse) {
