@@ -11,6 +11,7 @@
 #include <share.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -27,6 +28,25 @@ bool FaultInjected() {
     return false;
   return operations == faultAt || (faultStops && operations > faultAt);
 }
+
+#if !defined(_WIN32)
+// Creates or truncates path for writing, refused while another opener holds it, as the Windows
+// share mode "deny read and write" refuses it. The lock is taken before the file is truncated,
+// so a refused opener leaves it as it was; it lasts until the file is closed.
+std::FILE *OpenUnshared(const char *path) {
+  int fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0)
+    return nullptr;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE *file = fdopen(fd, "wb");
+  if (file == nullptr)
+    ::close(fd);
+  return file;
+}
+#endif
 
 } // namespace
 
@@ -47,7 +67,7 @@ bool TextFile::open(const char *path, Mode mode) {
 #if defined(_WIN32)
     file_ = _fsopen(path, "wb", _SH_DENYRW);
 #else
-    file_ = std::fopen(path, "wb");
+    file_ = OpenUnshared(path);
 #endif
     break;
   }

@@ -15,7 +15,9 @@ public:
   enum class Mode {
     Read,           // an existing file
     Write,          // created or truncated
-    WriteExclusive, // created or truncated, shared with no other opener (Windows)
+    WriteExclusive, // created or truncated, shared with no other opener: one that finds it open
+                    // is refused and leaves it as it is (on POSIX an exclusive lock, held until
+                    // the file is closed, stands for the Windows share mode)
   };
 
   TextFile() = default;

@@ -1,7 +1,8 @@
 // The conduit's own files when a run is stopped or meets another: a HotSync stopped at any step
 // of its files, or a snapshot cut by hand at any line, never costs the next HotSync a
 // bookmark new on one side nor a record's texts 3 to 5; category databases whose names differ
-// only in letter case keep their bookmarks.
+// only in letter case keep their bookmarks; and a second run on a folder whose log is open
+// goes on without its log, as on Windows.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -142,4 +143,20 @@ TEST(SnapshotCrash, DatabaseNamesThatDifferInCaseKeepTheirBookmarks) {
     EXPECT_EQ(rig.Favorites(), SortedFolder(favorites));
     EXPECT_TRUE(HandheldMatches(handheld, rig.Handheld()));
   }
+}
+
+// A run that finds the folder's log open elsewhere cannot open it, and goes on without it as
+// the conduit does on Windows; the open log is left as it is.
+TEST(SnapshotCrash, RunBesideAnOpenLogGoesOnWithoutIt) {
+  HotSyncRig rig;
+  ASSERT_EQ(SyncBaseline(rig), 0);
+  TextFile log;
+  ASSERT_TRUE(log.open((rig.conduitFolder() + kConduitLogFileName).c_str(),
+                       TextFile::Mode::WriteExclusive));
+  ASSERT_TRUE(log.write("another run\n"));
+  rig.WriteSides(ChangedFavorites(), ChangedHandheld());
+  EXPECT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+  EXPECT_EQ(rig.Favorites(), MergedFavorites());
+  log.close();
+  EXPECT_EQ(rig.ConduitLogText(), "another run\r\n");
 }

@@ -1,7 +1,7 @@
 // The snapshot files: letter-hex texts, which items are written and in what order, the
 // forgiving loader and the whole snapshot it requires, saves stopped at every step, category
 // file names that stay in the conduit folder and that no two categories share, the deletion of
-// the snapshot files, and the exact bytes of a saved tree.
+// the snapshot files, the log's exclusive open, and the exact bytes of a saved tree.
 #include "conduit/state/snapshot.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,10 @@
 #include "conduit/state/text_file.h"
 #include "platform/path.h"
 
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 #include "tests/support/file_util.h"
 #include "tests/support/temp_dir.h"
 
@@ -562,6 +566,38 @@ TEST(CategoryFiles, NamesThatDifferOnlyInCaseShareNoFile) {
     EXPECT_EQ(categories, std::string(pair.first) + ":a, " +
                               (pair.oneFileOnWindows ? "" : std::string(pair.second) + ":b, "));
   }
+}
+
+// The log is open for writing with no sharing: another opener, in this process or another,
+// is refused and leaves the file as it is, until the log is closed.
+TEST(TextFile, OpenLogRefusesEveryOtherOpenerUntilClosed) {
+  TempDir dir;
+  const std::string path = dir / kConduitLogFileName;
+  TextFile first;
+  ASSERT_TRUE(first.open(path.c_str(), TextFile::Mode::WriteExclusive));
+  ASSERT_TRUE(first.write("first run\n"));
+  TextFile second;
+  EXPECT_FALSE(second.open(path.c_str(), TextFile::Mode::WriteExclusive));
+  EXPECT_FALSE(second.isOpen());
+#if !defined(_WIN32)
+  pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    TextFile other;
+    _exit(other.open(path.c_str(), TextFile::Mode::WriteExclusive) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process opened it";
+#endif
+  EXPECT_TRUE(first.write("still open\n"));
+  first.close();
+  EXPECT_EQ(ReadWholeFile(path), "first run\r\nstill open\r\n");
+
+  ASSERT_TRUE(second.open(path.c_str(), TextFile::Mode::WriteExclusive));
+  ASSERT_TRUE(second.write("second run\n"));
+  second.close();
+  EXPECT_EQ(ReadWholeFile(path), "second run\r\n");
 }
 
 TEST(DeleteSnapshotFiles, KeepsTheOpenLogAndEverythingElse) {
