@@ -1,0 +1,247 @@
+// A whole HotSync in each mode over a handheld kept as files, with every file operation of the
+// store failing in turn, failing from then on (a full disk), or the host ending right after it
+// (natively): whatever the store answered 0 to is kept, every bookmark the run was to keep is
+// still on one side or the other, the next HotSync brings both sides in step with nothing lost,
+// and one more changes nothing.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <tuple>
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "palm/store_faults.h"
+#include "palm/sync_manager_control.h"
+#include "tests/run/hotsync_rig.h"
+#include "tests/support/file_util.h"
+
+namespace {
+
+// A bookmark as both sides hold it: category, name and URL.
+using Item = std::tuple<std::string, std::string, std::string>;
+// A handheld record's texts 3 to 5.
+using Texts = std::tuple<std::string, std::string, std::string>;
+
+// The desktop's bookmarks; those directly in the Favorites folder are the category "unfiled".
+std::multiset<Item> DesktopItems(const FolderLiteral &favorites) {
+  std::multiset<Item> items;
+  for (const ShortcutLiteral &shortcut : favorites.shortcuts)
+    items.insert({"unfiled", shortcut.name, shortcut.url.value_or("")});
+  for (const FolderLiteral &folder : favorites.folders)
+    for (const ShortcutLiteral &shortcut : folder.shortcuts)
+      items.insert({folder.name, shortcut.name, shortcut.url.value_or("")});
+  return items;
+}
+
+// The bookmarks of the categories the handheld's list names, with their texts.
+std::multimap<Item, Texts> HandheldRecords(const HandheldLiteral &handheld) {
+  std::multimap<Item, Texts> records;
+  for (const CategoryDbLiteral &category : handheld.categories)
+    for (const RecordLiteral &record : category.records)
+      records.insert(
+          {{category.name, record.name, record.url}, {record.text3, record.text4, record.text5}});
+  return records;
+}
+
+std::multiset<Item> HandheldItems(const HandheldLiteral &handheld) {
+  std::multiset<Item> items;
+  for (const auto &[item, texts] : HandheldRecords(handheld))
+    items.insert(item);
+  return items;
+}
+
+std::string Shown(const Item &item) {
+  return std::get<0>(item) + "/" + std::get<1>(item) + " " + std::get<2>(item);
+}
+
+// The baseline after its first HotSync, changed on both sides: on the desktop "Reuters" new and
+// "CNN" deleted in "News", and a new folder "Sport"; on the handheld "Mail" new in "unfiled"
+// with texts of its own, and a new category "Music".
+FolderLiteral ChangedFavorites() {
+  FolderLiteral favorites = BaselineFavorites();
+  favorites.folders[0].shortcuts = {{"BBC", "http://bbc.example/"},
+                                    {"Reuters", "http://reuters.example/"}};
+  favorites.folders.push_back({.name = "Sport", .shortcuts = {{"ESPN", "http://espn.example/"}}});
+  return favorites;
+}
+
+HandheldLiteral ChangedHandheld() {
+  HandheldLiteral handheld = BaselineHandheld();
+  handheld.categories[1].records.push_back({2, "Mail", "http://mail.example/", "3", "4", "5"});
+  handheld.categories.push_back(
+      {"Music", "WebTrayMUSICDB", {{1, "Radio", "http://radio.example/", "r3", "", "r5"}}});
+  return handheld;
+}
+
+struct Sides {
+  FolderLiteral favorites;
+  HandheldLiteral handheld;
+};
+
+Sides SidesOf(const HotSyncRig &rig) {
+  return {rig.Favorites(), rig.Handheld()};
+}
+
+// The snapshot files that the baseline's first HotSync leaves: name and bytes. Made by a rig of
+// its own, while no other rig is there.
+using SnapshotFiles = std::vector<std::pair<std::string, std::string>>;
+
+SnapshotFiles BaselineSnapshot() {
+  SnapshotFiles files;
+  HotSyncRig rig;
+  EXPECT_EQ(SyncBaseline(rig), 0);
+  for (const std::string &name : rig.ConduitFiles())
+    files.push_back({name, ReadWholeFile(rig.conduitFolder() + name)});
+  return files;
+}
+
+// A rig whose sides are the changed baseline, with the baseline's snapshot.
+void Arrange(HotSyncRig &rig, const SnapshotFiles &snapshot) {
+  rig.WriteSides(ChangedFavorites(), ChangedHandheld());
+  for (const auto &[name, bytes] : snapshot)
+    WriteWholeFile(rig.conduitFolder() + name, bytes);
+}
+
+// Runs the HotSync with the store's k-th operation meeting `fault` (0: none); its result, and
+// in *operations the number of store operations it made.
+int32_t SyncWithStoreFault(HotSyncRig &rig, uint32_t syncType, uint32_t k, palm::StoreFault fault,
+                           uint32_t *operations = nullptr) {
+  int32_t result = rig.Sync(syncType, [&] {
+    palm::ResetStoreFaults();
+    if (k != 0)
+      palm::InjectStoreFault(k, fault);
+  });
+  if (operations)
+    *operations = palm::StoreOperationCount();
+  palm::ResetStoreFaults();
+  return result;
+}
+
+// Whatever the failed or stopped run left: every bookmark of the run's own result is on the
+// desktop or in a category the handheld lists.
+void ExpectEveryBookmarkOnOneSide(const Sides &reference, const Sides &left) {
+  std::multiset<Item> desktop = DesktopItems(left.favorites);
+  std::multiset<Item> handheld = HandheldItems(left.handheld);
+  for (const Item &item : DesktopItems(reference.favorites))
+    EXPECT_TRUE(desktop.count(item) || handheld.count(item)) << "lost: " << Shown(item);
+}
+
+// After a HotSync that succeeded: both sides hold the same bookmarks, each once; all that the run
+// was to keep is there, handheld texts included; nothing is there that neither side held.
+void ExpectInStepAndNothingLost(const Sides &reference, const Sides &after) {
+  std::multiset<Item> desktop = DesktopItems(after.favorites);
+  EXPECT_EQ(desktop, HandheldItems(after.handheld));
+  std::multiset<Item> held = DesktopItems(ChangedFavorites());
+  held.merge(HandheldItems(ChangedHandheld()));
+  std::multimap<Item, Texts> records = HandheldRecords(after.handheld);
+  for (const Item &item : desktop) {
+    EXPECT_EQ(desktop.count(item), 1u) << "twice: " << Shown(item);
+    EXPECT_TRUE(held.count(item)) << "from nowhere: " << Shown(item);
+  }
+  for (const auto &[item, texts] : HandheldRecords(reference.handheld)) {
+    EXPECT_TRUE(desktop.count(item)) << "lost: " << Shown(item);
+    auto found = records.find(item);
+    if (found != records.end()) {
+      EXPECT_EQ(found->second, texts) << "texts of " << Shown(item);
+    }
+  }
+}
+
+// The next HotSync in the same mode succeeds and loses nothing, and a synchronize after it finds
+// nothing to do.
+void ExpectRecovery(HotSyncRig &rig, uint32_t syncType, const Sides &reference) {
+  ASSERT_EQ(rig.Sync(syncType), 0) << "the HotSync after the fault";
+  EXPECT_TRUE(palm::SyncProblems().empty());
+  Sides recovered = SidesOf(rig);
+  ExpectInStepAndNothingLost(reference, recovered);
+  ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0) << "the HotSync after that";
+  EXPECT_EQ(rig.Favorites(), recovered.favorites);
+  EXPECT_EQ(rig.Handheld(), recovered.handheld);
+}
+
+struct Mode {
+  const char *name;
+  uint32_t syncType;
+};
+
+const Mode kModes[] = {
+    {"synchronize", kSyncTypeSynchronize},
+    {"handheld overwrites desktop", kSyncTypeHandheldOverwritesDesktop},
+    {"desktop overwrites handheld", kSyncTypeDesktopOverwritesHandheld},
+};
+
+// The run without faults: its result, and the number of store operations it makes.
+Sides ReferenceRun(uint32_t syncType, const SnapshotFiles &snapshot, uint32_t *operations) {
+  HotSyncRig rig(HandheldStore::Files);
+  Arrange(rig, snapshot);
+  EXPECT_EQ(SyncWithStoreFault(rig, syncType, 0, palm::StoreFault::Fail, operations), 0);
+  EXPECT_TRUE(palm::SyncProblems().empty());
+  return SidesOf(rig);
+}
+
+TEST(StoreFailure, EveryFailingStoreOperationLosesNothing) {
+  const SnapshotFiles snapshot = BaselineSnapshot();
+  for (const Mode &mode : kModes) {
+    uint32_t operations = 0;
+    const Sides reference = ReferenceRun(mode.syncType, snapshot, &operations);
+    ExpectInStepAndNothingLost(reference, reference);
+    if (mode.syncType != kSyncTypeHandheldOverwritesDesktop) {
+      EXPECT_GT(operations, 10u) << mode.name;
+    }
+    for (palm::StoreFault fault : {palm::StoreFault::Fail, palm::StoreFault::FailOnward}) {
+      for (uint32_t k = 1; k <= operations; ++k) {
+        SCOPED_TRACE(std::string(mode.name) + ", store operation " + std::to_string(k) + " of " +
+                     std::to_string(operations) +
+                     (fault == palm::StoreFault::Fail ? " fails" : " and all after it fail"));
+        HotSyncRig rig(HandheldStore::Files);
+        Arrange(rig, snapshot);
+        int32_t result = SyncWithStoreFault(rig, mode.syncType, k, fault);
+        std::vector<std::string> problems = palm::SyncProblems();
+        Sides left = SidesOf(rig);
+        ExpectEveryBookmarkOnOneSide(reference, left);
+        // A run that says it did everything did.
+        if (result == 0 && problems.empty()) {
+          EXPECT_EQ(left.favorites, reference.favorites);
+          EXPECT_EQ(HandheldRecords(left.handheld), HandheldRecords(reference.handheld));
+        }
+        ExpectRecovery(rig, mode.syncType, reference);
+      }
+    }
+  }
+}
+
+#if !defined(_WIN32)
+// The host killed right after each store operation: the HotSync runs in a child process that
+// the store ends there; the next HotSync finds what the files hold.
+TEST(StoreFailure, AHostEndedAfterAnyStoreOperationLosesNothing) {
+  const SnapshotFiles snapshot = BaselineSnapshot();
+  for (const Mode &mode : kModes) {
+    uint32_t operations = 0;
+    const Sides reference = ReferenceRun(mode.syncType, snapshot, &operations);
+    for (uint32_t k = 1; k <= operations; ++k) {
+      SCOPED_TRACE(std::string(mode.name) + ", ended after store operation " + std::to_string(k) +
+                   " of " + std::to_string(operations));
+      HotSyncRig rig(HandheldStore::Files);
+      Arrange(rig, snapshot);
+      pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        SyncWithStoreFault(rig, mode.syncType, k, palm::StoreFault::Stop);
+        _exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), palm::kStoppedExitCode) << "stopped before its end";
+      ExpectEveryBookmarkOnOneSide(reference, SidesOf(rig));
+      ExpectRecovery(rig, mode.syncType, reference);
+    }
+  }
+}
+#endif
+
+} // namespace
