@@ -19,8 +19,9 @@ public:
   static constexpr size_t kLineSize = 256;
   static constexpr const char *kFileName = kConduitLogFileName;
 
-  // Creates or truncates pathName + "log.txt", shared with no other opener. A log that cannot
-  // be opened never stops a run: its lines are lost.
+  // Creates or truncates pathName + "log.txt", shared with no other opener: a second run in
+  // the same folder finds it open, cannot open it and leaves it as it is, natively as on
+  // Windows. A log that cannot be opened never stops a run: its lines are lost.
   bool open(const char *pathName);
   void close();
 

@@ -19,7 +19,6 @@
 #include "conduit/run/conduit_log.h"
 #include "conduit/state/bookmark_tree.h"
 #include "conduit/state/snapshot.h"
-#include "conduit/state/text_file.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/shell_folders.h"
@@ -109,26 +108,24 @@ int32_t FindFavoritesFolder() {
   return 0;
 }
 
-// The last synchronised state, or a fresh tree when there is no snapshot.
-std::unique_ptr<BookmarkTree> LoadSnapshot(const SyncProperties &properties,
-                                           const std::string &snapshotPath) {
-  TextFile snapshot;
-  if (!snapshot.open(snapshotPath.c_str(), TextFile::Mode::Read))
+// The last synchronised state, or a fresh tree when there is no whole snapshot.
+std::unique_ptr<BookmarkTree> LoadSnapshotOrFreshTree(const SyncProperties &properties,
+                                                      const std::string &snapshotPath) {
+  std::unique_ptr<BookmarkTree> tree = LoadSnapshot(snapshotPath, properties.pathName);
+  if (tree == nullptr)
     return std::make_unique<BookmarkTree>(kFreshTreeName);
-  return std::make_unique<BookmarkTree>(snapshot, properties.pathName);
+  return tree;
 }
 
 // Writes the tree as the new snapshot. A snapshot that cannot be written is reported and does
-// not change the run's result. What was written of it is deleted: a snapshot cut short can hold
-// a bookmark's record id without its name, which the next HotSync would take for a bookmark
-// deleted on the desktop, while no snapshot makes it start afresh.
+// not change the run's result. The save leaves nothing of a snapshot it could not finish; what
+// it could not delete goes with the snapshot files here: a part of a snapshot would make the
+// next HotSync take what it lacks for deletions, while no snapshot makes it start afresh.
 void SaveSnapshot(BookmarkTree &tree, const SyncProperties &properties,
                   const std::string &snapshotPath) {
   bool saved = false;
   try {
-    TextFile snapshot;
-    saved = snapshot.open(snapshotPath.c_str(), TextFile::Mode::Write) &&
-            tree.save(snapshot, properties.pathName) == 0;
+    saved = tree.save(snapshotPath, properties.pathName) == 0;
   } catch (const std::bad_alloc &) {
     saved = false;
   }
@@ -142,7 +139,7 @@ void SaveSnapshot(BookmarkTree &tree, const SyncProperties &properties,
 // step's code, its HotSync log message added. Memory that runs out ends it as a failure.
 int32_t RunFlow(const Flow &flow, SyncProperties &properties, const std::string &snapshotPath) {
   std::unique_ptr<BookmarkTree> tree = flow.loadSnapshot
-                                           ? LoadSnapshot(properties, snapshotPath)
+                                           ? LoadSnapshotOrFreshTree(properties, snapshotPath)
                                            : std::make_unique<BookmarkTree>(kFreshTreeName);
   DeleteSnapshotFiles(properties.pathName);
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "conduit/state/sync_status.h"
@@ -52,12 +53,14 @@ class Category : public BookmarkList {
 public:
   Category(const char *name, const char *dbName);
   // Loads a category from the snapshot: its two lines from the main file, its bookmarks from
-  // its own file in pathName. Status MissingOnPC | MissingOnPalm.
-  Category(TextFile &mainFile, const char *pathName);
+  // its own file in pathName. Status MissingOnPC | MissingOnPalm. Clears whole when the
+  // category file is missing, cut short or holds fewer bookmarks than its count says.
+  Category(TextFile &mainFile, const char *pathName, bool &whole);
 
-  // Writes the category's two lines to the main file and its bookmarks file, sorting the
-  // bookmarks by name first and writing those with no bit of kBookmarkDroppedMask; 0 or -1.
-  int save(TextFile &mainFile, const char *pathName);
+  // Writes the category's two lines to the main file and its bookmarks to its own file,
+  // sorting the bookmarks by name first and writing those with no bit of
+  // kBookmarkDroppedMask; 0 or -1.
+  int save(TextFile &mainFile, TextFile &categoryFile);
 
   uint16_t status = 0;
 };
@@ -121,14 +124,19 @@ class BookmarkTree : public CategoryList {
 public:
   // A tree with the given name (nullptr: none), no categories, listRecordId 0.
   explicit BookmarkTree(const char *name);
-  // Loads the last synchronised state from the open main snapshot file; never fails.
-  BookmarkTree(TextFile &mainFile, const char *pathName);
+  // Loads the snapshot from the open main file and the category files in pathName; never
+  // fails: lines missing from a damaged file give empty texts and zero numbers. Clears whole
+  // when a file of the snapshot is missing or cut short, or when two categories share one file:
+  // the tree is then not the last synchronised state (LoadSnapshot).
+  BookmarkTree(TextFile &mainFile, const char *pathName, bool &whole);
 
-  // Writes the snapshot: the main file and one file per category; 0 or -1. Only categories
-  // with no bit of kCategoryDroppedMask are written, and of those not one whose name or dbName
-  // holds a line break (it could not be read back); a line break in the tree's name is written
-  // as a blank.
-  int save(TextFile &mainFile, const char *pathName);
+  // Writes the snapshot, whole or not at all: the main file mainFilePath and one file per
+  // category in pathName, each beside its final name first; 0, or -1 with none of them left.
+  // Only categories with no bit of kCategoryDroppedMask are written, and of those not one
+  // whose name or dbName holds a line break (it could not be read back) nor one whose file
+  // another category written before it already takes; a line break in the tree's name is
+  // written as a blank.
+  int save(const std::string &mainFilePath, const char *pathName);
 
   uint32_t listRecordId = 0; // the handheld's category list record; 0 = not yet known
 };

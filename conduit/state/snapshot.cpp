@@ -1,16 +1,20 @@
 // The snapshot files: loading a BookmarkTree from the main file and one file per category,
-// saving it back, and deleting the files. Names are stored as they are, bookmark texts in
-// letter-hex, numbers as signed decimals of their 32-bit values.
+// saving it back whole or not at all, and deleting the files. Names are stored as they are,
+// bookmark texts in letter-hex, numbers as signed decimals of their 32-bit values.
 #include "conduit/state/snapshot.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "conduit/state/bookmark_tree.h"
 #include "conduit/state/text_file.h"
 #include "platform/device_names.h"
 #include "platform/directory.h"
 #include "platform/files.h"
+#include "platform/fold_case.h"
 
 namespace {
 
@@ -111,7 +115,119 @@ void AppendEscapedByte(std::string &out, unsigned char c) {
   out += escape;
 }
 
+// A path as Windows compares file names: the letters a to z taken for A to Z.
+std::string FoldedPath(std::string path) {
+  for (char &c : path)
+    c = FoldCase(c);
+  return path;
+}
+
+// Where a snapshot file is written before it moves to finalPath: beside it, ending in ".txt",
+// so that one left by a run that was stopped goes with the snapshot files at the next deletion,
+// and holding a '%' that begins no escape, so that it is never a category file.
+std::string TemporaryPath(const std::string &finalPath) {
+  return finalPath + "%new.txt";
+}
+
+// The categories that the snapshot lists, in list order, with their files. Windows takes two
+// names that differ only in letter case for one file, so a category whose file another one
+// listed before it already takes is left out, on every build alike: the next HotSync meets it
+// as new on both sides and matches it again by its name, where sharing the file would give it
+// the other category's bookmarks.
+std::vector<std::pair<Category *, std::string>>
+CategoriesWritten(BookmarkTree &tree, const std::string &mainFilePath, const char *pathName) {
+  std::vector<std::pair<Category *, std::string>> written;
+  std::set<std::string> taken;
+  for (const auto &category : tree.categories) {
+    if (!IsCategoryWritten(*category))
+      continue;
+    std::string path = CategoryFilePath(pathName, category->dbName(), mainFilePath);
+    if (taken.insert(FoldedPath(path)).second)
+      written.emplace_back(category.get(), std::move(path));
+  }
+  return written;
+}
+
+// The files of a snapshot being saved. Each is written under its temporary name and made
+// durable; only once all of them are, the category files move into place and the main file
+// last, so that a loader finds either no main file or the whole snapshot. A writer that goes
+// before its files are in place, because a step failed, deletes every file it wrote: a failed
+// save leaves nothing.
+class SnapshotWriter {
+public:
+  explicit SnapshotWriter(const char *folder) : folder_(folder) {}
+  SnapshotWriter(const SnapshotWriter &) = delete;
+  SnapshotWriter &operator=(const SnapshotWriter &) = delete;
+  ~SnapshotWriter() {
+    if (!placed_)
+      discard();
+  }
+
+  // Creates or truncates the temporary file of finalPath and opens it for writing. The first
+  // file created is the main file.
+  bool create(TextFile &file, const std::string &finalPath) {
+    files_.push_back({finalPath, TemporaryPath(finalPath), false});
+    return file.open(files_.back().temporaryPath.c_str(), TextFile::Mode::Write);
+  }
+
+  // Makes the file durable and closes it.
+  static bool finish(TextFile &file) {
+    bool committed = file.commit();
+    file.close();
+    return committed;
+  }
+
+  // Moves every file created to its final path, the main file last, once the folder keeps the
+  // category files. A main file already in place belongs to another snapshot, which would list
+  // the new category files as its own: the save fails before anything moves.
+  bool place() {
+    if (files_.empty() || PathExists(files_[0].finalPath.c_str()))
+      return false;
+    for (size_t i = 1; i < files_.size(); ++i) {
+      if (!move(files_[i]))
+        return false;
+    }
+    if (!CommitFolder(folder_) || !move(files_[0]) || !CommitFolder(folder_))
+      return false;
+    placed_ = true;
+    return true;
+  }
+
+private:
+  struct File {
+    std::string finalPath;
+    std::string temporaryPath;
+    bool moved;
+  };
+
+  static bool move(File &file) {
+    file.moved = MoveTextFile(file.temporaryPath.c_str(), file.finalPath.c_str());
+    return file.moved;
+  }
+
+  // The main file goes first, so that what is left while the others go is no snapshot.
+  void discard() {
+    for (const File &file : files_)
+      DeleteTextFile(file.moved ? file.finalPath.c_str() : file.temporaryPath.c_str());
+  }
+
+  const char *folder_;
+  std::vector<File> files_;
+  bool placed_ = false;
+};
+
 } // namespace
+
+std::unique_ptr<BookmarkTree> LoadSnapshot(const std::string &mainFilePath, const char *pathName) {
+  TextFile mainFile;
+  if (!mainFile.open(mainFilePath.c_str(), TextFile::Mode::Read))
+    return nullptr;
+  bool whole = true;
+  auto tree = std::make_unique<BookmarkTree>(mainFile, pathName, whole);
+  if (!whole)
+    return nullptr;
+  return tree;
+}
 
 bool EncodeHexLetters(TextFile &file, const char *text) {
   std::string letters;
@@ -146,9 +262,10 @@ std::string CategoryFilePath(const char *pathName, const char *dbName,
   // Windows file names ignore case, so "WEBTRAY" would still be the main file "WebTray.txt".
   bool reserved =
       NamesDeviceOrLog(name) || CompareIgnoringAsciiCase(plain.c_str(), mainFilePath.c_str()) == 0;
+  // A name that holds a '%' is escaped too: else it could be another name's escaped form.
   bool escape = reserved;
   for (unsigned char c : name)
-    escape = escape || IsUnsafeFileNameByte(c);
+    escape = escape || IsUnsafeFileNameByte(c) || c == '%';
   if (!escape)
     return plain;
 
@@ -167,52 +284,64 @@ void DeleteSnapshotFiles(const char *pathName) {
     // The log is open during the run; Windows would refuse to delete it, Linux must not.
     if (entry.isDirectory || CompareIgnoringAsciiCase(entry.name.c_str(), kConduitLogFileName) == 0)
       continue;
-    DeleteFilePath(entry.path.c_str());
+    DeleteTextFile(entry.path.c_str());
   }
 }
 
-BookmarkTree::BookmarkTree(TextFile &mainFile, const char *pathName) {
+BookmarkTree::BookmarkTree(TextFile &mainFile, const char *pathName, bool &whole) {
   setName(ReadLine(mainFile).c_str());
   listRecordId = ReadNumber(mainFile);
   int32_t count = ReadCount(mainFile);
+  std::set<std::string> taken;
   // A damaged count never outruns the file: the list ends with the file's last line.
-  for (int32_t i = 0; i < count && !mainFile.atEnd(); ++i)
-    categories.push_back(std::make_unique<Category>(mainFile, pathName));
+  for (int32_t i = 0; i < count && !mainFile.atEnd(); ++i) {
+    categories.push_back(std::make_unique<Category>(mainFile, pathName, whole));
+    std::string path = CategoryFilePath(pathName, categories.back()->dbName(), mainFile.path());
+    if (!taken.insert(FoldedPath(path)).second)
+      whole = false;
+  }
+  if (mainFile.cut() || categories.size() < static_cast<size_t>(count))
+    whole = false;
 }
 
-int BookmarkTree::save(TextFile &mainFile, const char *pathName) {
-  size_t count = 0;
-  for (const auto &category : categories)
-    count += IsCategoryWritten(*category);
-  if (!WriteNameLine(mainFile, name()) || !WriteNumber(mainFile, listRecordId) ||
-      !WriteCount(mainFile, count))
+int BookmarkTree::save(const std::string &mainFilePath, const char *pathName) {
+  std::vector<std::pair<Category *, std::string>> written =
+      CategoriesWritten(*this, mainFilePath, pathName);
+  SnapshotWriter writer(pathName);
+  TextFile mainFile;
+  if (!writer.create(mainFile, mainFilePath) || !WriteNameLine(mainFile, name()) ||
+      !WriteNumber(mainFile, listRecordId) || !WriteCount(mainFile, written.size()))
     return -1;
-  for (const auto &category : categories) {
-    if (IsCategoryWritten(*category) && category->save(mainFile, pathName) != 0)
+  for (const auto &[category, path] : written) {
+    TextFile categoryFile;
+    if (!writer.create(categoryFile, path) || category->save(mainFile, categoryFile) != 0 ||
+        !SnapshotWriter::finish(categoryFile))
       return -1;
   }
+  if (!SnapshotWriter::finish(mainFile) || !writer.place())
+    return -1;
   return 0;
 }
 
-Category::Category(TextFile &mainFile, const char *pathName) {
+Category::Category(TextFile &mainFile, const char *pathName, bool &whole) {
   status = MissingOnPC | MissingOnPalm;
   setName(ReadLine(mainFile).c_str());
   setDbName(ReadLine(mainFile).c_str());
   TextFile categoryFile;
   if (!categoryFile.open(CategoryFilePath(pathName, dbName(), mainFile.path()).c_str(),
-                         TextFile::Mode::Read))
+                         TextFile::Mode::Read)) {
+    whole = false;
     return;
+  }
   int32_t count = ReadCount(categoryFile);
   for (int32_t i = 0; i < count && !categoryFile.atEnd(); ++i)
     bookmarks.push_back(std::make_unique<Bookmark>(categoryFile));
+  if (categoryFile.cut() || bookmarks.size() < static_cast<size_t>(count))
+    whole = false;
 }
 
-int Category::save(TextFile &mainFile, const char *pathName) {
+int Category::save(TextFile &mainFile, TextFile &categoryFile) {
   if (!WriteNameLine(mainFile, name()) || !WriteNameLine(mainFile, dbName()))
-    return -1;
-  TextFile categoryFile;
-  if (!categoryFile.open(CategoryFilePath(pathName, dbName(), mainFile.path()).c_str(),
-                         TextFile::Mode::Write))
     return -1;
   size_t count = 0;
   for (const auto &bookmark : bookmarks)

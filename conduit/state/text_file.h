@@ -1,5 +1,6 @@
 // A text file as the conduit writes and reads its own files ("log.txt", the snapshot): every
-// "\n" written becomes CRLF on every platform, and a reader accepts CRLF and LF.
+// "\n" written becomes CRLF on every platform, and a reader accepts CRLF and LF. Also the moves
+// and deletions of those files, and a switch for tests that fails or stops them.
 #pragma once
 
 #include <cstdio>
@@ -14,7 +15,9 @@ public:
   enum class Mode {
     Read,           // an existing file
     Write,          // created or truncated
-    WriteExclusive, // created or truncated, shared with no other opener (Windows)
+    WriteExclusive, // created or truncated, shared with no other opener: one that finds it open
+                    // is refused and leaves it as it is (on POSIX an exclusive lock, held until
+                    // the file is closed, stands for the Windows share mode)
   };
 
   TextFile() = default;
@@ -31,13 +34,36 @@ public:
 
   // Writes text, each "\n" as CR LF. False on a write error or when the file is closed.
   bool write(const char *text);
+  // Makes what was written durable: on the disk, not only in the system's buffers. False when
+  // it cannot be, or when an earlier write failed.
+  bool commit();
   // Reads one line without its line end. False at the end of the file (line is then empty).
   bool readLine(std::string &line);
   // True when no byte is left to read (or the file is closed).
   bool atEnd();
+  // True once a read found the file cut short: no line left, or a last line without its end.
+  bool cut() const { return cut_; }
 
 private:
   std::FILE *file_ = nullptr;
   std::string path_;
   bool failed_ = false;
+  bool cut_ = false;
 };
+
+// Moves the file at from to to, which must not exist; false when it cannot be moved.
+bool MoveTextFile(const char *from, const char *to);
+// Deletes the file at path; false when it is missing or cannot be deleted.
+bool DeleteTextFile(const char *path);
+// Makes the names of folder (ending in a separator) durable, so that files moved into it stay
+// moved and in the order they were moved; Windows keeps them so without being asked. False
+// when it cannot be done.
+bool CommitFolder(const char *folder);
+
+// For tests, a switch over the operations that change the conduit's own files: opening one
+// for writing, a write, a commit, a move, a deletion and a folder commit, counted from 1 once
+// the switch is set. The k-th fails without changing anything; with stop, so does every later
+// one, as if the process had been killed before it. k 0 fails none.
+void SetTextFileFault(long k, bool stop);
+// The operations counted since the switch was last set.
+long CountedTextFileOperations();

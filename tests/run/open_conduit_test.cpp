@@ -410,7 +410,14 @@ TEST(OpenConduit, ReadsPathNameOnlyWithinItsField) {
 
   EXPECT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
   EXPECT_TRUE(FileExists(pathName + "log.txt"));
+#if defined(_WIN32)
+  // Windows moves no file whose path is longer than MAX_PATH, so the snapshot, written beside
+  // its place, cannot be put there; the run says so.
+  EXPECT_EQ(rig.log,
+            (std::vector{kStart, Entry("Unable to write synchronization data on disk", 22), kEnd}));
+#else
   EXPECT_TRUE(FileExists(pathName + "WebTray.txt"));
+#endif
 }
 
 #if !defined(_WIN32)

@@ -1,6 +1,7 @@
 // The snapshot files: letter-hex texts, which items are written and in what order, the
-// forgiving loader, category file names that stay in the conduit folder, the deletion of the
-// snapshot files, and the exact bytes of a saved tree.
+// forgiving loader and the whole snapshot it requires, saves stopped at every step, category
+// file names that stay in the conduit folder and that no two categories share, the deletion of
+// the snapshot files, the log's exclusive open, and the exact bytes of a saved tree.
 #include "conduit/state/snapshot.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,11 @@
 #include "conduit/state/bookmark_tree.h"
 #include "conduit/state/text_file.h"
 #include "platform/path.h"
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 #include "tests/support/file_util.h"
 #include "tests/support/temp_dir.h"
 
@@ -42,16 +48,20 @@ Bookmark &AddBookmark(Category &category, const char *name, const char *url,
 }
 
 int SaveTree(BookmarkTree &tree, const std::string &pathName) {
-  TextFile mainFile;
-  if (!mainFile.open((pathName + kMainFileName).c_str(), TextFile::Mode::Write))
-    return -2;
-  return tree.save(mainFile, pathName.c_str());
+  return tree.save(pathName + kMainFileName, pathName.c_str());
 }
 
-std::unique_ptr<BookmarkTree> LoadTree(const std::string &pathName) {
+// The tree as the forgiving loader reads it, whole or not; whole says which.
+std::unique_ptr<BookmarkTree> LoadTree(const std::string &pathName, bool *whole = nullptr) {
   TextFile mainFile;
   EXPECT_TRUE(mainFile.open((pathName + kMainFileName).c_str(), TextFile::Mode::Read));
-  return std::make_unique<BookmarkTree>(mainFile, pathName.c_str());
+  bool loadedWhole = true;
+  auto tree = std::make_unique<BookmarkTree>(mainFile, pathName.c_str(), loadedWhole);
+  if (whole != nullptr)
+    *whole = loadedWhole;
+  else
+    EXPECT_TRUE(loadedWhole);
+  return tree;
 }
 
 // The names of the files directly in folder, and of anything in a subfolder with its path.
@@ -68,6 +78,30 @@ std::string Names(const Category &category) {
   for (const auto &bookmark : category.bookmarks)
     names += std::string(bookmark->name()) + ",";
   return names;
+}
+
+// The tree as text: its name and list record id, then each category with its bookmarks and
+// every field of theirs.
+std::string Dump(const BookmarkTree &tree) {
+  auto text = [](const char *t) { return std::string(t ? t : "(absent)"); };
+  std::string dump = text(tree.name()) + " " + std::to_string(tree.listRecordId) + "\n";
+  for (const auto &category : tree.categories) {
+    dump += " " + text(category->name()) + "/" + text(category->dbName()) + "\n";
+    for (const auto &b : category->bookmarks)
+      dump += "  " + std::to_string(b->recordId) + " " + text(b->name()) + " " + text(b->url()) +
+              " " + text(b->text3()) + " " + text(b->text4()) + " " + text(b->text5()) + "\n";
+  }
+  return dump;
+}
+
+// A small snapshot: two categories, one of them empty, and one left out.
+void FillSmallTree(BookmarkTree &tree) {
+  tree.listRecordId = 2;
+  Category &news = AddCategory(tree, "News", "WebTrayNEWSSDB");
+  AddBookmark(news, "CNN", "http://cnn/", SeenOnPC | SeenOnPalm, 2);
+  AddBookmark(news, "BBC", "http://bbc/", SeenOnPC | SeenOnPalm, 1, "t3", "t4", "t5");
+  AddCategory(tree, "Empty", "WebTrayEMPTYDB");
+  AddCategory(tree, "Excluded", "Excluded", NotSynchronized | NewOnPC);
 }
 
 // A folder "conduit" inside root, so that a test can see files that land beside it; its path
@@ -229,6 +263,9 @@ TEST(Snapshot, SavedBytesMatchTheGoldenFiles) {
     EXPECT_EQ(ReadWholeFile(dir / file), ReadWholeFile(golden + file)) << file;
 }
 
+// The loader reads whatever a damaged snapshot holds without reading outside it, and says
+// whether the snapshot was whole: a file missing or cut short, or counts larger than the
+// files, make it a part.
 TEST(Snapshot, ForgivingLoaderReadsDamagedFiles) {
   struct Case {
     const char *label;
@@ -237,37 +274,66 @@ TEST(Snapshot, ForgivingLoaderReadsDamagedFiles) {
     std::string name;
     uint32_t listRecordId;
     std::vector<std::string> categories; // "name/dbName:bookmark names"
+    bool whole;
   };
   const std::vector<Case> cases = {
-      {"no categories", "Root\r\n42\r\n0\r\n", {}, "Root", 42, {}},
-      {"empty file", "", {}, "", 0, {}},
+      {"no categories", "Root\r\n42\r\n0\r\n", {}, "Root", 42, {}, true},
+      {"empty file", "", {}, "", 0, {}, false},
       {"LF line ends and blanks before numbers",
        "R\n \t-2147483647xyz\n+1\nA\nd\n",
-       {{"d.txt", "1\n  9\nGB\n"}},
+       {{"d.txt", "1\n  9\nGB\n\n\n\n\n"}},
        "R",
        0x80000001,
-       {"A/d:a"}},
-      {"numbers that are not", "R\r\nabc\r\n-3\r\nA\r\nd\r\n", {}, "R", 0, {}},
+       {"A/d:a"},
+       true},
+      {"numbers that are not", "R\r\nabc\r\n-3\r\nA\r\nd\r\n", {}, "R", 0, {}, true},
       {"count larger than the file",
        "R\r\n1\r\n2000000000\r\nA\r\nd\r\nB\r\n",
        {{"d.txt", "999999\r\n5\r\nGB\r\n"}},
        "R",
        1,
-       {"A/d:a", "B/:"}},
-      {"category file missing", "R\r\n1\r\n1\r\nA\r\nnone\r\n", {}, "R", 1, {"A/none:"}},
+       {"A/d:a", "B/:"},
+       false},
+      {"category file missing", "R\r\n1\r\n1\r\nA\r\nnone\r\n", {}, "R", 1, {"A/none:"}, false},
+      {"category file empty",
+       "R\r\n1\r\n1\r\nA\r\nd\r\n",
+       {{"d.txt", ""}},
+       "R",
+       1,
+       {"A/d:"},
+       false},
       {"bookmark lines missing",
        "R\r\n1\r\n1\r\nA\r\nd\r\n",
        {{"d.txt", "2\r\n5\r\n"}},
        "R",
        1,
-       {"A/d:"}},
+       {"A/d:"},
+       false},
+      {"last line without its end",
+       "R\r\n1\r\n1\r\nA\r\nd",
+       {{"d.txt", "0\r\n"}},
+       "R",
+       1,
+       {"A/d:"},
+       false},
+      {"two categories of one file",
+       "R\r\n1\r\n2\r\nA\r\nnews\r\nB\r\nNEWS\r\n",
+       {{"news.txt", "0\r\n"}, {"NEWS.txt", "0\r\n"}},
+       "R",
+       1,
+       {"A/news:", "B/NEWS:"},
+       false},
   };
   for (const Case &c : cases) {
     TempDir dir;
     WriteWholeFile(dir / kMainFileName, c.mainFile);
     for (const auto &[file, bytes] : c.categoryFiles)
       WriteWholeFile(dir / file, bytes);
-    auto tree = LoadTree(dir.withSeparator());
+    bool whole = false;
+    auto tree = LoadTree(dir.withSeparator(), &whole);
+    EXPECT_EQ(whole, c.whole) << c.label;
+    EXPECT_EQ(LoadSnapshot(dir / kMainFileName, dir.withSeparator().c_str()) != nullptr, c.whole)
+        << c.label;
     EXPECT_STREQ(tree->name(), c.name.c_str()) << c.label;
     EXPECT_EQ(tree->listRecordId, c.listRecordId) << c.label;
     std::vector<std::string> categories;
@@ -287,7 +353,9 @@ TEST(Snapshot, BookmarkLinesMissingGiveEmptyTexts) {
   TempDir dir;
   WriteWholeFile(dir / kMainFileName, "R\r\n1\r\n1\r\nA\r\nd\r\n");
   WriteWholeFile(dir / "d.txt", "1\r\n-1\r\nGB\r\nGC");
-  auto tree = LoadTree(dir.withSeparator());
+  bool whole = true;
+  auto tree = LoadTree(dir.withSeparator(), &whole);
+  EXPECT_FALSE(whole);
   ASSERT_EQ(tree->categories.size(), 1u);
   ASSERT_EQ(tree->categories[0]->bookmarks.size(), 1u);
   const Bookmark &bookmark = *tree->categories[0]->bookmarks[0];
@@ -300,17 +368,21 @@ TEST(Snapshot, BookmarkLinesMissingGiveEmptyTexts) {
   }
 }
 
-TEST(Snapshot, SaveFailuresReturnMinusOne) {
-  TempDir dir;
+TEST(Snapshot, SaveFailuresReturnMinusOneAndLeaveNothing) {
+  TempDir root;
+  std::string pathName = MakeConduitFolder(root);
   BookmarkTree tree("R");
-  AddCategory(tree, "A", "d");
-  // A category file that cannot be created.
-  TextFile mainFile;
-  ASSERT_TRUE(mainFile.open((dir / kMainFileName).c_str(), TextFile::Mode::Write));
-  EXPECT_EQ(tree.save(mainFile, (dir / "no such folder/").c_str()), -1);
-  // A main file that cannot be written.
-  TextFile closed;
-  EXPECT_EQ(tree.save(closed, dir.withSeparator().c_str()), -1);
+  AddBookmark(AddCategory(tree, "A", "d"), "a", "u");
+  // Category files that cannot be created.
+  EXPECT_EQ(tree.save(pathName + kMainFileName, (root / "no such folder/").c_str()), -1);
+  // A main file that cannot be created.
+  EXPECT_EQ(tree.save(root / "no such folder" + kPathSeparator + kMainFileName, pathName.c_str()),
+            -1);
+  // A main file in the way: another snapshot's, which must not list the new category files.
+  fs::create_directory(pathName + kMainFileName);
+  EXPECT_EQ(tree.save(pathName + kMainFileName, pathName.c_str()), -1);
+  EXPECT_EQ(FilesBelow(root.path()),
+            (std::vector<std::string>{"conduit", std::string("conduit/") + kMainFileName}));
 }
 
 TEST(Snapshot, NamesWithLineBreaksKeepTheOtherCategories) {
@@ -337,7 +409,11 @@ TEST(CategoryFiles, HostileDatabaseNamesStayInTheFolder) {
   };
   const Case cases[] = {
       {"WebTrayAAAAADB", "WebTrayAAAAADB.txt"}, // ordinary names as they are
-      {"100%", "100%.txt"},
+      {"100%", "100%25.txt"},                   // every % begins an escape
+      {"%57ebTray", "%2557ebTray.txt"},         // once the file of "WebTray"
+      {"%43ON", "%2543ON.txt"},                 // once the file of "CON"
+      {"a*b", "a%2Ab.txt"},
+      {"a%2Ab", "a%252Ab.txt"}, // once the file of "a*b"
       {"..", "...txt"},
       {"", ".txt"},
       {"COM0", "%43OM0.txt"},
@@ -387,6 +463,141 @@ TEST(CategoryFiles, HostileDatabaseNamesStayInTheFolder) {
     EXPECT_STREQ(loaded->categories[i]->dbName(), cases[i].dbName);
     EXPECT_EQ(Names(*loaded->categories[i]), "b,") << cases[i].dbName;
   }
+}
+
+// A save stopped after any of its steps (killed, power lost) leaves no snapshot or the whole
+// one, never a part; what it leaves goes at the next deletion of the snapshot files. A step that
+// fails makes the save fail and leaves nothing.
+TEST(Snapshot, SaveStoppedAtAnyStepLeavesNoSnapshotOrTheWholeOne) {
+  std::string whole;
+  long steps = 0;
+  {
+    TempDir dir;
+    BookmarkTree tree("Web Tray");
+    FillSmallTree(tree);
+    SetTextFileFault(0, false);
+    ASSERT_EQ(SaveTree(tree, dir.withSeparator()), 0);
+    steps = CountedTextFileOperations();
+    auto loaded = LoadSnapshot(dir / kMainFileName, dir.withSeparator().c_str());
+    ASSERT_NE(loaded, nullptr);
+    whole = Dump(*loaded);
+  }
+  ASSERT_GT(steps, 10);
+  for (bool stop : {false, true}) {
+    for (long k = 1; k <= steps; ++k) {
+      SCOPED_TRACE((stop ? "stopped at step " : "failed at step ") + std::to_string(k));
+      TempDir dir;
+      BookmarkTree tree("Web Tray");
+      FillSmallTree(tree);
+      SetTextFileFault(k, stop);
+      int result = SaveTree(tree, dir.withSeparator());
+      SetTextFileFault(0, false);
+      auto loaded = LoadSnapshot(dir / kMainFileName, dir.withSeparator().c_str());
+      EXPECT_EQ(result, -1);
+      if (!stop) {
+        EXPECT_EQ(loaded, nullptr);
+        EXPECT_TRUE(FilesBelow(dir.path()).empty());
+      }
+      if (loaded != nullptr) {
+        EXPECT_EQ(Dump(*loaded), whole);
+      }
+      DeleteSnapshotFiles(dir.withSeparator().c_str());
+      EXPECT_TRUE(FilesBelow(dir.path()).empty());
+    }
+  }
+}
+
+// A snapshot with any of its files cut at any byte is no snapshot.
+TEST(Snapshot, SnapshotWithACutFileIsNone) {
+  TempDir dir;
+  BookmarkTree tree("Web Tray");
+  FillSmallTree(tree);
+  ASSERT_EQ(SaveTree(tree, dir.withSeparator()), 0);
+  const std::vector<std::string> files = FilesBelow(dir.path());
+  ASSERT_EQ(files.size(), 3u);
+  for (const std::string &file : files) {
+    const std::string bytes = ReadWholeFile(dir / file);
+    for (size_t length = 0; length < bytes.size(); ++length) {
+      WriteWholeFile(dir / file, bytes.substr(0, length));
+      EXPECT_EQ(LoadSnapshot(dir / kMainFileName, dir.withSeparator().c_str()), nullptr)
+          << file << " cut to " << length << " bytes";
+    }
+    std::filesystem::remove(dir / file);
+    EXPECT_EQ(LoadSnapshot(dir / kMainFileName, dir.withSeparator().c_str()), nullptr)
+        << file << " missing";
+    WriteWholeFile(dir / file, bytes);
+  }
+  EXPECT_NE(LoadSnapshot(dir / kMainFileName, dir.withSeparator().c_str()), nullptr);
+}
+
+// Windows takes names that differ only in letter case for one file: of two categories whose
+// files would be one there, the one written second is left out of the snapshot on every build,
+// and the first keeps its own bookmarks.
+TEST(CategoryFiles, NamesThatDifferOnlyInCaseShareNoFile) {
+  struct Pair {
+    const char *first;
+    const char *second;
+    bool oneFileOnWindows;
+  };
+  const Pair pairs[] = {
+      {"news", "NEWS", true},
+      {"WebTrayABCDEDB", "WEBTRAYABCDEDB", true},
+      {"a*b", "A*b", true},
+      {"con", "CON", false}, // escaped apart
+  };
+  for (const Pair &pair : pairs) {
+    SCOPED_TRACE(std::string(pair.first) + " and " + pair.second);
+    TempDir dir;
+    const std::string pathName = dir.withSeparator();
+    const std::string mainFilePath = pathName + kMainFileName;
+    std::string first = CategoryFilePath(pathName.c_str(), pair.first, mainFilePath);
+    std::string second = CategoryFilePath(pathName.c_str(), pair.second, mainFilePath);
+    EXPECT_EQ(CompareIgnoringAsciiCase(first.c_str(), second.c_str()) == 0, pair.oneFileOnWindows);
+
+    BookmarkTree tree("R");
+    AddBookmark(AddCategory(tree, "A", pair.first), "a", "u");
+    AddBookmark(AddCategory(tree, "B", pair.second), "b", "u");
+    ASSERT_EQ(SaveTree(tree, pathName), 0);
+    auto loaded = LoadSnapshot(mainFilePath, pathName.c_str());
+    ASSERT_NE(loaded, nullptr);
+    std::string categories;
+    for (const auto &category : loaded->categories)
+      categories += std::string(category->dbName()) + ":" + Names(*category) + " ";
+    EXPECT_EQ(categories, std::string(pair.first) + ":a, " +
+                              (pair.oneFileOnWindows ? "" : std::string(pair.second) + ":b, "));
+  }
+}
+
+// The log is open for writing with no sharing: another opener, in this process or another,
+// is refused and leaves the file as it is, until the log is closed.
+TEST(TextFile, OpenLogRefusesEveryOtherOpenerUntilClosed) {
+  TempDir dir;
+  const std::string path = dir / kConduitLogFileName;
+  TextFile first;
+  ASSERT_TRUE(first.open(path.c_str(), TextFile::Mode::WriteExclusive));
+  ASSERT_TRUE(first.write("first run\n"));
+  TextFile second;
+  EXPECT_FALSE(second.open(path.c_str(), TextFile::Mode::WriteExclusive));
+  EXPECT_FALSE(second.isOpen());
+#if !defined(_WIN32)
+  pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    TextFile other;
+    _exit(other.open(path.c_str(), TextFile::Mode::WriteExclusive) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process opened it";
+#endif
+  EXPECT_TRUE(first.write("still open\n"));
+  first.close();
+  EXPECT_EQ(ReadWholeFile(path), "first run\r\nstill open\r\n");
+
+  ASSERT_TRUE(second.open(path.c_str(), TextFile::Mode::WriteExclusive));
+  ASSERT_TRUE(second.write("second run\n"));
+  second.close();
+  EXPECT_EQ(ReadWholeFile(path), "second run\r\n");
 }
 
 TEST(DeleteSnapshotFiles, KeepsTheOpenLogAndEverythingElse) {
