@@ -1,21 +1,30 @@
 // hotsync conduits: registering, listing and removing conduits through the Conduit Manager's
-// own operations, as an installer would.
+// own operations, as an installer would, and configuring one for a user through its own
+// settings windows, as HotSync Manager's "Custom" dialog does.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "conduit/settings/config_records.h"
 #include "palm/host/command_line.h"
+#include "palm/host/conduit_library.h"
 #include "palm/host/conduit_manager.h"
+#include "palm/host/favorites_folder.h"
 #include "palm/host/host_environment.h"
 #include "palm/host/registrations.h"
+#include "palm/host/sync_actions.h"
 #include "platform/path.h"
 
 namespace {
 
 constexpr const char *kUsage =
     "usage: hotsync [--data DIR] conduits register CREATOR LIBRARY [options]\n"
-    "       hotsync [--data DIR] conduits list\n"
+    "       hotsync [--data DIR] conduits list [--user NAME]\n"
     "       hotsync [--data DIR] conduits remove CREATOR\n"
+    "       hotsync [--data DIR] conduits configure CREATOR [--user NAME] [--favorites DIR]\n"
+    "                                               [--action-only]\n"
     "\n"
     "register: registers the conduit of CREATOR (four characters, e.g. WTRY). LIBRARY is a\n"
     "file name in HotSync Manager's folder (the folder of this program) or a path. Natively a\n"
@@ -27,8 +36,19 @@ constexpr const char *kUsage =
     "  --title TEXT        the title (default: the name)\n"
     "  --priority N        the order among conduits, lowest first (default 2)\n"
     "  --type N            the registration's type (default 0)\n"
-    "list: every registration with its settings.\n"
-    "remove: removes the registration of CREATOR.\n";
+    "list: every registration with its settings, and the user's standing and next HotSync\n"
+    "  action where one was chosen (default user: the login name).\n"
+    "remove: removes the registration of CREATOR.\n"
+    "configure: opens the conduit's settings (CfgConduit), or with --action-only its HotSync\n"
+    "  action dialog alone (ConfigureConduit), for the user, and keeps the action chosen: a\n"
+    "  default becomes the standing action, any other choice holds for the next HotSync only.\n"
+    "  --favorites DIR shows that folder as the user's Favorites. Natively the windows are\n"
+    "  drawn in the terminal.\n";
+
+// The signatures of the two configuration exports.
+using CfgConduitFunction = int32_t HOTSYNC_CALL (*)(int32_t kind, ConfigurationRecord *record,
+                                                    const uint32_t *recordSize);
+using ConfigureConduitFunction = int32_t HOTSYNC_CALL (*)(PreferenceRecord *record);
 
 // The name a library shows by default: its file name without folder and extension.
 std::string DefaultName(const std::string &library) {
@@ -125,9 +145,28 @@ int Register(const Arguments &arguments) {
   return kExitOk;
 }
 
+// The user named by --user, or the default one; a usage error for a name that is no plain name.
+std::string CheckedUser(const Arguments &arguments) {
+  std::string user = arguments.value("--user", DefaultHotSyncUser());
+  if (!IsPlainFileName(user) || user.size() >= kUserNameSize)
+    FailUsage("--user: \"" + user + "\" is not a plain name of at most 63 characters");
+  return user;
+}
+
+SyncActionTable LoadActionTable(const std::string &file) {
+  SyncActionTable table;
+  std::string error;
+  if (!LoadSyncActions(file, table, error))
+    FailUsage(error);
+  return table;
+}
+
 int List(const Arguments &arguments) {
-  RequirePositional(arguments, 0, 0, "conduits list");
-  std::vector<Registration> registrations = OpenDataFolder();
+  RequirePositional(arguments, 0, 0, "conduits list [--user NAME]");
+  std::string user = CheckedUser(arguments);
+  std::string dataFolder;
+  std::vector<Registration> registrations = OpenDataFolder(&dataFolder);
+  SyncActionTable actions = LoadActionTable(dataFolder + kPathSeparator + kSyncActionsFileName);
   if (registrations.empty())
     std::printf("no conduits registered\n");
   for (const Registration &r : registrations) {
@@ -139,7 +178,105 @@ int List(const Arguments &arguments) {
     std::printf("  title       %s\n", r.title.c_str());
     std::printf("  priority    %d\n", static_cast<int>(r.priority));
     std::printf("  type        %d\n", static_cast<int>(r.type));
+    auto kept = actions.find({user, r.creator});
+    if (kept == actions.end())
+      continue;
+    if (kept->second.standing)
+      std::printf("  standing    %s\n", SyncActionName(*kept->second.standing).c_str());
+    if (kept->second.next)
+      std::printf("  next        %s (the next HotSync only)\n",
+                  SyncActionName(*kept->second.next).c_str());
   }
+  return kExitOk;
+}
+
+// The creator as the records carry it: the first character in the most significant byte.
+uint32_t CreatorValue(const std::string &creator) {
+  uint32_t value = 0;
+  for (unsigned char c : creator)
+    value = value << 8 | c;
+  return value;
+}
+
+// Calls the library's CfgConduit for user with the current action; its result, and on OK the
+// chosen action and preference kind.
+int32_t RunCfgConduit(CfgConduitFunction cfgConduit, const std::string &creator,
+                      const std::string &user, int32_t current, int32_t &chosen, int32_t &kind) {
+  ConfigurationRecord record;
+  std::memset(&record, 0, sizeof record);
+  record.formatVersion = kRecordFormatVersion;
+  record.creator = CreatorValue(creator);
+  std::memcpy(record.userName, user.c_str(), user.size() + 1);
+  record.currentAction = current;
+  const uint32_t size = sizeof record;
+  int32_t result = cfgConduit(0, &record, &size);
+  chosen = record.chosenAction;
+  kind = record.preferenceKind;
+  return result;
+}
+
+int32_t RunConfigureConduit(ConfigureConduitFunction configureConduit, int32_t current,
+                            int32_t &chosen, int32_t &kind) {
+  PreferenceRecord record;
+  std::memset(&record, 0, sizeof record);
+  record.syncAction = current;
+  int32_t result = configureConduit(&record);
+  chosen = record.syncAction;
+  kind = record.preferenceKind;
+  return result;
+}
+
+int Configure(const Arguments &arguments, bool actionOnly) {
+  RequirePositional(arguments, 1, 1,
+                    "conduits configure CREATOR [--user NAME] [--favorites DIR] [--action-only]");
+  const std::string &creator = arguments.positional[0];
+  if (!IsValidCreator(creator))
+    FailUsage("\"" + creator + "\" is not a creator of four printable characters");
+  std::string user = CheckedUser(arguments);
+  std::string dataFolder;
+  std::vector<Registration> registrations = OpenDataFolder(&dataFolder);
+  Registration *registration = FindRegistration(registrations, creator);
+  if (registration == nullptr)
+    throw CommandError{kExitFailed, "conduits configure: " + creator + " is not registered"};
+  std::string actionsFile = dataFolder + kPathSeparator + kSyncActionsFileName;
+  SyncActionTable table = LoadActionTable(actionsFile);
+  FavoritesRedirection redirection;
+  if (arguments.has("--favorites") && !redirection.redirect(arguments.value("--favorites")))
+    FailUsage("cannot point the Favorites lookup at " + arguments.value("--favorites"));
+
+  std::string path = ResolveConduitLibrary(registration->library);
+  ConduitLibrary library;
+  std::string why;
+  if (!library.load(path, why))
+    throw CommandError{kExitFailed, "conduits configure: cannot load " + path + ": " + why};
+  const char *entry = actionOnly ? "ConfigureConduit" : "CfgConduit";
+  auto cfgConduit = library.entry<CfgConduitFunction>("CfgConduit");
+  auto configureConduit = library.entry<ConfigureConduitFunction>("ConfigureConduit");
+  if (actionOnly ? configureConduit == nullptr : cfgConduit == nullptr)
+    throw CommandError{kExitFailed, "conduits configure: " + path + " has no " + entry};
+
+  ConduitActions &actions = table[{user, creator}];
+  int32_t current = ActionForNextHotSync(actions);
+  int32_t chosen = 0, kind = 0;
+  int32_t result = actionOnly ? RunConfigureConduit(configureConduit, current, chosen, kind)
+                              : RunCfgConduit(cfgConduit, creator, user, current, chosen, kind);
+  const char *name = registration->name.c_str();
+  if (result == -1) {
+    std::printf("%s %s: cancelled; nothing changed\n", creator.c_str(), name);
+    return kExitOk;
+  }
+  if (result != 0)
+    throw CommandError{kExitFailed, "conduits configure: " + std::string(entry) + " answered " +
+                                        std::to_string(result)};
+  KeepChosenAction(actions, chosen, kind);
+  if (!SaveSyncActions(actionsFile, table))
+    throw CommandError{kExitFailed, "conduits configure: " + actionsFile + " cannot be written"};
+  if (kind == kPreferenceKindPermanent)
+    std::printf("%s %s: %s for every HotSync of %s\n", creator.c_str(), name,
+                SyncActionName(chosen).c_str(), user.c_str());
+  else
+    std::printf("%s %s: %s for the next HotSync of %s only\n", creator.c_str(), name,
+                SyncActionName(chosen).c_str(), user.c_str());
   return kExitOk;
 }
 
@@ -159,19 +296,33 @@ int Remove(const Arguments &arguments) {
 
 int RunConduitsCommand(const std::vector<std::string> &words) {
   if (words.empty())
-    FailUsage("conduits needs register, list or remove; see hotsync conduits --help");
+    FailUsage("conduits needs register, list or remove, or configure for the settings; see hotsync "
+              "conduits --help");
   std::string action = words[0];
   if (action == "--help") {
     std::fputs(kUsage, stdout);
     return kExitOk;
   }
-  if (action != "register" && action != "list" && action != "remove")
+  if (action != "register" && action != "list" && action != "remove" && action != "configure")
     FailUsage("unknown conduits command \"" + action + "\"; see hotsync conduits --help");
   std::vector<std::string> rest(words.begin() + 1, words.end());
+  // --action-only is configure's one option without a value.
+  bool actionOnly = false;
+  if (action == "configure") {
+    auto end = std::find(rest.begin(), rest.end(), "--");
+    auto flag = std::find(rest.begin(), end, "--action-only");
+    actionOnly = flag != end;
+    if (actionOnly)
+      rest.erase(flag);
+  }
   std::set<std::string> options;
   if (action == "register")
     options = {"--remote-db", "--local-file", "--name", "--folder",
                "--title",     "--priority",   "--type"};
+  if (action == "list")
+    options = {"--user"};
+  if (action == "configure")
+    options = {"--user", "--favorites"};
   Arguments arguments = ParseArguments(rest, options);
   if (arguments.help) {
     std::fputs(kUsage, stdout);
@@ -181,5 +332,7 @@ int RunConduitsCommand(const std::vector<std::string> &words) {
     return Register(arguments);
   if (action == "list")
     return List(arguments);
+  if (action == "configure")
+    return Configure(arguments, actionOnly);
   return Remove(arguments);
 }

@@ -133,8 +133,10 @@ bool SaveRegistrations(const std::string &file, const std::vector<Registration> 
     for (const TextField &field : kTextFields)
       text << field.key << " " << registration.*field.field << "\n";
   }
-  std::string bytes = text.str();
+  return ReplaceFileContents(file, text.str());
+}
 
+bool ReplaceFileContents(const std::string &file, const std::string &bytes) {
   std::string temporary = file + ".new";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

@@ -16,6 +16,7 @@
 #include "palm/host/favorites_folder.h"
 #include "palm/host/host_environment.h"
 #include "palm/host/registrations.h"
+#include "palm/host/sync_actions.h"
 #include "palm/host/run_lock.h"
 #include "palm/hotsync_log_control.h"
 #include "palm/sync_manager_control.h"
@@ -40,6 +41,9 @@ constexpr const char *kUsage =
     "                   (default: the login name)\n"
     "  --action ACTION  synchronize (default), handheld-overwrites-desktop,\n"
     "                   desktop-overwrites-handheld, do-nothing, or a sync type number.\n"
+    "                   Without it each conduit runs the action chosen for the user with\n"
+    "                   hotsync conduits configure: a choice for the next HotSync only (then\n"
+    "                   forgotten), else the standing one, else synchronize.\n"
     "                   do-nothing calls no conduit, as HotSync Manager skips a conduit whose\n"
     "                   action is to do nothing.\n"
     "\n"
@@ -93,13 +97,13 @@ Action ParseAction(const std::string &text) {
   return action;
 }
 
-std::string DefaultUser() {
-#if defined(_WIN32)
-  std::string user = EnvironmentValue("USERNAME");
-#else
-  std::string user = EnvironmentValue("USER");
-#endif
-  return IsPlainFileName(user) ? user : std::string("user");
+// The sync type of a kept action value; 6 calls no conduit.
+Action ActionOfValue(int32_t value) {
+  Action action;
+  action.doNothing = value == kSyncActionDoNothingValue;
+  action.syncType = static_cast<uint32_t>(value);
+  action.name = SyncActionName(value);
+  return action;
 }
 
 // An existing folder named on the command line, as an absolute path.
@@ -251,7 +255,7 @@ int RunSyncCommand(const std::vector<std::string> &words) {
   std::string favorites;
   if (arguments.has("--favorites"))
     favorites = ExistingFolder(arguments.value("--favorites"), "--favorites");
-  std::string user = arguments.value("--user", DefaultUser());
+  std::string user = arguments.value("--user", DefaultHotSyncUser());
   if (!IsPlainFileName(user))
     FailUsage("--user: \"" + user + "\" is not a plain name");
   Action action = ParseAction(arguments.value("--action", "synchronize"));
@@ -280,8 +284,26 @@ int RunSyncCommand(const std::vector<std::string> &words) {
   if (!favorites.empty() && !redirection.redirect(favorites))
     FailUsage("cannot point the Favorites lookup at " + favorites);
 
+  // Without --action every conduit runs the action kept for the user; one for the next HotSync
+  // only is forgotten as it is taken.
+  const bool keptAction = !arguments.has("--action");
+  std::string actionsFile = dataFolder + kPathSeparator + kSyncActionsFileName;
+  SyncActionTable actions;
+  if (keptAction && !LoadSyncActions(actionsFile, actions, why))
+    FailUsage(why);
+
   bool failed = false;
   for (const Registration &registration : registrations) {
+    if (keptAction) {
+      ConduitActions &kept = actions[{user, registration.creator}];
+      action = ActionOfValue(ActionForNextHotSync(kept));
+      if (kept.next) {
+        kept.next.reset();
+        if (!SaveSyncActions(actionsFile, actions))
+          std::printf("%s: %s cannot be written: the next HotSync runs this action again\n",
+                      registration.creator.c_str(), actionsFile.c_str());
+      }
+    }
     if (action.doNothing) {
       std::printf("%s %s: do nothing\n", registration.creator.c_str(), registration.name.c_str());
       continue;

@@ -94,6 +94,30 @@ protected:
       names.push_back("");
     return names;
   }
+  // A handheld and the conduit's registration for the HotSyncs of hotsync.exe.
+  void PrepareHotSync() {
+    std::filesystem::create_directories(handheld);
+    Hotsync({"handheld", "init", handheld});
+    Hotsync({"conduits", "register", "WTRY", "Web Tray.dll", "--remote-db", "WebTrayDBMain",
+             "--local-file", "WebTray.txt", "--name", "Web Tray"});
+  }
+  // Runs hotsync.exe with the test's data folder and expects success; its stdout.
+  std::string Hotsync(std::vector<std::string> words) {
+    words.insert(words.begin(), {"--data", data});
+    ProgramResult result = RunHotSync(words, scratch.path());
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    return result.out;
+  }
+  // Unticks the second folder, then chooses "Handheld overwrites desktop" through "Sync
+  // Settings".
+  static void UntickSecondAndChooseHandheldOverwrites(HWND window) {
+    ClickBox(window, SlotId(1));
+    PressButton(window, IDC_SYNC_SETTINGS);
+    HWND action = WaitForDialog(kActionCaption);
+    ASSERT_NE(action, nullptr);
+    ClickBox(action, IDC_ACTION_HANDHELD_OVERWRITES);
+    Close(action, IDOK);
+  }
   // Starts CfgConduit on a thread of its own.
   std::unique_ptr<DialogThread> StartCfgConduit() {
     return std::make_unique<DialogThread>([this] { return cfgConduit(0, &record, &kRecordSize); });
@@ -110,6 +134,9 @@ protected:
   TempDir favorites;
   FavoritesRedirection redirection;
   ConfigurationRecord record;
+  TempDir scratch;
+  std::string data = scratch / "data";
+  std::string handheld = scratch / "handheld";
 };
 
 TEST_F(SettingsWindowTest, ShowsAsManyBoxesAsFoldersAndAScrollBarBeyondTen) {
@@ -195,20 +222,9 @@ TEST_F(SettingsWindowTest, UntickedFoldersStayUntickedAcrossScrollingAndLeaveThe
   }
 
   // The next HotSync carries every folder but the two to the handheld.
-  TempDir sync;
-  std::string data = sync / "data", handheld = sync / "handheld";
-  std::filesystem::create_directories(handheld);
-  auto hotsync = [&](std::vector<std::string> words) {
-    words.insert(words.begin(), {"--data", data});
-    ProgramResult result = RunHotSync(words, sync.path());
-    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
-    return result.out;
-  };
-  hotsync({"handheld", "init", handheld});
-  hotsync({"conduits", "register", "WTRY", "Web Tray.dll", "--remote-db", "WebTrayDBMain",
-           "--local-file", "WebTray.txt", "--name", "Web Tray"});
-  hotsync({"sync", "--handheld", handheld, "--favorites", favorites.path(), "--user", "Ann"});
-  std::string listed = hotsync({"handheld", "list", handheld});
+  PrepareHotSync();
+  Hotsync({"sync", "--handheld", handheld, "--favorites", favorites.path(), "--user", "Ann"});
+  std::string listed = Hotsync({"handheld", "list", handheld});
   for (int i = 1; i < 11; ++i)
     EXPECT_NE(listed.find("Site " + std::to_string(i)), std::string::npos) << listed;
   EXPECT_EQ(listed.find("F00"), std::string::npos) << listed;
@@ -239,12 +255,7 @@ TEST_F(SettingsWindowTest, CancelAfterChangesWritesNothing) {
   auto run = StartCfgConduit();
   HWND window = WaitForDialog(kSettingsCaption);
   ASSERT_NE(window, nullptr);
-  ClickBox(window, SlotId(1));
-  PressButton(window, IDC_SYNC_SETTINGS);
-  HWND action = WaitForDialog(kActionCaption);
-  ASSERT_NE(action, nullptr);
-  ClickBox(action, IDC_ACTION_HANDHELD_OVERWRITES);
-  Close(action, IDOK);
+  UntickSecondAndChooseHandheldOverwrites(window);
   Close(window, IDCANCEL);
   EXPECT_EQ(run->result(), -1);
   EXPECT_EQ(record.chosenAction, 0x5a5a5a5a);
@@ -330,6 +341,29 @@ TEST_F(SettingsWindowTest, OkTellsWhichFoldersCouldNotBeSaved) {
   EXPECT_FALSE(Attributes("Locked") & FILE_ATTRIBUTE_HIDDEN);
   EXPECT_EQ(SynchronizeValue("Open"), "1");
   SetFileAttributesA(SettingsFile("Locked").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(SettingsWindowTest, HotSyncKeepsTheActionChosenInTheWindowForTheNextHotSyncOnly) {
+  WriteNumbered(2, true);
+  PrepareHotSync();
+  std::string said;
+  DialogThread run([&] {
+    said = Hotsync({"conduits", "configure", "WTRY", "--user", "Ann"});
+    return 0;
+  });
+  HWND window = WaitForDialog(kSettingsCaption);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(Slots(window), NumberedRange(0, 2));
+  UntickSecondAndChooseHandheldOverwrites(window);
+  Close(window, IDOK);
+  run.result();
+  EXPECT_EQ(said, "WTRY Web Tray: handheld-overwrites-desktop for the next HotSync of Ann only\n");
+  EXPECT_EQ(SynchronizeValue("F01"), "0");
+
+  std::vector<std::string> sync = {"sync",           "--handheld", handheld, "--favorites",
+                                   favorites.path(), "--user",     "Ann"};
+  EXPECT_EQ(Hotsync(sync).rfind("WTRY Web Tray: handheld-overwrites-desktop\n", 0), 0u);
+  EXPECT_EQ(Hotsync(sync).rfind("WTRY Web Tray: synchronize\n", 0), 0u);
 }
 
 TEST_F(SettingsWindowTest, ConfigureConduitMapsTheActionBothWays) {

@@ -1,0 +1,165 @@
+// Takes the README's screenshots of the Windows settings windows: the settings window over 25
+// Favorites folders, scrolled and with some unticked, and the HotSync action dialog opened from
+// it. Runs under wine on a virtual display (scripts/screenshots.sh) and writes one 24-bit BMP
+// a window into the folder it is given.
+//   settings_screenshots.exe FOLDER
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "conduit/settings/config_records.h"
+#include "conduit/settings/settings_resources.h"
+#include "palm/host/favorites_folder.h"
+#include "tests/settings/conduit_library.h"
+#include "tests/settings/window_driver.h"
+#include "tests/support/favorites_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using CfgConduitFunction = int32_t(__cdecl *)(int32_t, ConfigurationRecord *, const uint32_t *);
+
+const char *const kFolderNames[] = {"Banking", "Books",    "Cooking",   "Debian",    "Family",
+                                    "Films",   "Football", "Gardening", "Health",    "Hiking",
+                                    "History", "Holidays", "Kids",      "Languages", "Maps",
+                                    "Music",   "News",     "Photos",    "Radio",     "Recipes",
+                                    "School",  "Shopping", "Travel",    "Weather",   "Work"};
+
+// Writes the window's pixels, frame and caption included, as a bottom-up 24-bit BMP.
+bool SaveWindowBitmap(HWND window, const std::string &path) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  SelectObject(memory, old);
+
+  BITMAPINFOHEADER header = {};
+  header.biSize = sizeof header;
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  int stride = (width * 3 + 3) / 4 * 4;
+  std::vector<char> pixels(static_cast<size_t>(stride) * height);
+  GetDIBits(memory, bitmap, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO *>(&header),
+            DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+
+  BITMAPFILEHEADER file = {};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof header;
+  file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+  FILE *out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr)
+    return false;
+  bool written = std::fwrite(&file, sizeof file, 1, out) == 1 &&
+                 std::fwrite(&header, sizeof header, 1, out) == 1 &&
+                 std::fwrite(pixels.data(), 1, pixels.size(), out) == pixels.size();
+  return std::fclose(out) == 0 && written;
+}
+
+// Wine leaves a window's frame and caption to the window manager, and a virtual display has
+// none: with "Decorated" off it draws them itself. The setting is read when a process starts,
+// so a process that has to set it runs the program again and answers for it.
+bool DrawsItsOwnFrames() {
+  const char *key = "Software\\Wine\\X11 Driver";
+  char value[8] = "";
+  DWORD size = sizeof value;
+  if (RegGetValueA(HKEY_CURRENT_USER, key, "Decorated", RRF_RT_REG_SZ, nullptr, value, &size) ==
+          ERROR_SUCCESS &&
+      (value[0] == 'N' || value[0] == 'n'))
+    return true;
+  HKEY opened = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened,
+                      nullptr) != ERROR_SUCCESS)
+    return true; // no way to ask for frames: take the pictures without them
+  RegSetValueExA(opened, "Decorated", 0, REG_SZ, reinterpret_cast<const BYTE *>("N"), 2);
+  RegCloseKey(opened);
+  return false;
+}
+
+// Runs this program again with the same command line; its exit code.
+int RunAgain() {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  std::string line = GetCommandLineA();
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process))
+    return 1;
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 1;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return static_cast<int>(code);
+}
+
+// Lets the window paint before its picture is taken.
+void Settle(HWND window) {
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Sleep(500);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: settings_screenshots FOLDER\n");
+    return 2;
+  }
+  if (!DrawsItsOwnFrames())
+    return RunAgain();
+  std::string folder = argv[1];
+  LoadedLibrary library(kConduitLibraryFile);
+  auto cfgConduit = library.entry<CfgConduitFunction>("CfgConduit");
+  if (cfgConduit == nullptr) {
+    std::fprintf(stderr, "settings_screenshots: cannot load %s\n", kConduitLibraryFile);
+    return 1;
+  }
+  TempDir favorites;
+  FolderLiteral root;
+  for (const char *name : kFolderNames)
+    root.folders.push_back({.name = name, .synchronize = std::strcmp(name, "Work") == 0 ? 0 : 1});
+  WriteFavorites(favorites.path(), root);
+  FavoritesRedirection redirection;
+  if (!redirection.redirect(favorites.path()))
+    return 1;
+
+  ConfigurationRecord record = {};
+  record.formatVersion = 1;
+  std::strcpy(record.userName, "Ann");
+  const uint32_t size = sizeof record;
+  DialogThread run([&] { return cfgConduit(0, &record, &size); });
+  HWND window = WaitForDialog("Web Tray Settings");
+  if (window == nullptr)
+    return 1;
+  ScrollBy(window, IDC_FOLDER_SCROLL, SB_THUMBPOSITION, 12);
+  ClickBox(window, IDC_FOLDER_FIRST + 1); // Languages
+  ClickBox(window, IDC_FOLDER_FIRST + 7); // Recipes
+  Settle(window);
+  bool saved = SaveWindowBitmap(window, folder + "\\settings-window.bmp");
+
+  PressButton(window, IDC_SYNC_SETTINGS);
+  HWND action = WaitForDialog("Change HotSync Action");
+  if (action == nullptr)
+    return 1;
+  ClickBox(action, IDC_ACTION_HANDHELD_OVERWRITES);
+  Settle(action);
+  saved = SaveWindowBitmap(action, folder + "\\action-dialog.bmp") && saved;
+  PressButton(action, IDCANCEL);
+  WaitUntilClosed(action);
+  PressButton(window, IDCANCEL);
+  run.result();
+  return saved ? 0 : 1;
+}
