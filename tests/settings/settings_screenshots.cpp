@@ -68,43 +68,6 @@ bool SaveWindowBitmap(HWND window, const std::string &path) {
   return std::fclose(out) == 0 && written;
 }
 
-// Wine leaves a window's frame and caption to the window manager, and a virtual display has
-// none: with "Decorated" off it draws them itself. The setting is read when a process starts,
-// so a process that has to set it runs the program again and answers for it.
-bool DrawsItsOwnFrames() {
-  const char *key = "Software\\Wine\\X11 Driver";
-  char value[8] = "";
-  DWORD size = sizeof value;
-  if (RegGetValueA(HKEY_CURRENT_USER, key, "Decorated", RRF_RT_REG_SZ, nullptr, value, &size) ==
-          ERROR_SUCCESS &&
-      (value[0] == 'N' || value[0] == 'n'))
-    return true;
-  HKEY opened = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened,
-                      nullptr) != ERROR_SUCCESS)
-    return true; // no way to ask for frames: take the pictures without them
-  RegSetValueExA(opened, "Decorated", 0, REG_SZ, reinterpret_cast<const BYTE *>("N"), 2);
-  RegCloseKey(opened);
-  return false;
-}
-
-// Runs this program again with the same command line; its exit code.
-int RunAgain() {
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  std::string line = GetCommandLineA();
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process))
-    return 1;
-  WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD code = 1;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return static_cast<int>(code);
-}
-
 // Lets the window paint before its picture is taken.
 void Settle(HWND window) {
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -118,8 +81,8 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: settings_screenshots FOLDER\n");
     return 2;
   }
-  if (!DrawsItsOwnFrames())
-    return RunAgain();
+  if (!WineDrawsItsOwnWindows())
+    return RunThisProgramAgain();
   std::string folder = argv[1];
   LoadedLibrary library(kConduitLibraryFile);
   auto cfgConduit = library.entry<CfgConduitFunction>("CfgConduit");

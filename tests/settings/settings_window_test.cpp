@@ -400,3 +400,10 @@ TEST_F(SettingsWindowTest, ConfigureConduitMapsTheActionBothWays) {
 }
 
 } // namespace
+
+int main(int argc, char **argv) {
+  if (!WineDrawsItsOwnWindows())
+    return RunThisProgramAgain();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

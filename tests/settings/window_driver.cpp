@@ -1,8 +1,55 @@
 // The dialog driver of the Windows tests: FindWindow, control reads and posted clicks.
 #include "tests/settings/window_driver.h"
 
+#include <string>
+
 namespace {
+
 constexpr DWORD kPollMs = 20;
+constexpr const char *kWineDisplayKey = "Software\\Wine\\X11 Driver";
+const char *const kWineDisplaySettings[] = {"Managed", "Decorated"};
+
+bool IsOff(const char *setting) {
+  char value[8] = "";
+  DWORD size = sizeof value;
+  return RegGetValueA(HKEY_CURRENT_USER, kWineDisplayKey, setting, RRF_RT_REG_SZ, nullptr, value,
+                      &size) == ERROR_SUCCESS &&
+         (value[0] == 'N' || value[0] == 'n');
+}
+
+} // namespace
+
+bool WineDrawsItsOwnWindows() {
+  if (IsOff("Managed") && IsOff("Decorated"))
+    return true;
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kWineDisplayKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                      &key, nullptr) != ERROR_SUCCESS)
+    return true; // nothing to gain from a second run
+  for (const char *setting : kWineDisplaySettings)
+    RegSetValueExA(key, setting, 0, REG_SZ, reinterpret_cast<const BYTE *>("N"), 2);
+  RegCloseKey(key);
+  return false;
+}
+
+int RunThisProgramAgain() {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process = {};
+  std::string line = GetCommandLineA();
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &process))
+    return 1;
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 1;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return static_cast<int>(code);
 }
 
 DialogThread::DialogThread(std::function<int32_t()> call) : call_(std::move(call)) {

@@ -9,6 +9,15 @@
 #include <functional>
 #include <string>
 
+// Wine on a display without a window manager leaves a window's frame to a manager that is not
+// there, and waits two seconds for it whenever such a window closes. With its "Managed" and
+// "Decorated" settings off it draws and closes its windows itself. It reads them when a process
+// starts: true when this process runs with them; otherwise they are set now, and the caller
+// runs itself again (RunThisProgramAgain) and answers with that run's exit code.
+bool WineDrawsItsOwnWindows();
+// Runs this program again with the same command line and standard handles; its exit code.
+int RunThisProgramAgain();
+
 // Runs call on a new thread, whose modal dialogs the test then drives; result() waits for it.
 class DialogThread {
 public:
