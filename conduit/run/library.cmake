@@ -4,11 +4,7 @@
 # undecorated names), natively through the linker version script exports.map.
 
 # The language-library loader of PalmCmn: by ordinal through an import library of our own on
-# Windows, the stand-in shared library natively. The stand-in belongs to palm/; it is defined
-# here, where its one user is, until palm/CMakeLists.txt includes it.
-if(NOT TARGET PalmCmn)
-  include(${CMAKE_SOURCE_DIR}/palm/palm_cmn.cmake)
-endif()
+# Windows, the stand-in shared library of palm/ natively.
 if(WIN32)
   webtray_add_import_library(palmcmn_imports ${CMAKE_SOURCE_DIR}/palm/palmcmn.def PalmCmn.dll)
   target_link_libraries(webtray_conduit PUBLIC palmcmn_imports)

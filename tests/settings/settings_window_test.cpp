@@ -32,8 +32,9 @@ constexpr const char *kSettingsCaption = "Web Tray Settings";
 constexpr const char *kActionCaption = "Change HotSync Action";
 constexpr const char *kErrorCaption = "Web Tray Conduit Error";
 constexpr uint32_t kRecordSize = sizeof(ConfigurationRecord);
-// Wine's and Windows' id of a message box's text.
+// The ids of a message box's text and, in wine's message box, of its icon.
 constexpr int kMessageBoxText = 0xFFFF;
+constexpr int kWineMessageBoxIcon = 0x0440;
 
 int SlotId(int slot) {
   return IDC_FOLDER_FIRST + slot;
@@ -307,6 +308,10 @@ TEST_F(SettingsWindowTest, AnUnusableFavoritesFolderIsExplainedBeforeTheActionDi
     ASSERT_NE(box, nullptr) << row.what;
     EXPECT_EQ(ControlText(box, kMessageBoxText), row.text);
     EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr) << "no owner";
+    EXPECT_EQ(
+        reinterpret_cast<HICON>(SendDlgItemMessageA(box, kWineMessageBoxIcon, STM_GETICON, 0, 0)),
+        LoadIconA(nullptr, IDI_EXCLAMATION))
+        << "the warning icon";
     EXPECT_TRUE(IsControlVisible(box, IDOK));
     EXPECT_FALSE(IsControlVisible(box, IDCANCEL));
     EXPECT_EQ(FindWindowA("#32770", kActionCaption), nullptr) << "the box comes first";
