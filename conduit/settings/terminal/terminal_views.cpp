@@ -122,17 +122,25 @@ void MoveCursor(SettingsDialog &dialog, SettingsControls &controls, bool down) {
     Scroll(dialog, controls, down ? kScrollLineDown : kScrollLineUp);
 }
 
+// Says on stderr that a window cannot be shown; it then ends as if cancelled.
+bool SayThereIsNoTerminal(const char *window) {
+  std::fprintf(stderr, "%s: no terminal to show the %s on\n", kConduitErrorCaption, window);
+  return false;
+}
+
 } // namespace
 
 bool RunHotSyncActionDialog(HotSyncActionDialog &dialog) {
   Terminal terminal;
-  return terminal.isOpen() && RunActionWindow(terminal, dialog);
+  if (!terminal.isOpen())
+    return SayThereIsNoTerminal("HotSync action");
+  return RunActionWindow(terminal, dialog);
 }
 
 bool RunSettingsDialog(SettingsDialog &dialog) {
   Terminal terminal;
   if (!terminal.isOpen())
-    return false;
+    return SayThereIsNoTerminal("settings");
   SettingsControls controls;
   LoadWindow(dialog, controls);
   for (;;) {
