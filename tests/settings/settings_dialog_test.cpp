@@ -297,4 +297,31 @@ TEST_F(SettingsDialogTest, OkNamesTheFoldersItCouldNotWriteAndWritesTheOthers) {
   SetReadOnly(SettingsFile("Locked").c_str(), false);
 }
 
+TEST_F(SettingsDialogTest, EachFolderThatCannotBeWrittenIsNamedAndEveryOtherIsWritten) {
+  const std::vector<std::string> names = {"A", "B", "C", "D"};
+  for (size_t failing = 0; failing < names.size(); ++failing) {
+    TempDir folder;
+    ASSERT_TRUE(redirection.redirect(folder.path()));
+    std::vector<FolderLiteral> folders;
+    for (const std::string &name : names)
+      folders.push_back({.name = name, .synchronize = 1});
+    WriteFavorites(folder.path(), FolderLiteral{.folders = folders});
+    std::string locked = folder / names[failing] + kPathSeparator + "desktop.ini";
+    ASSERT_TRUE(SetReadOnly(locked.c_str(), true));
+
+    SettingsDialog dialog;
+    EXPECT_EQ(dialog.confirm(SlotStates{}), std::vector<std::string>{names[failing]});
+    for (size_t i = 0; i < names.size(); ++i) {
+      std::string file = folder / names[i] + kPathSeparator + "desktop.ini";
+      bool hidden = false;
+      ASSERT_TRUE(ReadHiddenAttribute(file.c_str(), hidden));
+      EXPECT_EQ(ReadProfileText("Web Tray", "Synchronize", "", file.c_str()),
+                i == failing ? "1" : "0")
+          << names[i] << " with " << names[failing] << " failing";
+      EXPECT_EQ(hidden, i != failing) << names[i] << " with " << names[failing] << " failing";
+    }
+    SetReadOnly(locked.c_str(), false);
+  }
+}
+
 } // namespace
