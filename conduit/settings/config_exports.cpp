@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "conduit/run/conduit_identity.h"
 #include "conduit/run/module_context.h"
@@ -57,8 +58,19 @@ ConduitInfoRequest MakeConduitInfoRequest(const ConfigurationRecord &record) {
   return request;
 }
 
-extern "C" int32_t HOTSYNC_CALL ConfigureConduit(PreferenceRecord *record) {
-  ModuleContext context;
+namespace {
+
+// Runs an export's body; memory that runs out ends it as a cancelled call rather than let an
+// exception into HotSync Manager, which calls plain C functions.
+template <typename Body> int32_t CancelledWhenOutOfMemory(Body body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc &) {
+    return kConfigCancelled;
+  }
+}
+
+int32_t ConfigureWithActionDialog(PreferenceRecord *record) {
   if (record == nullptr)
     return kConfigCancelled;
   HotSyncActionDialog dialog;
@@ -74,9 +86,8 @@ extern "C" int32_t HOTSYNC_CALL ConfigureConduit(PreferenceRecord *record) {
   return kConfigConfirmed;
 }
 
-extern "C" int32_t HOTSYNC_CALL CfgConduit(int32_t kind, ConfigurationRecord *record,
-                                           const uint32_t *recordSize) {
-  ModuleContext context;
+int32_t ConfigureWithSettingsWindow(int32_t kind, ConfigurationRecord *record,
+                                    const uint32_t *recordSize) {
   if (int32_t result = CheckConfigurationCall(kind, record, recordSize))
     return result;
   ConduitInfoRequest request = MakeConduitInfoRequest(*record);
@@ -93,4 +104,18 @@ extern "C" int32_t HOTSYNC_CALL CfgConduit(int32_t kind, ConfigurationRecord *re
   record->chosenAction = SyncActionOfChoice(action.choice);
   record->preferenceKind = PreferenceKindOf(action);
   return kConfigConfirmed;
+}
+
+} // namespace
+
+extern "C" int32_t HOTSYNC_CALL ConfigureConduit(PreferenceRecord *record) {
+  ModuleContext context;
+  return CancelledWhenOutOfMemory([&] { return ConfigureWithActionDialog(record); });
+}
+
+extern "C" int32_t HOTSYNC_CALL CfgConduit(int32_t kind, ConfigurationRecord *record,
+                                           const uint32_t *recordSize) {
+  ModuleContext context;
+  return CancelledWhenOutOfMemory(
+      [&] { return ConfigureWithSettingsWindow(kind, record, recordSize); });
 }
