@@ -155,6 +155,7 @@ TEST_F(SettingsWindowTest, ShowsAsManyBoxesAsFoldersAndAScrollBarBeyondTen) {
     for (int i = 0; i < row.folders; ++i)
       folders.push_back({.name = Numbered(i), .synchronize = i == 1 ? 0 : 1});
     WriteFavorites(folder.path(), FolderLiteral{.folders = folders});
+    record.currentAction = 1; // confirmed unchanged, it comes back normalised
 
     auto run = StartCfgConduit();
     HWND window = WaitForDialog(kSettingsCaption);

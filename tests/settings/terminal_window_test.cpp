@@ -190,4 +190,25 @@ TEST_F(TerminalWindowTest, AMissingFavoritesFolderIsSaidBeforeTheActionWindow) {
   EXPECT_NE(session->screen().find("cancelled"), std::string::npos);
 }
 
+TEST_F(TerminalWindowTest, OkSaysWhichFoldersCouldNotBeSaved) {
+  WriteFavorites(favorites, FolderLiteral{.folders = {{.name = "Locked", .synchronize = 1},
+                                                      {.name = "Open"}}});
+  std::string locked = favorites + "/Locked/desktop.ini";
+  ASSERT_TRUE(std::filesystem::exists(locked));
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read);
+  auto session = Configure();
+  ASSERT_TRUE(session->waitFor("[x] Open")) << session->screen();
+  session->send(keys::kEnter);
+  ASSERT_TRUE(session->waitFor("Web Tray Conduit Error\n\n! The choice for these favorites "
+                               "folders could not be saved:\nLocked\n"))
+      << session->screen();
+  session->send(keys::kEnter);
+  EXPECT_EQ(session->wait(), 0);
+  EXPECT_NE(session->screen().find("synchronize for the next HotSync of Ann only"),
+            std::string::npos)
+      << session->screen();
+  EXPECT_EQ(SynchronizeValue("Open"), "1");
+}
+
 } // namespace
