@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need; quick and silent when all are
 # present. `install-deps.sh native` installs only what the native build needs (the example
-# HotSync); without it, also the cross compiler, wine and what the test suites use.
+# HotSync); without it, also the cross compiler, wine, what the test suites use, and clang with
+# its libFuzzer runtime for the fuzz targets (scripts/fuzz.sh).
 set -euo pipefail
 
 packages=(cmake g++ googletest)
-[ "${1:-}" = native ] || packages+=(g++-mingw-w64-i686 wine wine32 xvfb xauth libpalm-perl)
+[ "${1:-}" = native ] || packages+=(g++-mingw-w64-i686 wine wine32 xvfb xauth libpalm-perl clang
+  libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
