@@ -71,10 +71,14 @@ std::string BinFolder() {
 
 ProgramResult RunHotSync(const std::vector<std::string> &words, const std::string &scratch) {
 #if defined(_WIN32)
-  std::string program = BinFolder() + "hotsync.exe";
+  return RunProgram(BinFolder() + "hotsync.exe", words, scratch);
 #else
-  std::string program = BinFolder() + "hotsync";
+  return RunProgram(BinFolder() + "hotsync", words, scratch);
 #endif
+}
+
+ProgramResult RunProgram(const std::string &program, const std::vector<std::string> &words,
+                         const std::string &scratch) {
   std::string out = scratch + "/hotsync.out", err = scratch + "/hotsync.err";
   std::string command = Quote(program);
   for (const std::string &word : words) {

@@ -1,4 +1,5 @@
-// Runs the hotsync program of the build under test and captures what it says.
+// Runs the hotsync program of the build under test, or another program, and captures what it
+// says.
 #pragma once
 
 #include <map>
@@ -16,6 +17,9 @@ std::string BinFolder();
 
 // Runs hotsync with words as its arguments; its output goes through files in scratch.
 ProgramResult RunHotSync(const std::vector<std::string> &words, const std::string &scratch);
+// Runs program (a path) with words as its arguments, in the same way.
+ProgramResult RunProgram(const std::string &program, const std::vector<std::string> &words,
+                         const std::string &scratch);
 
 // Every file below folder with its bytes, by path relative to folder: to show that a command
 // changed nothing. Files named leftOut are listed without their bytes (a lock file, which

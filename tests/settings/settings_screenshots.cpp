@@ -15,6 +15,7 @@
 #include "palm/host/favorites_folder.h"
 #include "tests/settings/conduit_library.h"
 #include "tests/settings/window_driver.h"
+#include "tests/settings/window_picture.h"
 #include "tests/support/favorites_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,52 +28,6 @@ const char *const kFolderNames[] = {"Banking", "Books",    "Cooking",   "Debian"
                                     "History", "Holidays", "Kids",      "Languages", "Maps",
                                     "Music",   "News",     "Photos",    "Radio",     "Recipes",
                                     "School",  "Shopping", "Travel",    "Weather",   "Work"};
-
-// Writes the window's pixels, frame and caption included, as a bottom-up 24-bit BMP.
-bool SaveWindowBitmap(HWND window, const std::string &path) {
-  RECT rect;
-  GetWindowRect(window, &rect);
-  int width = rect.right - rect.left, height = rect.bottom - rect.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-  SelectObject(memory, old);
-
-  BITMAPINFOHEADER header = {};
-  header.biSize = sizeof header;
-  header.biWidth = width;
-  header.biHeight = height;
-  header.biPlanes = 1;
-  header.biBitCount = 24;
-  header.biCompression = BI_RGB;
-  int stride = (width * 3 + 3) / 4 * 4;
-  std::vector<char> pixels(static_cast<size_t>(stride) * height);
-  GetDIBits(memory, bitmap, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO *>(&header),
-            DIB_RGB_COLORS);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-
-  BITMAPFILEHEADER file = {};
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof file + sizeof header;
-  file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
-  FILE *out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr)
-    return false;
-  bool written = std::fwrite(&file, sizeof file, 1, out) == 1 &&
-                 std::fwrite(&header, sizeof header, 1, out) == 1 &&
-                 std::fwrite(pixels.data(), 1, pixels.size(), out) == pixels.size();
-  return std::fclose(out) == 0 && written;
-}
-
-// Lets the window paint before its picture is taken.
-void Settle(HWND window) {
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  Sleep(500);
-}
 
 } // namespace
 
