@@ -3,6 +3,7 @@
 // the host, separate programs, always see one another's registrations.
 #include "palm/host/conduit_manager.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -28,6 +29,22 @@ constexpr const char *kHotSyncProgramName = "hotsync";
 
 // The longest text a setting keeps.
 constexpr size_t kMaxSettingLength = 2047;
+
+// The code that the test's environment tells ordinal to answer (kInjectedFailuresVariable), or
+// 0 when it answers as itself.
+int32_t InjectedFailure(int ordinal) {
+  std::string failures = EnvironmentValue(kInjectedFailuresVariable);
+  for (size_t at = 0; at < failures.size();) {
+    size_t end = failures.find(',', at);
+    std::string entry = failures.substr(at, end == std::string::npos ? end : end - at);
+    at = end == std::string::npos ? failures.size() : end + 1;
+    size_t colon = entry.find(':');
+    if (colon == std::string::npos || std::atoi(entry.c_str()) != ordinal)
+      continue;
+    return static_cast<int32_t>(std::atol(entry.c_str() + colon + 1));
+  }
+  return kCondMgrOk;
+}
 
 // The registrations of the data folder, loaded for one operation.
 struct Store {
@@ -129,6 +146,8 @@ std::string FolderOfThisLibrary() {
 extern "C" {
 
 int32_t HOTSYNC_CALL CountConduits() {
+  if (int32_t injected = InjectedFailure(4))
+    return injected;
   Store store;
   if (int32_t result = LoadStore(store))
     return result;
@@ -136,6 +155,8 @@ int32_t HOTSYNC_CALL CountConduits() {
 }
 
 int32_t HOTSYNC_CALL GetConduitCreator(int32_t index, char *creator, int32_t *size) {
+  if (int32_t injected = InjectedFailure(10))
+    return injected;
   if (!creator || !size)
     return kCondMgrErrBadArgument;
   Store store;
@@ -147,22 +168,32 @@ int32_t HOTSYNC_CALL GetConduitCreator(int32_t index, char *creator, int32_t *si
 }
 
 int32_t HOTSYNC_CALL SetConduitPriority(const char *creator, int32_t priority) {
+  if (int32_t injected = InjectedFailure(40))
+    return injected;
   return ChangeRegistration(creator, [&](Registration &r) { r.priority = priority; });
 }
 
 int32_t HOTSYNC_CALL SetConduitLibrary(const char *creator, const char *library) {
+  if (int32_t injected = InjectedFailure(46))
+    return injected;
   return SetTextSetting(creator, library, &Registration::library);
 }
 
 int32_t HOTSYNC_CALL SetConduitName(const char *creator, const char *name) {
+  if (int32_t injected = InjectedFailure(48))
+    return injected;
   return SetTextSetting(creator, name, &Registration::name);
 }
 
 int32_t HOTSYNC_CALL SetConduitRemoteDb(const char *creator, const char *remoteDb) {
+  if (int32_t injected = InjectedFailure(50))
+    return injected;
   return SetTextSetting(creator, remoteDb, &Registration::remoteDb);
 }
 
 int32_t HOTSYNC_CALL SetConduitFolder(const char *creator, const char *folder) {
+  if (int32_t injected = InjectedFailure(54))
+    return injected;
   if (int32_t result = CheckCreator(creator))
     return result;
   if (!folder || !IsPlainFileName(folder))
@@ -171,10 +202,14 @@ int32_t HOTSYNC_CALL SetConduitFolder(const char *creator, const char *folder) {
 }
 
 int32_t HOTSYNC_CALL SetConduitTitle(const char *creator, const char *title) {
+  if (int32_t injected = InjectedFailure(56))
+    return injected;
   return SetTextSetting(creator, title, &Registration::title);
 }
 
 int32_t HOTSYNC_CALL SetConduitLocalFile(const char *creator, const char *localFile) {
+  if (int32_t injected = InjectedFailure(63))
+    return injected;
   if (int32_t result = CheckCreator(creator))
     return result;
   // The conduit appends it to its folder: it must stay there.
@@ -184,6 +219,8 @@ int32_t HOTSYNC_CALL SetConduitLocalFile(const char *creator, const char *localF
 }
 
 int32_t HOTSYNC_CALL RemoveCreator(const char *creator) {
+  if (int32_t injected = InjectedFailure(65))
+    return injected;
   Store store;
   Registration *registration = nullptr;
   if (int32_t result = FindInStore(creator, store, registration))
@@ -195,6 +232,8 @@ int32_t HOTSYNC_CALL RemoveCreator(const char *creator) {
 }
 
 int32_t HOTSYNC_CALL RegisterCreator(const char *creator, int32_t type) {
+  if (int32_t injected = InjectedFailure(67))
+    return injected;
   if (int32_t result = CheckCreator(creator))
     return result;
   Store store;
@@ -210,6 +249,8 @@ int32_t HOTSYNC_CALL RegisterCreator(const char *creator, int32_t type) {
 }
 
 int32_t HOTSYNC_CALL GetHotSyncProgramPath(char *path, int32_t *size) {
+  if (int32_t injected = InjectedFailure(90))
+    return injected;
   if (!path || !size)
     return kCondMgrErrBadArgument;
   std::string folder = FolderOfThisLibrary();

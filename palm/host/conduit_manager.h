@@ -1,53 +1,21 @@
 // The Conduit Manager stand-in: the registration operations by ordinal (CONDMGR.def), as the
-// installer and the host call them. Every operation returns 0 or one of the codes below; the
-// registrations live in the data folder (host_environment.h), which must exist: a HotSync
-// Manager that has never run is not installed.
+// installer and the host call them (installer/conduit_manager.h). Every operation returns 0 or
+// one of the codes there and below; the registrations live in the data folder
+// (host_environment.h), which must exist: a HotSync Manager that has never run is not installed.
 #pragma once
 
 #include <cstdint>
 
-#include "conduit/hotsync/sync_manager.h" // HOTSYNC_CALL
+#include "installer/conduit_manager.h"
 
-// Result codes.
+// The operations and the codes the installer tells apart; these are the rest.
 constexpr int32_t kCondMgrOk = 0;
-constexpr int32_t kCondMgrErrBadArgument = -1001; // a null pointer, or a text that cannot be kept
-constexpr int32_t kCondMgrErrUnableToDelete = -1002;    // the removal could not be written
-constexpr int32_t kCondMgrErrNotFound = -1003;          // no registration of that creator
-constexpr int32_t kCondMgrErrUnableToWrite = -1004;     // a change could not be written
-constexpr int32_t kCondMgrErrAlreadyRegistered = -1005; // the creator is registered already
-constexpr int32_t kCondMgrErrNotInstalled = -1006;      // no data folder, or its file is unreadable
-constexpr int32_t kCondMgrErrBufferTooSmall = -1010;    // *size is set to the size needed
-constexpr int32_t kCondMgrErrBadIndex = -1011;          // no registration at that index
-constexpr int32_t kCondMgrErrBadCreator = -1012;        // not four printable characters
+constexpr int32_t kCondMgrErrBadArgument = -1001;   // a null pointer, or a text that cannot be kept
+constexpr int32_t kCondMgrErrUnableToWrite = -1004; // a change could not be written
+constexpr int32_t kCondMgrErrBufferTooSmall = -1010; // *size is set to the size needed
+constexpr int32_t kCondMgrErrBadIndex = -1011;       // no registration at that index
 
-extern "C" {
-
-// Ordinal 4. The number of registered conduits, or kCondMgrErrNotInstalled.
-int32_t HOTSYNC_CALL CountConduits();
-// Ordinal 10. The creator of the registration at index (0-based) into creator: four
-// characters and a NUL, *size at least 5.
-int32_t HOTSYNC_CALL GetConduitCreator(int32_t index, char *creator, int32_t *size);
-// Ordinal 40. The registration's numeric setting, its priority.
-int32_t HOTSYNC_CALL SetConduitPriority(const char *creator, int32_t priority);
-// Ordinal 46. The conduit library: a file name in HotSync Manager's folder, or a path.
-int32_t HOTSYNC_CALL SetConduitLibrary(const char *creator, const char *library);
-// Ordinal 48. The name shown to the user.
-int32_t HOTSYNC_CALL SetConduitName(const char *creator, const char *name);
-// Ordinal 50. The handheld's main database, handed to the conduit as remoteDbName.
-int32_t HOTSYNC_CALL SetConduitRemoteDb(const char *creator, const char *remoteDb);
-// Ordinal 54. The conduit's folder inside each user's folder: a plain file name.
-int32_t HOTSYNC_CALL SetConduitFolder(const char *creator, const char *folder);
-// Ordinal 56. The title.
-int32_t HOTSYNC_CALL SetConduitTitle(const char *creator, const char *title);
-// Ordinal 63. The conduit's main file inside its folder, handed to the conduit as
-// localFileName: a plain file name.
-int32_t HOTSYNC_CALL SetConduitLocalFile(const char *creator, const char *localFile);
-// Ordinal 65. Removes the registration of creator.
-int32_t HOTSYNC_CALL RemoveCreator(const char *creator);
-// Ordinal 67. Registers creator with the given type and empty settings.
-int32_t HOTSYNC_CALL RegisterCreator(const char *creator, int32_t type);
-// Ordinal 90. The full path of HotSync Manager's program (hotsync, hotsync.exe): the program
-// beside this library. *size is the buffer's size.
-int32_t HOTSYNC_CALL GetHotSyncProgramPath(char *path, int32_t *size);
-
-} // extern "C"
+// For tests: WEBTRAY_CONDMGR_FAILURES="48:-1004,65:-1010" makes every call of ordinal 48 answer
+// -1004 and of ordinal 65 answer -1010, doing nothing else. Read at every call, so that a
+// program started with it fails as told.
+constexpr const char *kInjectedFailuresVariable = "WEBTRAY_CONDMGR_FAILURES";

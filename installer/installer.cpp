@@ -1,0 +1,161 @@
+// The installer's steps over the Conduit Manager's operations, with the texts it shows.
+#include "installer/installer.h"
+
+#include <cstring>
+
+#include "installer/conduit_manager.h"
+#include "installer/library_copy.h"
+#include "platform/files.h"
+#include "platform/path.h"
+
+#if defined(_WIN32)
+const char *const kLibraryFileName = "Web Tray.dll";
+#else
+const char *const kLibraryFileName = "Web Tray.so";
+#endif
+
+namespace {
+
+constexpr const char *kCreator = "WTRY";
+// The registration's library, as HotSync Manager loads it (natively the host takes the ".so").
+constexpr const char *kRegisteredLibrary = "Web Tray.dll";
+constexpr int32_t kPathBufferSize = 2048;
+
+void ShowError(const InstallerPrompts &prompts, const std::string &text) {
+  prompts.show({text, MessageIcon::Error, true});
+}
+
+// The text of the removal's result, or empty for a result above -1000.
+std::string RemovalMessage(int32_t result) {
+  switch (result) {
+  case kCondMgrErrBadCreator:
+    return "Invalid creator ID";
+  case kCondMgrErrNotInstalled:
+    return "Error accessing registry";
+  case kCondMgrErrNotFound:
+    return "Conduit not found";
+  case kCondMgrErrUnableToDelete:
+    return "Unable to delete";
+  default:
+    return result <= -1000 ? "Error " + std::to_string(result) : std::string();
+  }
+}
+
+// HotSync Manager's folder, up to and including the last separator of its program's path;
+// false when the Conduit Manager has no path, or one without a folder.
+bool FindHotSyncFolder(std::string &folder) {
+  char path[kPathBufferSize] = "";
+  int32_t size = kPathBufferSize;
+  if (GetHotSyncProgramPath(path, &size) != 0)
+    return false;
+  path[kPathBufferSize - 1] = '\0';
+  const char *separator = std::strrchr(path, kPathSeparator);
+  if (separator == nullptr)
+    return false;
+  folder.assign(path, static_cast<size_t>(separator + 1 - path));
+  return true;
+}
+
+// Writes the registration's settings in their order; the first nonzero result, or 0.
+int32_t WriteSettings() {
+  if (int32_t result = SetConduitPriority(kCreator, 4))
+    return result;
+  if (int32_t result = SetConduitLibrary(kCreator, kRegisteredLibrary))
+    return result;
+  if (int32_t result = SetConduitName(kCreator, "Web Tray"))
+    return result;
+  if (int32_t result = SetConduitRemoteDb(kCreator, "WebTrayDBMain"))
+    return result;
+  if (int32_t result = SetConduitFolder(kCreator, "Web Tray"))
+    return result;
+  if (int32_t result = SetConduitTitle(kCreator, "Web Tray favorites synchronizer"))
+    return result;
+  return SetConduitLocalFile(kCreator, "WebTray.txt");
+}
+
+} // namespace
+
+bool CheckHotSyncInstalled(const InstallerPrompts &prompts) {
+  if (CountConduits() != kCondMgrErrNotInstalled)
+    return true;
+  ShowError(prompts, "HotSync software must be installed !");
+  return false;
+}
+
+bool IsConduitRegistered() {
+  int32_t count = CountConduits();
+  for (int32_t index = 0; index < count; ++index) {
+    char creator[5] = "";
+    int32_t size = sizeof creator;
+    GetConduitCreator(index, creator, &size);
+    creator[4] = '\0';
+    if (std::strcmp(creator, kCreator) == 0)
+      return true;
+    count = CountConduits();
+  }
+  return false;
+}
+
+int32_t InstallConduit(const InstallerPrompts &prompts) {
+  constexpr const char *kUnableToInstall = "Unable to install conduit !";
+  std::string folder;
+  if (!FindHotSyncFolder(folder)) {
+    ShowError(prompts, kUnableToInstall);
+    return -1;
+  }
+  int32_t registered = RegisterCreator(kCreator, 0);
+  if (registered == kCondMgrErrAlreadyRegistered &&
+      !prompts.askOkCancel("Conduit already installed.\nReinstall ?"))
+    return -1;
+  if (registered != 0 && registered != kCondMgrErrAlreadyRegistered) {
+    ShowError(prompts, kUnableToInstall);
+    return -1;
+  }
+  if (WriteSettings() != 0) {
+    ShowError(prompts, kUnableToInstall);
+    return -1;
+  }
+  switch (CopyLibraryFile(kLibraryFileName, folder + kLibraryFileName)) {
+  case CopyResult::Copied:
+    return 0;
+  case CopyResult::OutOfMemory:
+    ShowError(prompts, "Out of memory !");
+    return -13;
+  case CopyResult::Failed:
+    break;
+  }
+  ShowError(prompts, std::string("Unable to copy ") + kLibraryFileName + " file !");
+  return -14;
+}
+
+int32_t UninstallConduit(const InstallerPrompts &prompts) {
+  int32_t removed = RemoveCreator(kCreator);
+  std::string message = RemovalMessage(removed);
+  if (!message.empty()) {
+    prompts.show({message, MessageIcon::Information, true});
+    return -1;
+  }
+  std::string notDeleted = std::string(kLibraryFileName) + " file could not be deleted";
+  std::string folder;
+  if (!FindHotSyncFolder(folder) || !DeleteFilePath((folder + kLibraryFileName).c_str())) {
+    prompts.show({notDeleted, MessageIcon::None, true});
+    return -1;
+  }
+  return 0;
+}
+
+int RunChosenAction(int32_t action, const InstallerPrompts &prompts) {
+  if (action == kActionInstall) {
+    if (InstallConduit(prompts) != 0)
+      return 1;
+    prompts.show({"Web Tray Conduit was successfuly installed\nPlease (re)start HotSync Manager",
+                  MessageIcon::Information, false});
+    return 0;
+  }
+  if (UninstallConduit(prompts) == 0) {
+    prompts.show({"Web Tray Conduit was successfuly uninstalled", MessageIcon::Information, false});
+    return 0;
+  }
+  prompts.show({"Web Tray Conduit was NOT successfuly uninstalled", MessageIcon::Error, true});
+  return 1;
+}
