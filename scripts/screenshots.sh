@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the Windows settings windows of "Web Tray.dll": the settings
-# window over 25 Favorites folders, scrolled, and the HotSync action dialog opened from it. The
+# window over 25 Favorites folders, scrolled, and the HotSync action dialog opened from it; and
+# of "Web Tray Conduit Installer.exe": its dialog and the message of a finished install. The
 # windows run under wine on a virtual display of their own (Xvfb); the PNG files go to
 # docs/screenshots/ unless another folder is named. Needs the Windows build and python3.
 #   screenshots.sh [WIN32_BUILD_DIR [OUTPUT_DIR]]
@@ -13,15 +14,17 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
 fi
-cmake --build "$build" --target settings_screenshots -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+cmake --build "$build" --target settings_screenshots installer_screenshots -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/webtray-screenshots.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 "$root/scripts/with-xvfb.sh" "$root/scripts/wine-run.sh" "$build/bin/settings_screenshots.exe" \
   "Z:$scratch"
+WEBTRAY_BIN_DIR="$build/bin" "$root/scripts/with-xvfb.sh" "$root/scripts/wine-run.sh" \
+  "$build/bin/installer_screenshots.exe" "Z:$scratch"
 
 mkdir -p "$out"
-for name in settings-window action-dialog; do
+for name in settings-window action-dialog installer-dialog installer-installed; do
   python3 - "$scratch/$name.bmp" "$out/$name.png" <<'PYTHON'
 # A bottom-up 24-bit BMP as an RGB PNG.
 import struct, sys, zlib
