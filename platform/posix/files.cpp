@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "platform/file_faults.h"
 #include "platform/file_title.h"
 
 namespace {
@@ -31,14 +32,20 @@ std::string FileTitle(const char *path) {
 }
 
 bool MakeDirectory(const char *path) {
+  if (FileOperationFails("make folder", path))
+    return false;
   return mkdir(path, 0777) == 0;
 }
 
 bool RemoveEmptyDirectory(const char *path) {
+  if (FileOperationFails("remove folder", path))
+    return false;
   return rmdir(path) == 0;
 }
 
 int RenamePath(const char *from, const char *to) {
+  if (FileOperationFails("rename", from))
+    return -1;
   // Windows never replaces an existing target; POSIX rename would, and so lose it.
   if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
     return 0;
@@ -52,6 +59,8 @@ int RenamePath(const char *from, const char *to) {
 }
 
 bool DeleteFilePath(const char *path) {
+  if (FileOperationFails("delete", path))
+    return false;
   struct stat status;
   if (lstat(path, &status) != 0 || S_ISDIR(status.st_mode))
     return false;
@@ -71,6 +80,8 @@ bool IsReadOnly(const char *path) {
 }
 
 bool SetReadOnly(const char *path, bool readOnly) {
+  if (FileOperationFails("set attributes", path))
+    return false;
   struct stat status;
   if (stat(path, &status) != 0)
     return false;

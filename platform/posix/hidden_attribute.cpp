@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include "platform/file_faults.h"
+
 namespace {
 constexpr const char *kHiddenAttribute = "user.webtray.hidden";
 }
@@ -19,6 +21,8 @@ bool ReadHiddenAttribute(const char *path, bool &hidden) {
 }
 
 bool HideFile(const char *path) {
+  if (FileOperationFails("set attributes", path))
+    return false;
   bool hidden = false;
   if (!ReadHiddenAttribute(path, hidden))
     return false;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_faults.h"
 #include "platform/fold_case.h"
 #include "platform/profile_write.h"
 
@@ -259,8 +260,12 @@ std::string FormatProfileFile(const ProfileText &text) {
 // Writes text back in the form it was read in.
 bool WriteProfileFile(const char *file, const ProfileText &text) {
   std::string bytes = FormatProfileFile(text);
+  if (FileOperationFails("open for writing", file))
+    return false;
   FileHandle out(fopen(file, "wb"));
   if (!out)
+    return false;
+  if (FileOperationFails("write", file))
     return false;
   if (fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size())
     return false;

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "platform/file_faults.h"
 #include "platform/file_title.h"
 
 namespace {
@@ -40,18 +41,26 @@ std::string FileTitle(const char *path) {
 }
 
 bool MakeDirectory(const char *path) {
+  if (FileOperationFails("make folder", path))
+    return false;
   return _mkdir(path) == 0;
 }
 
 bool RemoveEmptyDirectory(const char *path) {
+  if (FileOperationFails("remove folder", path))
+    return false;
   return _rmdir(path) == 0;
 }
 
 int RenamePath(const char *from, const char *to) {
+  if (FileOperationFails("rename", from))
+    return -1;
   return rename(from, to) == 0 ? 0 : -1;
 }
 
 bool DeleteFilePath(const char *path) {
+  if (FileOperationFails("delete", path))
+    return false;
   return DeleteFileA(path) != 0;
 }
 
@@ -65,6 +74,8 @@ bool IsReadOnly(const char *path) {
 }
 
 bool SetReadOnly(const char *path, bool readOnly) {
+  if (FileOperationFails("set attributes", path))
+    return false;
   DWORD attributes = GetFileAttributesA(path);
   if (attributes == kNoAttributes)
     return false;

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "platform/file_faults.h"
+
 bool ReadHiddenAttribute(const char *path, bool &hidden) {
   DWORD attributes = GetFileAttributesA(path);
   if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -12,6 +14,8 @@ bool ReadHiddenAttribute(const char *path, bool &hidden) {
 }
 
 bool HideFile(const char *path) {
+  if (FileOperationFails("set attributes", path))
+    return false;
   DWORD attributes = GetFileAttributesA(path);
   if (attributes == INVALID_FILE_ATTRIBUTES)
     return false;

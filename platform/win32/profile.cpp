@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/file_faults.h"
 #include "platform/profile_write.h"
 
 uint32_t ReadProfileString(const char *section, const char *key, const char *defaultValue,
@@ -44,6 +45,8 @@ int32_t ReadProfileInt(const char *section, const char *key, int32_t defaultValu
 
 bool WriteProfileString(const char *section, const char *key, const char *value, const char *file) {
   if (!IsProfileWriteAllowed(section, key, value, file))
+    return false;
+  if (FileOperationFails("write", file))
     return false;
   return WritePrivateProfileStringA(section, key, value, file) != 0;
 }

@@ -41,6 +41,12 @@ std::string PrefixFavoritesFolder() {
 
 } // namespace
 
+const SyncMode kSyncModes[3] = {
+    {"synchronize", kSyncTypeSynchronize},
+    {"handheld overwrites desktop", kSyncTypeHandheldOverwritesDesktop},
+    {"desktop overwrites handheld", kSyncTypeDesktopOverwritesHandheld},
+};
+
 palm::LogEntry Entry(const std::string &text, int32_t activity) {
   return {text, activity, 0};
 }

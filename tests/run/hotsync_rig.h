@@ -35,6 +35,8 @@ public:
   palm::Handheld &handheld() { return *handheld_; }
   // The Favorites folder, without a trailing separator.
   const std::string &favorites() const { return favorites_; }
+  // The folder of a Files store's .pdb files, without a trailing separator.
+  const std::string &handheldFolder() const { return handheldFolder_.path(); }
   // The user's conduit folder, ending in a separator (pathName).
   std::string conduitFolder() const { return conduit_.withSeparator(); }
 
@@ -62,6 +64,13 @@ private:
   std::string favorites_;
   std::unique_ptr<palm::Handheld> handheld_;
 };
+
+// The three HotSync actions that change the sides, each with the name that tests print.
+struct SyncMode {
+  const char *name;
+  uint32_t syncType;
+};
+extern const SyncMode kSyncModes[3];
 
 // The entry as a test names it: text and activity (the flag is always 0).
 palm::LogEntry Entry(const std::string &text, int32_t activity);

@@ -7,56 +7,15 @@
 
 #include <map>
 #include <set>
-#include <tuple>
-
-#if !defined(_WIN32)
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 #include "palm/store_faults.h"
 #include "palm/sync_manager_control.h"
+#include "tests/run/bookmark_items.h"
 #include "tests/run/hotsync_rig.h"
+#include "tests/run/stopped_run.h"
 #include "tests/support/file_util.h"
 
 namespace {
-
-// A bookmark as both sides hold it: category, name and URL.
-using Item = std::tuple<std::string, std::string, std::string>;
-// A handheld record's texts 3 to 5.
-using Texts = std::tuple<std::string, std::string, std::string>;
-
-// The desktop's bookmarks; those directly in the Favorites folder are the category "unfiled".
-std::multiset<Item> DesktopItems(const FolderLiteral &favorites) {
-  std::multiset<Item> items;
-  for (const ShortcutLiteral &shortcut : favorites.shortcuts)
-    items.insert({"unfiled", shortcut.name, shortcut.url.value_or("")});
-  for (const FolderLiteral &folder : favorites.folders)
-    for (const ShortcutLiteral &shortcut : folder.shortcuts)
-      items.insert({folder.name, shortcut.name, shortcut.url.value_or("")});
-  return items;
-}
-
-// The bookmarks of the categories the handheld's list names, with their texts.
-std::multimap<Item, Texts> HandheldRecords(const HandheldLiteral &handheld) {
-  std::multimap<Item, Texts> records;
-  for (const CategoryDbLiteral &category : handheld.categories)
-    for (const RecordLiteral &record : category.records)
-      records.insert(
-          {{category.name, record.name, record.url}, {record.text3, record.text4, record.text5}});
-  return records;
-}
-
-std::multiset<Item> HandheldItems(const HandheldLiteral &handheld) {
-  std::multiset<Item> items;
-  for (const auto &[item, texts] : HandheldRecords(handheld))
-    items.insert(item);
-  return items;
-}
-
-std::string Shown(const Item &item) {
-  return std::get<0>(item) + "/" + std::get<1>(item) + " " + std::get<2>(item);
-}
 
 // The baseline after its first HotSync, changed on both sides: on the desktop "Reuters" new and
 // "CNN" deleted in "News", and a new folder "Sport"; on the handheld "Mail" new in "unfiled"
@@ -163,16 +122,8 @@ void ExpectRecovery(HotSyncRig &rig, uint32_t syncType, const Sides &reference) 
   EXPECT_EQ(rig.Handheld(), recovered.handheld);
 }
 
-struct Mode {
-  const char *name;
-  uint32_t syncType;
-};
-
-const Mode kModes[] = {
-    {"synchronize", kSyncTypeSynchronize},
-    {"handheld overwrites desktop", kSyncTypeHandheldOverwritesDesktop},
-    {"desktop overwrites handheld", kSyncTypeDesktopOverwritesHandheld},
-};
+using Mode = SyncMode;
+constexpr const SyncMode (&kModes)[3] = kSyncModes;
 
 // The run without faults: its result, and the number of store operations it makes.
 Sides ReferenceRun(uint32_t syncType, const SnapshotFiles &snapshot, uint32_t *operations) {
@@ -227,16 +178,9 @@ TEST(StoreFailure, AHostEndedAfterAnyStoreOperationLosesNothing) {
                    " of " + std::to_string(operations));
       HotSyncRig rig(HandheldStore::Files);
       Arrange(rig, snapshot);
-      pid_t child = fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        SyncWithStoreFault(rig, mode.syncType, k, palm::StoreFault::Stop);
-        _exit(0);
-      }
-      int status = 0;
-      ASSERT_EQ(waitpid(child, &status, 0), child);
-      ASSERT_TRUE(WIFEXITED(status));
-      EXPECT_EQ(WEXITSTATUS(status), palm::kStoppedExitCode) << "stopped before its end";
+      int exitCode = RunInChildProcess(
+          [&] { SyncWithStoreFault(rig, mode.syncType, k, palm::StoreFault::Stop); });
+      EXPECT_EQ(exitCode, palm::kStoppedExitCode) << "stopped before its end";
       ExpectEveryBookmarkOnOneSide(reference, SidesOf(rig));
       ExpectRecovery(rig, mode.syncType, reference);
     }

@@ -1,0 +1,66 @@
+// The count of the platform's file operations and the faults that tests inject into them.
+#include "platform/file_faults.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+struct FaultState {
+  uint32_t count = 0;
+  uint32_t k = 0; // 0: none
+  FileFault fault = FileFault::Fail;
+  int error = 0;
+  bool naming = false;
+  std::vector<std::string> names;
+};
+
+FaultState &Faults() {
+  static FaultState state;
+  return state;
+}
+
+} // namespace
+
+uint32_t FileOperationCount() {
+  return Faults().count;
+}
+
+void InjectFileFault(uint32_t k, FileFault fault, int error) {
+  Faults().k = k;
+  Faults().fault = fault;
+  Faults().error = error;
+}
+
+void ResetFileFaults(bool nameOperations) {
+  Faults() = FaultState();
+  Faults().naming = nameOperations;
+}
+
+std::vector<std::string> FileOperationNames() {
+  return Faults().names;
+}
+
+bool FileOperationFails(const char *what, const char *path) {
+  FaultState &faults = Faults();
+  ++faults.count;
+  if (faults.naming)
+    faults.names.push_back(std::string(what) + " " + (path ? path : ""));
+  if (faults.k == 0 || faults.count < faults.k)
+    return false;
+  if (faults.fault == FileFault::Stop) {
+    if (faults.count == faults.k)
+      _exit(kFileStoppedExitCode);
+    return false;
+  }
+  if (faults.fault == FileFault::Fail && faults.count > faults.k)
+    return false;
+  errno = faults.error;
+  return true;
+}

@@ -1,0 +1,34 @@
+// The crash-point and fault-point loops: a HotSync of a realistic collection (200 bookmarks in
+// seven categories and "unfiled", changed on both sides since the last HotSync: adds, deletes,
+// edits of a name, a URL and a text, a category renamed, one deleted and one new on each side,
+// a folder excluded from synchronisation) in each mode, with a fault at its k-th operation for
+// every k: the k-th store operation, Sync Manager call or file operation of the Favorites side
+// and of the conduit's own files. Then a normal HotSync and one more. After them every bookmark
+// that the faulted run's own result keeps is on both sides with its texts 3 to 5, no .pdb file
+// is damaged, nothing is there that neither side held, the excluded folder keeps what it held,
+// and the last HotSync changes nothing. A run that left a whole snapshot makes no bookmark
+// twice; after one that left none, the first HotSync's merge may.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+enum class Fault {
+  Stop,        // the host ends there (natively): after the k-th store operation, or in place of
+               // the k-th file operation
+  Fail,        // that operation fails: the store's error, a Sync Manager call answering it, or
+               // a file operation failing with ENOSPC
+  FailRefused, // a file operation fails with EACCES
+  FailOnward,  // every store or file operation from there on fails: the disk stays full
+};
+
+// Runs every point of `faults` in each mode and layer, printing each point that did not hold
+// (the operation, what was lost) and how many held. knownFailures names the points that do not
+// hold now, by loop ("MODE: LAYER FAULT", as printed) as runs of k ("3 7-9 20-26/2"); each
+// loop's failing points must be exactly those, so that the test fails when a new point fails
+// and when a known one holds. Natively every k runs; under the sanitizers every k where the
+// host stops and a spread of about 40 where an operation fails; under wine (failures only) a
+// spread of about 12. The ks a loop skips are left out of the comparison.
+void RunPoints(const std::vector<Fault> &faults,
+               const std::map<std::string, std::string> &knownFailures);
