@@ -1,6 +1,6 @@
 // The six operations that carry the handheld side's decisions into the Favorites folder. Each
-// writes its ConduitLog entry before it acts; none touches the sync state, but for a bookmark
-// that no shortcut file is left for.
+// writes its ConduitLog entry before it acts; none touches the sync state, but for an item that
+// cannot be carried, which is kept out of the snapshot.
 #include "conduit/desktop/desktop_changes.h"
 
 #include <cstring>
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "conduit/desktop/carry_failure.h"
 #include "conduit/desktop/favorites_format.h"
 #include "conduit/desktop/file_name.h"
 #include "conduit/desktop/shortcut_files.h"
-#include "conduit/hotsync/hotsync_log.h"
 #include "conduit/run/conduit_log.h"
 #include "platform/directory.h"
 #include "platform/files.h"
@@ -122,6 +122,11 @@ bool FindShortcutOf(const std::string &pattern, const char *name, const char *ur
   return false;
 }
 
+// What the HotSync log says was not done.
+constexpr const char *kNotWritten = "written to the desktop";
+constexpr const char *kNotDeleted = "deleted on the desktop";
+constexpr const char *kNotChanged = "changed on the desktop";
+
 // Where the bookmark's shortcut is found or goes.
 enum class ShortcutPlace {
   Own,      // an existing file that holds the bookmark
@@ -174,8 +179,8 @@ bool FindOwnShortcut(const char *categoryName, const char *name, const char *url
 // The file to write the bookmark (name, url) to: the first variant of its file name that is
 // free or already holds it, so that bookmarks whose names map to one file keep a file each.
 // Whether a variant is free is the file system's answer, so that on Windows "%4a.url" is
-// taken by a user's "%4A.url". Taken, with a HotSync log warning, when every variant holds
-// another bookmark: none of them may be written over, as that bookmark would be lost.
+// taken by a user's "%4A.url". Taken when every variant holds another bookmark: none of them
+// may be written over, as that bookmark would be lost.
 ShortcutPlace ChooseShortcutToWrite(const char *categoryName, const char *name, const char *url,
                                     std::string &path) {
   std::string folder;
@@ -186,11 +191,64 @@ ShortcutPlace ChooseShortcutToWrite(const char *categoryName, const char *name, 
     if (place != ShortcutPlace::Taken)
       return place;
   }
-  AddHotSyncLogEntry(kActivityWarning,
-                     "Bookmark %s of %s has no shortcut file of its own: every file its name can "
-                     "have holds another bookmark\n",
-                     name, categoryName);
   return ShortcutPlace::Taken;
+}
+
+constexpr const char *kNoFileOfItsOwn = "every file its name can have holds another bookmark";
+
+// Whether the last part of path is longer than a file name may be, or (on Windows) the whole
+// path longer than a path.
+bool IsTooLongForAFileName(const std::string &path) {
+  constexpr size_t kMaxFileName = 255;
+  size_t separator = path.rfind(kPathSeparator);
+  size_t start = separator == std::string::npos ? 0 : separator + 1;
+#if defined(_WIN32)
+  if (path.size() >= kMaxPath)
+    return true;
+#endif
+  return path.size() - start > kMaxFileName;
+}
+
+// Why the shortcut at path could not be written with url, as the HotSync log says it.
+const char *WriteFailureReason(const std::string &path, const char *url) {
+  if (url != nullptr && std::strpbrk(url, "\r\n") != nullptr)
+    return "its URL holds a line break";
+  if (IsReadOnly(path.c_str()))
+    return "its shortcut is read-only";
+  if (IsTooLongForAFileName(path))
+    return "its name is too long for a file name";
+  return "its shortcut cannot be written or is in use";
+}
+
+// Why the shortcut at path could not be deleted.
+const char *DeleteFailureReason(const std::string &path) {
+  if (IsReadOnly(path.c_str()))
+    return "its shortcut is read-only";
+  return "its shortcut is in use";
+}
+
+// Ends a desktop operation that failed: with the item's own reason reported, 0, and the run goes
+// on without it; when the Favorites folder itself cannot be written to, with that reported, -1,
+// which ends the run.
+int ReportFailure(const char *failure, const char *reason, const char *categoryName,
+                  const char *bookmarkName) {
+  if (!FavoritesFolderIsWritable()) {
+    ReportNotCarried(failure, kFavoritesNotWritable, categoryName, bookmarkName);
+    return -1;
+  }
+  ReportNotCarried(failure, reason, categoryName, bookmarkName);
+  return 0;
+}
+
+// A bookmark new on the handheld whose shortcut cannot be written for a reason of its own: it
+// gets MissingOnPC, which keeps it on the handheld only and out of the snapshot, so that the
+// next HotSync meets it as new there again (and writes it once it can) instead of as deleted on
+// the desktop.
+int LeaveOffDesktop(Category &category, Bookmark &bookmark, const char *reason) {
+  int result = ReportFailure(kNotWritten, reason, category.name(), bookmark.name());
+  if (result == 0)
+    bookmark.status |= MissingOnPC;
+  return result;
 }
 
 // Writes url (absent: empty) as the URL key of the shortcut file at path, creating the file but
@@ -204,9 +262,17 @@ int WriteShortcut(const std::string &path, const char *url) {
 int CreateCategoryOnPC(Category &category) {
   ConduitLog.write("CreateCategoryOnPC\n%s\n", Shown(category.name()));
   std::string folder;
-  if (BuildCategoryFolderPath(category.name(), folder) && !PathExists(folder.c_str()))
-    MakeDirectory(folder.c_str());
-  return 0;
+  if (!BuildCategoryFolderPath(category.name(), folder) || PathExists(folder.c_str()))
+    return 0;
+  if (MakeDirectory(folder.c_str()))
+    return 0;
+  // Its bookmarks are not written, and the category stays out of the snapshot: else the next
+  // HotSync would take the missing folder for one deleted on the desktop.
+  const char *reason = IsTooLongForAFileName(folder) ? "its name is too long for a folder name"
+                                                     : "its folder cannot be made";
+  int result = ReportFailure("made on the desktop", reason, category.name(), nullptr);
+  category.keptOutOfSnapshot = result == 0;
+  return result;
 }
 
 int DeleteCategoryOnPC(Category &category) {
@@ -214,8 +280,11 @@ int DeleteCategoryOnPC(Category &category) {
   std::string folder;
   if (!BuildCategoryFolderPath(category.name(), folder))
     return -1;
-  if (!DeleteShortcutsIn(folder + kPathSeparator, ShortcutFailure::Stop))
-    return -1;
+  // The shortcuts that cannot be deleted stay, and come back to the handheld as new on the
+  // desktop; the others go as the handheld asked.
+  if (!DeleteShortcutsIn(folder + kPathSeparator, ShortcutFailure::PassOver))
+    return ReportFailure(kNotDeleted, "a shortcut in its folder is read-only or in use",
+                         category.name(), nullptr);
   RemoveEmptyDirectory(folder.c_str()); // a folder with other files in it stays
   return 0;
 }
@@ -226,7 +295,12 @@ int RenameCategoryOnPC(const char *oldName, const char *newName) {
   std::string to;
   if (!BuildCategoryFolderPath(oldName, from) || !BuildCategoryFolderPath(newName, to))
     return -1;
-  return RenamePath(from.c_str(), to.c_str()) == 0 ? 0 : -1;
+  if (RenamePath(from.c_str(), to.c_str()) == 0)
+    return 0;
+  const char *reason =
+      PathExists(to.c_str()) ? "a folder of its new name is there" : "its folder cannot be renamed";
+  ReportFailure("renamed on the desktop", reason, oldName, nullptr);
+  return -1;
 }
 
 int CreateRecordOnPC(Category &category, Bookmark &bookmark) {
@@ -236,26 +310,30 @@ int CreateRecordOnPC(Category &category, Bookmark &bookmark) {
   case ShortcutPlace::NoMemory:
     return -1;
   case ShortcutPlace::Taken:
-    // The bookmark stays on the handheld only, out of the snapshot, so that the next HotSync
-    // meets it as new there again (and writes it once a file is free) instead of as deleted
-    // on the desktop.
-    bookmark.status |= MissingOnPC;
-    return 0;
+    return LeaveOffDesktop(category, bookmark, kNoFileOfItsOwn);
   case ShortcutPlace::Own:
+    // It holds the URL it should hold already: written, even when it is read-only.
+    return 0;
   case ShortcutPlace::Free:
     break;
   }
-  return WriteShortcut(path, bookmark.url());
+  if (WriteShortcut(path, bookmark.url()) == 0)
+    return 0;
+  return LeaveOffDesktop(category, bookmark, WriteFailureReason(path, bookmark.url()));
 }
 
 int DeleteRecordOnPC(Category &category, Bookmark &bookmark) {
   ConduitLog.write("DeleteRecordOnPC\n%s\n%s\n", Shown(category.name()), Shown(bookmark.name()));
   // Only the bookmark's own file: another one of a name that maps to the same file is another
-  // bookmark's.
+  // bookmark's. One that cannot be deleted stays, and comes back to the handheld as new on the
+  // desktop.
   std::string path;
   if (!FindOwnShortcut(category.name(), bookmark.name(), bookmark.url(), path))
-    return -1;
-  return DeleteFilePath(path.c_str()) ? 0 : -1;
+    return ReportFailure(kNotDeleted, "its shortcut is not found", category.name(),
+                         bookmark.name());
+  if (DeleteFilePath(path.c_str()))
+    return 0;
+  return ReportFailure(kNotDeleted, DeleteFailureReason(path), category.name(), bookmark.name());
 }
 
 int ChangeRecordOnPC(Category &category, Bookmark &bookmark, const char *newName,
@@ -264,20 +342,29 @@ int ChangeRecordOnPC(Category &category, Bookmark &bookmark, const char *newName
   ConduitLog.write("ChangeRecordOnPC\n%s\n%s\n%s\n%s\n%s\n", Shown(category.name()),
                    Shown(bookmark.name()), Shown(bookmark.url()), Shown(newName), Shown(newUrl));
   // An absent new name deletes nothing.
+  if (newName == nullptr)
+    return -1;
   std::string oldPath;
-  if (newName == nullptr ||
-      !FindOwnShortcut(category.name(), bookmark.name(), bookmark.url(), oldPath))
+  if (!FindOwnShortcut(category.name(), bookmark.name(), bookmark.url(), oldPath)) {
+    ReportFailure(kNotChanged, "its shortcut is not found", category.name(), bookmark.name());
     return -1;
-  if (!DeleteFilePath(oldPath.c_str()))
+  }
+  if (!DeleteFilePath(oldPath.c_str())) {
+    ReportFailure(kNotChanged, DeleteFailureReason(oldPath), category.name(), bookmark.name());
     return -1;
+  }
   // Chosen once the old file is gone, which leaves its place free for the new one.
   std::string newPath;
   ShortcutPlace place = ChooseShortcutToWrite(category.name(), newName, newUrl, newPath);
-  if ((place == ShortcutPlace::Own || place == ShortcutPlace::Free) &&
-      WriteShortcut(newPath, newUrl) == 0)
+  if (place == ShortcutPlace::Own)
+    return 0;
+  if (place == ShortcutPlace::Free && WriteShortcut(newPath, newUrl) == 0)
     return 0;
   // Put the old shortcut back: a bookmark missing from the desktop would be deleted from the
   // handheld by the next HotSync, while the unchanged one makes it try the change again.
   WriteShortcut(oldPath, bookmark.url());
+  const char *reason =
+      place == ShortcutPlace::Taken ? kNoFileOfItsOwn : WriteFailureReason(newPath, newUrl);
+  ReportFailure(kNotChanged, reason, category.name(), bookmark.name());
   return -1;
 }

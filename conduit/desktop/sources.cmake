@@ -5,5 +5,6 @@ list(APPEND conduit_sources
   desktop/favorites_reader.cpp
   desktop/desktop_reconcile.cpp
   desktop/shortcut_files.cpp
+  desktop/carry_failure.cpp
   desktop/desktop_changes.cpp
   desktop/desktop_clear.cpp)

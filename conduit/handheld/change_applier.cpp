@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
+#include "conduit/desktop/carry_failure.h"
 #include "conduit/desktop/desktop_changes.h"
 #include "conduit/desktop/desktop_reconcile.h"
 #include "conduit/handheld/palm_database.h"
@@ -58,8 +60,9 @@ void DrawCategoryDbName(CreateDescriptor &create) {
 }
 
 // The action of one category's row, with its failure result; list-changed is set by the rows
-// that change the set of categories on the handheld.
-int ApplyCategoryChange(Category &category, bool &listChanged) {
+// that change the set of categories on the handheld. A database created here is added to
+// created.
+int ApplyCategoryChange(Category &category, bool &listChanged, std::vector<std::string> &created) {
   const uint16_t status = category.status;
   if (status & NotSynchronized)
     return 0;
@@ -67,6 +70,7 @@ int ApplyCategoryChange(Category &category, bool &listChanged) {
     listChanged = true;
     if (Guarded([&] { return CreateCategoryOnPalm(category); }) != 0)
       return kConduitFailure;
+    created.push_back(category.dbName());
     return MakeChangesInSubcategory(category) != 0 ? kConduitFailure : 0;
   }
   if (Has(status, NewOnPC | NewOnPalm)) {
@@ -76,6 +80,8 @@ int ApplyCategoryChange(Category &category, bool &listChanged) {
   if (Has(status, NewOnPalm)) {
     if (Guarded([&] { return CreateCategoryOnPC(category); }) != 0)
       return kConduitFailure;
+    if (category.keptOutOfSnapshot) // no folder to write its bookmarks to
+      return 0;
     return MakeChangesInSubcategory(category) != 0 ? kConduitFailure : 0;
   }
   if (Has(status, MissingOnPC)) {
@@ -135,7 +141,7 @@ int ApplyBookmarkChange(Category &category, Bookmark &bookmark, uint8_t handle) 
   case BookmarkAction::None:
     return 0;
   case BookmarkAction::CreateOnPalm:
-    return Guarded([&] { return CreateRecordOnPalm(bookmark, handle); });
+    return Guarded([&] { return CreateRecordOnPalm(bookmark, handle, category.name()); });
   case BookmarkAction::CreateOnPC:
     return Guarded([&] { return CreateRecordOnPC(category, bookmark); });
   case BookmarkAction::DeleteOnPalm:
@@ -179,6 +185,16 @@ int RewriteCategoryList(BookmarkTree &tree, const SyncProperties &properties) {
   return SyncWriteRecord(&write);
 }
 
+// Deletes the databases that a failed run created, which the handheld's list does not name: each
+// failed run would leave one more behind. Their bookmarks are still new on the desktop, where the
+// next HotSync finds them again.
+void DeleteUnlistedDatabases(const std::vector<std::string> &created) {
+  for (const std::string &name : created) {
+    ConduitLog.write("Deleting unlisted database %s\n", name.c_str());
+    SyncDeleteDatabase(name.c_str(), 0);
+  }
+}
+
 } // namespace
 
 // "A" plus the integer part of 25 * r * k, with k the single-precision 1/32767, a value just
@@ -199,14 +215,16 @@ int NextRandomValue() {
 int MakeChanges(BookmarkTree &tree, SyncProperties &properties) {
   ConduitLog.write("MakeChanges begin\n");
   bool listChanged = false;
-  for (size_t i = 0; i < tree.categories.size(); ++i) {
-    int result = ApplyCategoryChange(*tree.categories[i], listChanged);
-    if (result != 0)
-      return result;
-  }
-  if (!listChanged)
-    return 0;
-  return RewriteCategoryList(tree, properties);
+  std::vector<std::string> created;
+  created.reserve(tree.categories.size());
+  int result = 0;
+  for (size_t i = 0; i < tree.categories.size() && result == 0; ++i)
+    result = ApplyCategoryChange(*tree.categories[i], listChanged, created);
+  if (result == 0 && listChanged)
+    result = RewriteCategoryList(tree, properties);
+  if (result != 0)
+    DeleteUnlistedDatabases(created);
+  return result;
 }
 
 int MakeChangesInSubcategory(Category &category) {
@@ -244,7 +262,7 @@ int DeleteCategoryOnPalm(Category &category) {
   return SyncDeleteDatabase(Shown(category.dbName()), 0);
 }
 
-int CreateRecordOnPalm(Bookmark &bookmark, uint8_t handle) {
+int CreateRecordOnPalm(Bookmark &bookmark, uint8_t handle, const char *categoryName) {
   ConduitLog.write("CreateRecordOnPalm\n%s\n", Shown(bookmark.name()));
   std::vector<uint8_t> record;
   if (!BuildBookmarkRecord(bookmark.name(), bookmark.url(), bookmark.text3(), bookmark.text4(),
@@ -254,8 +272,8 @@ int CreateRecordOnPalm(Bookmark &bookmark, uint8_t handle) {
   // the desktop only, out of the snapshot, so that the next HotSync meets it as new again
   // instead of as deleted on the handheld.
   if (record.size() > kRecordBufferSize) {
-    AddHotSyncLogEntry(kActivityWarning, "Bookmark %s is too long for the handheld",
-                       Shown(bookmark.name()));
+    ReportNotCarried("written to the handheld", "it is too long for the handheld", categoryName,
+                     Shown(bookmark.name()));
     bookmark.status |= MissingOnPalm;
     return 0;
   }

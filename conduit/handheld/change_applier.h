@@ -16,7 +16,8 @@ constexpr int kCategoryNameDraws = 100;
 // the set of categories on the handheld changed (sorting the tree's categories). 0;
 // kConduitFailure, or -1 (a failure among the bookmarks of a category present on both sides,
 // or exhausted memory while building the list, or the main database that cannot be opened);
-// after a list rewrite the write's result.
+// after a list rewrite the write's result. A failed run deletes the category databases it
+// created, which the list does not name.
 int MakeChanges(BookmarkTree &tree, SyncProperties &properties);
 
 // Acts on the status of each bookmark of the category, in its open handheld database; 0, or
@@ -28,9 +29,11 @@ int MakeChangesInSubcategory(Category &category);
 int CreateCategoryOnPalm(Category &category);
 // Deletes the category's database; the Sync Manager's code (0 on success).
 int DeleteCategoryOnPalm(Category &category);
-// Writes the bookmark as a new record into the open database and stores the id the handheld
-// gave it; 0, the Sync Manager's code, or -1 when memory runs out.
-int CreateRecordOnPalm(Bookmark &bookmark, uint8_t handle);
+// Writes the bookmark as a new record into the open database of the category categoryName and
+// stores the id the handheld gave it; 0, the Sync Manager's code, or -1 when memory runs out.
+// A record too long for the handheld is not written: the HotSync log names the bookmark, and
+// MissingOnPalm keeps it on the desktop only and out of the snapshot; 0.
+int CreateRecordOnPalm(Bookmark &bookmark, uint8_t handle, const char *categoryName);
 // Deletes the bookmark's record from the open database; the Sync Manager's code.
 int DeleteRecordOnPalm(Bookmark &bookmark, uint8_t handle);
 

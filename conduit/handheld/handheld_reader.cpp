@@ -211,7 +211,7 @@ void MergeBookmark(Category &category, uint32_t recordId, const BookmarkTexts &t
   // changed bookmark gets one of its own.
   Bookmark changed(texts.name.c_str(), texts.url.c_str(), texts.text3.c_str(), texts.text4.c_str(),
                    texts.text5.c_str());
-  if (CreateRecordOnPC(category, changed) == 0)
+  if (CreateRecordOnPC(category, changed) == 0 && !(changed.status & MissingOnPC))
     SetTexts(*bookmark, texts);
 }
 
@@ -235,11 +235,35 @@ int32_t ReportDamage(const char *dbName) {
   return kConduitFailure;
 }
 
-// Reads and parses every record of the database dbName into records.
+// Makes a listed database that is gone anew, empty, so that the list names only databases that
+// are there: a run stopped between deleting databases and rewriting the list leaves it so. True
+// when it was made; false when the create answers otherwise, "exists" above all, which makes
+// the open's failure one of the handheld.
+bool RemakeListedDatabase(const std::string &dbName) {
+  CreateDescriptor create = {};
+  create.creator = FourCharCode("WTRY");
+  create.flags = 8;
+  create.type = FourCharCode("Data");
+  create.version = 1;
+  if (dbName.size() >= sizeof create.name)
+    return false;
+  dbName.copy(create.name, dbName.size());
+  if (SyncCreateDatabase(&create) != 0)
+    return false;
+  PalmDatabase made;
+  made.adopt(create.dbHandle);
+  return true;
+}
+
+// Reads and parses every record of the database dbName into records. A database that is gone
+// is made anew and read as empty, with remade set.
 int32_t ReadCategoryDatabase(const std::string &dbName, uint8_t *buffer,
-                             std::vector<HandheldRecord> &records) {
+                             std::vector<HandheldRecord> &records, bool &remade) {
   PalmDatabase database;
   int32_t result = database.open(dbName.c_str(), kSyncModeRead);
+  remade = result != 0 && RemakeListedDatabase(dbName);
+  if (remade)
+    return 0;
   if (result != 0)
     return ReportOpenFailure(result);
   uint16_t count = 0;
@@ -263,6 +287,20 @@ int32_t ReadCategoryDatabase(const std::string &dbName, uint8_t *buffer,
   return 0;
 }
 
+// A category whose database was gone and has been made anew: the bookmarks that the desktop
+// holds go to the handheld again as new there, instead of being taken for deleted on the
+// handheld and deleted on the desktop.
+void TakeAsNewOnDesktop(Category &category, const CategoryPair &pair) {
+  AddHotSyncLogEntry(kActivityWarning,
+                     "Database %s of category %s was missing on the handheld and has been made "
+                     "anew from the desktop",
+                     pair.dbName.c_str(), pair.displayName.c_str());
+  for (auto &bookmark : category.bookmarks) {
+    if (bookmark->status & SeenOnPC)
+      bookmark->status = NewOnPC;
+  }
+}
+
 // Walks the category list: merges each category into the tree and reads its records, or, when
 // deleteCategoryDatabases is set, deletes its database. Nothing on the desktop changes here,
 // so that a database that cannot be read or is damaged ends the pass with the desktop as it
@@ -281,9 +319,12 @@ int32_t ReadCategories(BookmarkTree &tree, const CategoryListRecord &list,
     listed.push_back({&category, pair.displayName, renamed, {}});
     if (category.status & NotSynchronized)
       continue;
-    int32_t result = ReadCategoryDatabase(pair.dbName, buffer, listed.back().records);
+    bool remade = false;
+    int32_t result = ReadCategoryDatabase(pair.dbName, buffer, listed.back().records, remade);
     if (result != 0)
       return result;
+    if (remade)
+      TakeAsNewOnDesktop(category, pair);
   }
   return 0;
 }
@@ -375,8 +416,11 @@ int SyncWithPalm(SyncProperties &properties, std::unique_ptr<BookmarkTree> &tree
 
 bool RecordDiffers(const Bookmark &bookmark, const BookmarkTexts &record) {
   auto orEmpty = [](const char *text) { return text ? text : ""; };
+  // A stored byte kScrambleKey in the fourth text reads as a 0 byte, which ends it in the sync
+  // state: compared whole, it would differ at every HotSync and rewrite the shortcut each time.
   return !EqualIgnoringCase(bookmark.name(), record.name) ||
          !EqualIgnoringCase(bookmark.url(), record.url) ||
-         record.text3 != orEmpty(bookmark.text3()) || record.text4 != orEmpty(bookmark.text4()) ||
+         record.text3 != orEmpty(bookmark.text3()) ||
+         std::strcmp(record.text4.c_str(), orEmpty(bookmark.text4())) != 0 ||
          record.text5 != orEmpty(bookmark.text5());
 }

@@ -19,5 +19,6 @@ int SyncWithPalm(SyncProperties &properties, std::unique_ptr<BookmarkTree> &tree
                  bool skipHeaderWrite, bool deleteCategoryDatabases);
 
 // True when the record's texts differ from the bookmark's: name and URL compared ignoring the
-// case of A to Z, the other three byte for byte; an absent text equals an empty one.
+// case of A to Z, the other three byte for byte (the fourth up to a 0 byte that its stored form
+// may hold); an absent text equals an empty one.
 bool RecordDiffers(const Bookmark &bookmark, const BookmarkTexts &record);

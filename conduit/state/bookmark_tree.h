@@ -63,6 +63,9 @@ public:
   int save(TextFile &mainFile, TextFile &categoryFile);
 
   uint16_t status = 0;
+  // A category that this run could not carry to one side although it stays listed on the
+  // handheld: it is not written to the snapshot, so that the next HotSync meets it as new.
+  bool keptOutOfSnapshot = false;
 };
 
 // The third to fifth texts of a bookmark (content layer of Bookmark).

@@ -84,10 +84,11 @@ std::string ReadLine(TextFile &file) {
 // Categories written to the snapshot: synchronised, present on both sides, and with a name
 // and database name that fit on their lines. A name with a line break cannot be stored
 // faithfully; leaving that category out makes the next run meet it as new on both sides,
-// where it is matched again by its name, rather than lose it.
+// where it is matched again by its name, rather than lose it. So does one that the run could
+// not carry.
 bool IsCategoryWritten(const Category &category) {
-  return (category.status & kCategoryDroppedMask) == 0 && !HoldsLineBreak(category.name()) &&
-         !HoldsLineBreak(category.dbName());
+  return (category.status & kCategoryDroppedMask) == 0 && !category.keptOutOfSnapshot &&
+         !HoldsLineBreak(category.name()) && !HoldsLineBreak(category.dbName());
 }
 
 bool IsBookmarkWritten(const Bookmark &bookmark) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "palm/hotsync_log_control.h"
 #include "platform/files.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/support/file_util.h"
@@ -32,8 +34,8 @@ TEST_F(DesktopChanges, LogsEachOperationBeforeItActs) {
   EXPECT_EQ(RenameCategoryOnPC("News", "Old"), 0);
   Category old("Old", "WebTrayABCDEDB");
   EXPECT_EQ(DeleteCategoryOnPC(old), 0);
-  // A failing operation logs as well.
-  EXPECT_EQ(DeleteRecordOnPC(old, changed), -1);
+  // A failing operation logs as well; the failure is the bookmark's own.
+  EXPECT_EQ(DeleteRecordOnPC(old, changed), 0);
 
   EXPECT_EQ(LogText(), Crlf("CreateCategoryOnPC\nNews\n"
                             "CreateRecordOnPC\nNews\na/b\n"
@@ -168,32 +170,91 @@ TEST_F(DesktopChanges, DeleteCategoryLeavesAFolderThatHoldsOtherFiles) {
                             {.name = "Sports", .shortcuts = {{"s", "http://s/"}}}}}));
 }
 
-TEST_F(DesktopChanges, DeleteCategoryStopsAtAShortcutItCannotDelete) {
-  WriteFavoritesFolder({.folders = {{.name = "News", .shortcuts = {{"locked", "http://l/"}}}}});
-  ASSERT_TRUE(SetReadOnly(FavoritesFile("News/locked.url").c_str(), true));
-  Category news("News", "News");
-  EXPECT_EQ(DeleteCategoryOnPC(news), -1);
-  EXPECT_EQ(ReadFavoritesFolder(),
-            (FolderLiteral{.folders = {{.name = "News", .shortcuts = {{"locked", "http://l/"}}}}}));
-}
-
+// What cannot be done for a reason of the item's own is reported in the HotSync log by category
+// and name with the reason, and leaves the rest alone; only a bookmark new on the handheld whose
+// shortcut could not be written needs MissingOnPC, which keeps it out of the snapshot.
 TEST_F(DesktopChanges, ReportsWhatCouldNotBeDone) {
   FolderLiteral before{.folders = {{.name = "News", .shortcuts = {{"a", "http://a/"}}},
                                    {.name = "Sports", .shortcuts = {{"s", "http://s/"}}}}};
   WriteFavoritesFolder(before);
+  palm::ResetHotSyncLog();
   Category news("News", "News");
   Category missing("Missing", "Missing");
   Bookmark a("a", "http://a/", nullptr, nullptr, nullptr);
   Bookmark gone("gone", "http://g/", nullptr, nullptr, nullptr);
+  Bookmark broken("broken", "http://b/\r\n[Other]", nullptr, nullptr, nullptr);
+  Bookmark longName(std::string(300, 'n').c_str(), "http://n/", nullptr, nullptr, nullptr);
 
-  EXPECT_EQ(CreateRecordOnPC(missing, a), -1) << "into a folder that does not exist";
-  EXPECT_EQ(DeleteRecordOnPC(news, gone), -1) << "a shortcut that does not exist";
+  EXPECT_EQ(CreateRecordOnPC(missing, a), 0) << "into a folder that does not exist";
+  EXPECT_EQ(a.status, MissingOnPC);
+  EXPECT_EQ(CreateRecordOnPC(news, broken), 0) << "a URL with a line break";
+  EXPECT_EQ(broken.status, MissingOnPC);
+  EXPECT_EQ(CreateRecordOnPC(news, longName), 0) << "a name no file name can hold";
+  EXPECT_EQ(longName.status, MissingOnPC);
+  EXPECT_EQ(DeleteRecordOnPC(news, gone), 0) << "a shortcut that does not exist";
   EXPECT_EQ(ChangeRecordOnPC(news, gone, "new", "http://n/"), -1) << "from a missing shortcut";
   EXPECT_EQ(RenameCategoryOnPC("Missing", "Other"), -1) << "a folder that does not exist";
   EXPECT_EQ(RenameCategoryOnPC("News", "Sports"), -1) << "onto a folder that exists";
   EXPECT_EQ(DeleteCategoryOnPC(missing), 0) << "nothing to delete";
+  Category tooLong(std::string(300, 'c').c_str(), "");
+  EXPECT_EQ(CreateCategoryOnPC(tooLong), 0);
+  EXPECT_TRUE(tooLong.keptOutOfSnapshot);
   // Nothing was written, moved or deleted.
   EXPECT_EQ(ReadFavoritesFolder(), before);
+
+  const std::string longNameShown = std::string(300, 'n');
+  std::vector<std::string> expected = {
+      "Bookmark not written to the desktop (its shortcut cannot be written or is in use): "
+      "Missing, a",
+      "Bookmark not written to the desktop (its URL holds a line break): News, broken",
+      ("Bookmark not written to the desktop (its name is too long for a file name): News, " +
+       longNameShown)
+          .substr(0, 255),
+      "Bookmark not deleted on the desktop (its shortcut is not found): News, gone",
+      "Bookmark not changed on the desktop (its shortcut is not found): News, gone",
+      "Category not renamed on the desktop (its folder cannot be renamed): Missing",
+      "Category not renamed on the desktop (a folder of its new name is there): News",
+      ("Category not made on the desktop (its name is too long for a folder name): " +
+       std::string(300, 'c'))
+          .substr(0, 255),
+  };
+  std::vector<std::string> texts;
+  for (const palm::LogEntry &entry : palm::HotSyncLogEntries()) {
+    EXPECT_EQ(entry.activity, 22) << entry.text;
+    texts.push_back(entry.text);
+  }
+  EXPECT_EQ(texts, expected);
+}
+
+// A shortcut that cannot be deleted stays, with its category's folder, and the others go; the
+// failure is the category's own.
+TEST_F(DesktopChanges, DeleteCategoryLeavesOnlyTheShortcutsItCannotDelete) {
+  WriteFavoritesFolder(
+      {.folders = {
+           {.name = "News", .shortcuts = {{"free", "http://f/"}, {"locked", "http://l/"}}}}});
+  ASSERT_TRUE(SetReadOnly(FavoritesFile("News/locked.url").c_str(), true));
+  palm::ResetHotSyncLog();
+  Category news("News", "News");
+  EXPECT_EQ(DeleteCategoryOnPC(news), 0);
+  EXPECT_EQ(ReadFavoritesFolder(),
+            (FolderLiteral{.folders = {{.name = "News", .shortcuts = {{"locked", "http://l/"}}}}}));
+  ASSERT_EQ(palm::HotSyncLogEntries().size(), 1u);
+  EXPECT_EQ(palm::HotSyncLogEntries()[0].text,
+            "Category not deleted on the desktop (a shortcut in its folder is read-only or in "
+            "use): News");
+}
+
+// A shortcut that holds the URL it should hold counts as written, read-only or not.
+TEST_F(DesktopChanges, CreateRecordOntoItsOwnReadOnlyShortcutSucceeds) {
+  WriteFavoritesFolder({.shortcuts = {{"locked", "http://l/"}}});
+  ASSERT_TRUE(SetReadOnly(FavoritesFile("locked.url").c_str(), true));
+  palm::ResetHotSyncLog();
+  Category unfiled("unfiled", "unfiled");
+  Bookmark locked("locked", "http://l/", nullptr, nullptr, nullptr);
+  EXPECT_EQ(CreateRecordOnPC(unfiled, locked), 0);
+  EXPECT_EQ(locked.status, 0);
+  EXPECT_TRUE(palm::HotSyncLogEntries().empty());
+  SetReadOnly(FavoritesFile("locked.url").c_str(), false);
 }
 
 TEST_F(DesktopChanges, RenameCategoryMovesTheFolderWithEverythingInIt) {

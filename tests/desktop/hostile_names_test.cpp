@@ -249,7 +249,8 @@ TEST_F(HostileNames, ShortcutOfTheUsersNameIsTheOneThatChanges) {
       bookmark.setUrl("http://two/");
       EXPECT_EQ(DeleteRecordOnPC(category, bookmark), 0);
       Bookmark other(name.c_str(), "http://other/", nullptr, nullptr, nullptr);
-      EXPECT_EQ(DeleteRecordOnPC(category, other), beside ? 0 : -1);
+      // Without a file of its own, nothing is deleted; the failure is that bookmark's alone.
+      EXPECT_EQ(DeleteRecordOnPC(category, other), 0);
       EXPECT_EQ(NamesIn(folder), before);
     }
   }

@@ -76,9 +76,9 @@ struct CollisionCase {
 
 // The HotSync log's word that a bookmark found no file of its own.
 std::string NoFileLeft(const std::string &name, const std::string &category) {
-  return "Bookmark " + name + " of " + category +
-         " has no shortcut file of its own: every file its name can have holds another "
-         "bookmark\n";
+  return "Bookmark not written to the desktop (every file its name can have holds another "
+         "bookmark): " +
+         category + ", " + name;
 }
 
 const CollisionCase kCases[] = {
@@ -127,9 +127,10 @@ const CollisionCase kCases[] = {
      {{"unfiled", kSnapshot}, {"News", kSnapshot, {{"X", "http://2/"}, {"X", "http://3/"}}}}},
     {"a bookmark whose file holds another one's URL is not deleted in its stead",
      {.folders = {{.name = "News", .shortcuts = {{"X", "http://1/"}}}}},
-     {{Step::Delete, "News", "X", "http://gone/", nullptr, nullptr, -1}},
+     {{Step::Delete, "News", "X", "http://gone/"}},
      FolderLiteral{.folders = {{.name = "News", .shortcuts = {{"X", "http://1/"}}}}},
-     {{"unfiled", kSnapshot}, {"News", kSnapshot, {{"X", "http://1/"}}}}},
+     {{"unfiled", kSnapshot}, {"News", kSnapshot, {{"X", "http://1/"}}}},
+     {"Bookmark not deleted on the desktop (its shortcut is not found): News, X"}},
     {"changing the second of two of one name changes its file only",
      {.folders = {{.name = "News", .shortcuts = {{"X", "http://1/"}, {"%58", "http://2/"}}}}},
      {{Step::Change, "News", "X", "http://2/", "Y", "http://3/"}},
@@ -161,7 +162,8 @@ const CollisionCase kCases[] = {
      {{Step::Change, "unfiled", "b", "http://b/", "a", "http://3/", -1}},
      FolderLiteral{.shortcuts = {{"%61", "http://2/"}, {"a", "http://1/"}, {"b", "http://b/"}}},
      {{"unfiled", kSnapshot, {{"a", "http://1/"}, {"a", "http://2/"}, {"b", "http://b/"}}}},
-     {NoFileLeft("a", "unfiled")}},
+     {"Bookmark not changed on the desktop (every file its name can have holds another "
+      "bookmark): unfiled, b"}},
 // A user's own escape in upper case: Windows takes "%4a.url" for "%4A.url", Linux does not.
 #if defined(_WIN32)
     {"a user's %4A.url fills the second file of J: a third J is kept off the desktop",

@@ -89,21 +89,24 @@ TEST(CreateCategoryOnPalm, GivesUpWhenEveryNameIsTaken) {
   EXPECT_TRUE(HandheldMatches(BaselineHandheld(), rig.Handheld()));
 }
 
-// The first two categories are created with their records and stay, unlisted; the third and
-// the list are left alone.
-TEST(MakeChanges, FailureKeepsWhatWasDoneBeforeIt) {
+// The first two categories are created with their records, then deleted again with the run's
+// failure: no database stays that the list does not name. The third and the list are left
+// alone, and the next HotSync creates all three.
+TEST(MakeChanges, FailureLeavesNoDatabaseTheListDoesNotName) {
   HotSyncRig rig;
   ASSERT_EQ(SyncBaseline(rig), 0);
   rig.WriteSides(BaselineWithFolders({"A", "B", "C"}), rig.Handheld());
   EXPECT_EQ(rig.Sync(kSyncTypeSynchronize,
                      [] { palm::InjectFailureAtCall(SyncOp::CreateDatabase, 3, kInjected); }),
             0x4001);
-  HandheldLiteral handheld = rig.Handheld();
-  EXPECT_EQ(SortedHandheld(handheld).categories, SortedHandheld(BaselineHandheld()).categories);
-  ASSERT_EQ(handheld.unlisted.size(), 2u);
-  for (const CategoryDbLiteral &created : handheld.unlisted)
-    EXPECT_EQ(created.records.size(), 1u) << created.dbName;
+  EXPECT_EQ(CreatedNames(rig.trace).size(), 3u);
+  EXPECT_TRUE(HandheldMatches(BaselineHandheld(), rig.Handheld()));
   EXPECT_TRUE(rig.ConduitFiles().empty());
+
+  ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+  HandheldLiteral handheld = rig.Handheld();
+  EXPECT_EQ(handheld.categories.size(), 5u);
+  EXPECT_TRUE(handheld.unlisted.empty());
 }
 
 // Bookmarks the desktop adds become records of name, URL and three empty texts; the rewritten
@@ -134,14 +137,16 @@ TEST(CreateRecordOnPalm, RecordTooLongForTheHandheldStaysOnTheDesktop) {
   ASSERT_EQ(SyncBaseline(rig), 0);
   const std::string url = "http://long/" + std::string(kRecordBufferSize, 'x');
   FolderLiteral favorites = BaselineFavorites();
-  favorites.folders.push_back({.name = "Long", .shortcuts = {{"Huge", url}, {"Small", "http://s/"}}});
+  favorites.folders.push_back(
+      {.name = "Long", .shortcuts = {{"Huge", url}, {"Small", "http://s/"}}});
   rig.WriteSides(favorites, rig.Handheld());
 
   for (int run = 0; run < 2; ++run) {
     ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0) << run;
     size_t warnings = 0;
     for (const palm::LogEntry &entry : rig.log)
-      warnings += entry.text == "Bookmark Huge is too long for the handheld" &&
+      warnings += entry.text == "Bookmark not written to the handheld (it is too long for the "
+                                "handheld): Long, Huge" &&
                   entry.activity == 22;
     EXPECT_EQ(warnings, 1u) << run;
     EXPECT_TRUE(rig.Favorites() == SortedFolder(favorites)) << run;

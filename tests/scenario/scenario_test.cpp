@@ -4,9 +4,13 @@
 // side held may be gone unless the other side deleted it.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <tuple>
 
+#include "palm/errors.h"
+#include "platform/files.h"
+#include "platform/path.h"
 #include "tests/run/hotsync_rig.h"
 
 namespace {
@@ -53,9 +57,12 @@ bool Has(const std::set<Item> &items, const Item &item) {
 
 // Nothing either side held before the run is gone unless the other side deleted it: an item
 // of the baseline that one side no longer holds is one that side deleted (or changed).
+// A bookmark named in notCarried is one that the run could not carry to the other side: it must
+// stay where it was, and the HotSync log says so.
 void ExpectNothingLost(uint32_t syncType, const FolderLiteral &start,
                        const FolderLiteral &favoritesBefore, const HandheldLiteral &handheldBefore,
-                       const FolderLiteral &favoritesAfter, const HandheldLiteral &handheldAfter) {
+                       const FolderLiteral &favoritesAfter, const HandheldLiteral &handheldAfter,
+                       const std::set<std::string> &notCarried) {
   const std::set<Item> baseline = DesktopItems(start).synchronized;
   const Holdings desktop = DesktopItems(favoritesBefore);
   const std::set<Item> handheld = HandheldItems(handheldBefore, handheldBefore);
@@ -73,7 +80,9 @@ void ExpectNothingLost(uint32_t syncType, const FolderLiteral &start,
     if (syncType == kSyncTypeHandheldOverwritesDesktop || deletedOn(handheld, item))
       continue;
     EXPECT_TRUE(Has(desktopAfter.synchronized, item)) << "gone from desktop: " << std::get<1>(item);
-    EXPECT_TRUE(Has(handheldAfterItems, item)) << "not on handheld: " << std::get<1>(item);
+    if (!notCarried.count(std::get<1>(item))) {
+      EXPECT_TRUE(Has(handheldAfterItems, item)) << "not on handheld: " << std::get<1>(item);
+    }
   }
   for (const Item &item : handheld) {
     bool excludedOnDesktop = false;
@@ -82,7 +91,7 @@ void ExpectNothingLost(uint32_t syncType, const FolderLiteral &start,
     if (syncType == kSyncTypeDesktopOverwritesHandheld || deletedOn(desktop.synchronized, item))
       continue;
     EXPECT_TRUE(Has(handheldAfterItems, item)) << "gone from handheld: " << std::get<1>(item);
-    if (!excludedOnDesktop) {
+    if (!excludedOnDesktop && !notCarried.count(std::get<1>(item))) {
       EXPECT_TRUE(Has(desktopAfter.synchronized, item)) << "not on desktop: " << std::get<1>(item);
     }
   }
@@ -98,6 +107,17 @@ struct Scenario {
   // Both sides of the first HotSync, which leaves them in step.
   FolderLiteral startFavorites = BaselineFavorites();
   HandheldLiteral startHandheld = BaselineHandheld();
+  // What the run cannot carry, for a reason of the item's own: the HotSync log entries
+  // (activity 22) that each HotSync adds, and the names of the bookmarks that stay on one side.
+  std::vector<std::string> warnings = {};
+  std::set<std::string> notCarried = {};
+  // Shortcuts (paths below the Favorites folder) made read-only before the run.
+  std::vector<std::string> readOnly = {};
+  // Category databases that the handheld's list names but that are gone.
+  std::vector<std::string> goneDatabases = {};
+  // The handheld after the second HotSync when that one carries what the first could not
+  // (a shortcut the handheld deleted that stayed on the desktop goes back to the handheld).
+  std::optional<HandheldLiteral> settledHandheld = {};
 };
 
 // The baseline literals, changed by a function: rows state only what differs.
@@ -145,6 +165,9 @@ HandheldLiteral PalmWithTwins(std::function<void(HandheldLiteral &)> change = {}
       change(h);
   });
 }
+
+// A name longer than any file name may be.
+const std::string kLongName = std::string(280, 'x');
 
 // A folder whose name decodes to the empty name.
 const FolderLiteral kEmptyNameFolder = {.name = "%00", .shortcuts = {{"A", "http://a.example/"}}};
@@ -306,6 +329,115 @@ std::vector<Scenario> Scenarios() {
        Desktop([](auto &f) { f.folders.push_back(kEmptyNameFolder); }), Palm([](auto &h) {
          h.categories.push_back({"%00", "", {{0, "A", "http://a.example/"}}});
        })},
+      // What cannot be carried for a reason of the item's own is reported and stays where it
+      // is; the run goes on with the rest, and the next one offers it again.
+      {"bookmark new on the handheld with a line break in its URL",
+       sync,
+       Desktop(),
+       Palm([](auto &h) {
+         News(h).records.push_back({5, "Broken", "http://b/\r\n[Other]"});
+         News(h).records.push_back(kReutersRecord);
+       }),
+       Desktop([](auto &f) { News(f).shortcuts.push_back(kReutersShortcut); }),
+       Palm([](auto &h) {
+         News(h).records.push_back({5, "Broken", "http://b/\r\n[Other]"});
+         News(h).records.push_back(kReutersRecord);
+       }),
+       BaselineFavorites(),
+       BaselineHandheld(),
+       {"Bookmark not written to the desktop (its URL holds a line break): News, Broken"},
+       {"Broken"}},
+      {"bookmark new on the handheld whose name no file name can hold",
+       sync,
+       Desktop(),
+       Palm([](auto &h) {
+         Unfiled(h).records.push_back({2, kLongName, "http://long/"});
+       }),
+       Desktop(),
+       Palm([](auto &h) {
+         Unfiled(h).records.push_back({2, kLongName, "http://long/"});
+       }),
+       BaselineFavorites(),
+       BaselineHandheld(),
+       {("Bookmark not written to the desktop (its name is too long for a file name): "
+         "unfiled, " +
+         kLongName)
+            .substr(0, 255)},
+       {kLongName}},
+      {"category new on the handheld whose name no folder name can hold",
+       sync,
+       Desktop(),
+       Palm([](auto &h) {
+         h.categories.push_back({kLongName, "WebTrayLONGGDB", {{1, "In", "http://in/"}}});
+       }),
+       Desktop(),
+       Palm([](auto &h) {
+         h.categories.push_back({kLongName, "WebTrayLONGGDB", {{1, "In", "http://in/"}}});
+       }),
+       BaselineFavorites(),
+       BaselineHandheld(),
+       {("Category not made on the desktop (its name is too long for a folder name): " + kLongName)
+            .substr(0, 255)},
+       {"In"}},
+      {"bookmark changed on the handheld whose shortcut is read-only",
+       sync,
+       Desktop(),
+       Palm([](auto &h) { Unfiled(h).records[0].url = "http://home.example/new"; }),
+       Desktop(),
+       Palm([](auto &h) { Unfiled(h).records[0].url = "http://home.example/new"; }),
+       BaselineFavorites(),
+       BaselineHandheld(),
+       {"Bookmark not changed on the desktop (its shortcut is read-only): unfiled, Home"},
+       {"Home"},
+       {"Home.url"}},
+      {"bookmark deleted on the handheld whose shortcut is read-only",
+       sync,
+       Desktop(),
+       Palm([](auto &h) { Unfiled(h).records.clear(); }),
+       Desktop(),
+       Palm([](auto &h) { Unfiled(h).records.clear(); }),
+       BaselineFavorites(),
+       BaselineHandheld(),
+       {"Bookmark not deleted on the desktop (its shortcut is read-only): unfiled, Home"},
+       {"Home"},
+       {"Home.url"},
+       {},
+       Palm([](auto &h) {
+         Unfiled(h).records = {{0, "Home", "http://home.example/"}};
+       })},
+      // A shortcut that holds the URL it should hold counts as written, read-only or not.
+      {"handheld overwrites desktop with a read-only shortcut",
+       kSyncTypeHandheldOverwritesDesktop,
+       Desktop(),
+       Palm(),
+       Desktop(),
+       Palm(),
+       BaselineFavorites(),
+       BaselineHandheld(),
+       {},
+       {},
+       {"Home.url"}},
+      // A fourth text whose stored form holds the key reads as ended there, at every HotSync.
+      {"fourth text with a byte that is stored as the key", sync, Desktop(),
+       Palm([](auto &h) { Unfiled(h).records[0].text4 = std::string("ab\0cd", 5); }), Desktop(),
+       Palm([](auto &h) { Unfiled(h).records[0].text4 = std::string("ab\0cd", 5); })},
+      // A run stopped between deleting the category databases and rewriting the list leaves the
+      // list naming a database that is gone: it is made anew from the desktop.
+      {"category database that the list names is gone",
+       sync,
+       Desktop(),
+       Palm(),
+       Desktop(),
+       Palm([](auto &h) {
+         News(h).records = {{0, "BBC", "http://bbc.example/"}, {0, "CNN", "http://cnn.example/"}};
+       }),
+       BaselineFavorites(),
+       BaselineHandheld(),
+       {"Database WebTrayNEWSSDB of category News was missing on the handheld and has been made "
+        "anew from the desktop"},
+       {},
+       {},
+       {"WebTrayNEWSSDB"}},
       {"handheld overwrites desktop", kSyncTypeHandheldOverwritesDesktop, Desktop([](auto &f) {
          f.shortcuts.push_back({"Extra", "http://extra.example/"});
          f.folders.push_back({.name = "Old", .shortcuts = {{"Gone", "http://gone.example/"}}});
@@ -328,6 +460,22 @@ std::vector<Scenario> Scenarios() {
   };
 }
 
+// The HotSync log entries of activity 22 that the last run added.
+std::vector<std::string> Warnings(const HotSyncRig &rig) {
+  std::vector<std::string> texts;
+  for (const palm::LogEntry &entry : rig.log) {
+    if (entry.activity == 22)
+      texts.push_back(entry.text);
+  }
+  return texts;
+}
+
+// Lets the test's folder be emptied again.
+void MakeWritable(const HotSyncRig &rig, const std::vector<std::string> &paths) {
+  for (const std::string &path : paths)
+    SetReadOnly((rig.favorites() + kPathSeparator + path).c_str(), false);
+}
+
 TEST(Scenario, BothSidesEndAsTheRowSays) {
   for (const Scenario &row : Scenarios()) {
     SCOPED_TRACE(row.what);
@@ -335,21 +483,46 @@ TEST(Scenario, BothSidesEndAsTheRowSays) {
     rig.WriteSides(row.startFavorites, row.startHandheld);
     ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
     rig.WriteSides(row.favorites, row.handheld);
+    for (const std::string &path : row.readOnly)
+      ASSERT_TRUE(SetReadOnly((rig.favorites() + kPathSeparator + path).c_str(), true));
+    for (const std::string &dbName : row.goneDatabases) {
+      std::string why;
+      ASSERT_EQ(rig.handheld().RemoveDatabase(dbName, &why), palm::kOk) << why;
+    }
     const FolderLiteral favoritesBefore = rig.Favorites();
     const HandheldLiteral handheldBefore = rig.Handheld();
 
-    ASSERT_EQ(rig.Sync(row.syncType), 0);
+    EXPECT_EQ(rig.Sync(row.syncType), 0);
     EXPECT_TRUE(rig.leftOpen.empty());
+    EXPECT_EQ(Warnings(rig), row.warnings);
     const FolderLiteral favorites = rig.Favorites();
     const HandheldLiteral handheld = rig.Handheld();
     EXPECT_EQ(favorites, SortedFolder(row.expectedFavorites));
     EXPECT_TRUE(HandheldMatches(row.expectedHandheld, handheld));
     ExpectNothingLost(row.syncType, row.startFavorites, favoritesBefore, handheldBefore, favorites,
-                      handheld);
+                      handheld, row.notCarried);
 
-    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+    EXPECT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
     EXPECT_EQ(rig.Favorites(), favorites) << "the second HotSync changed the desktop";
+    if (row.settledHandheld) {
+      EXPECT_TRUE(HandheldMatches(*row.settledHandheld, rig.Handheld()));
+      const HandheldLiteral settled = rig.Handheld();
+      EXPECT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+      EXPECT_EQ(rig.Handheld(), settled) << "the third HotSync changed the handheld";
+      MakeWritable(rig, row.readOnly);
+      continue;
+    }
     EXPECT_EQ(rig.Handheld(), handheld) << "the second HotSync changed the handheld";
+    // What could not be carried is offered again (a database made anew is there now); all else
+    // is in step, and no shortcut is written again.
+    EXPECT_EQ(Warnings(rig), row.goneDatabases.empty() ? row.warnings : std::vector<std::string>{})
+        << "the second HotSync";
+    if (row.warnings.empty()) {
+      EXPECT_EQ(rig.ConduitLogText().find("RecordOnPC"), std::string::npos)
+          << "the second HotSync wrote shortcuts:\n"
+          << rig.ConduitLogText();
+    }
+    MakeWritable(rig, row.readOnly);
   }
 }
 

@@ -1,0 +1,20 @@
+// When one bookmark or category cannot be carried to one side: the HotSync log entry that names
+// it, and the check that tells a failure of that item from one of the whole Favorites folder.
+#pragma once
+
+#include "conduit/state/bookmark_tree.h"
+
+// Adds the HotSync log entry (activity 22) for a bookmark, or with bookmarkName null a category,
+// that this run could not carry: what was not done and why first, then the category and the
+// bookmark, so that a name too long for the line buffer cuts only itself.
+void ReportNotCarried(const char *failure, const char *reason, const char *categoryName,
+                      const char *bookmarkName);
+
+// Whether a new file can be written in the Favorites folder, found by writing and deleting a
+// probe file there. A failed desktop operation is the item's own (its name, its URL, its file
+// read-only or in use) when it can, and the whole folder's (not writable, the disk full) when it
+// cannot.
+bool FavoritesFolderIsWritable();
+
+// The reason the HotSync log gives for a failure of the whole Favorites folder.
+constexpr const char *kFavoritesNotWritable = "the Favorites folder cannot be written to";
