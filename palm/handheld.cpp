@@ -190,6 +190,7 @@ public:
   int32_t StoreDatabase(const Database &database, std::string *why) override {
     if (int32_t result = CheckStorable(database, why); result != kOk)
       return result;
+    RemoveLeftNewFiles();
     const std::string &name = database.name;
     std::string path = PathOf(name);
     std::string journalPath = JournalPathOf(name);
@@ -249,6 +250,7 @@ public:
   int32_t RemoveDatabase(const std::string &name, std::string *why) override {
     if (int32_t result = CheckName(name, why); result != kOk)
       return result;
+    RemoveLeftNewFiles();
     std::string path = PathOf(name);
     if (!IsFile(path)) {
       *why = path + ": no such file";
@@ -271,6 +273,7 @@ public:
                        std::string *why) override {
     if (int32_t result = CheckName(name, why); result != kOk)
       return result;
+    RemoveLeftNewFiles();
     OpenJournal *journal = nullptr;
     if (int32_t result = JournalFor(name, &journal, why); result != kOk)
       return result;
@@ -296,6 +299,25 @@ private:
   std::string PathOf(const std::string &name) const { return directory_ + "/" + name + kExtension; }
   std::string JournalPathOf(const std::string &name) const {
     return directory_ + "/" + name + kJournalExtension;
+  }
+
+  // Removes the new files ("NAME.pdb.new") that a rewrite stopped before its rename left
+  // behind, once, before the store's first change: every change is made under the lock of one
+  // HotSync, so none of them is being written. They are never read as databases; one that cannot
+  // be removed stays until a rewrite of its database writes over it.
+  void RemoveLeftNewFiles() {
+    if (leftNewFilesRemoved_)
+      return;
+    leftNewFilesRemoved_ = true;
+    std::error_code error;
+    std::vector<std::string> left;
+    for (const auto &entry : std::filesystem::directory_iterator(directory_, error)) {
+      std::string file = entry.path().filename().string();
+      if (file.ends_with(std::string(kExtension) + kNewFileSuffix) && IsFile(entry.path().string()))
+        left.push_back(entry.path().string());
+    }
+    for (const std::string &path : left)
+      RemoveFile(path);
   }
 
   // Reads the database file of `name` whole: kOk, kErrNoSuchDatabase or kErrIo (*why).
@@ -365,6 +387,7 @@ private:
 
   std::string directory_;
   std::map<std::string, OpenJournal> journals_;
+  bool leftNewFilesRemoved_ = false;
 };
 
 } // namespace

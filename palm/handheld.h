@@ -60,7 +60,8 @@ PALM_API std::unique_ptr<Handheld> MakeMemoryHandheld();
 
 // A store over the folder `directory` (which must exist): database NAME is DIR/NAME.pdb, the
 // changes kept since it was last written are DIR/NAME.journal (journal_file.h), and a new file
-// is written as DIR/NAME.pdb.new before it replaces the old one. Names that a file cannot
+// is written as DIR/NAME.pdb.new before it replaces the old one (those that a stopped rewrite
+// left are removed before the store's first change). Names that a file cannot
 // carry safely (IsSafeDatabaseName) are refused with kErrBadName.
 PALM_API std::unique_ptr<Handheld> MakeFolderHandheld(const std::string &directory);
 

@@ -140,6 +140,28 @@ TEST_F(FolderStore, RewriteReplacesTheOldFileOnlyWhenTheNewOneIsWhole) {
   EXPECT_FALSE(FileExists(pathOf("Sample") + ".new"));
 }
 
+// New files left by rewrites that were stopped before their rename go with the first change of
+// a store, whatever database it changes; a store that only reads leaves them.
+TEST_F(FolderStore, RemovesNewFilesLeftByStoppedRewritesAtItsFirstChange) {
+  ASSERT_EQ(store->StoreDatabase(SampleDatabase("Main"), &why), palm::kOk) << why;
+  const std::string sample = palm::FormatPdb(SampleDatabase("Sample"));
+  WriteWholeFile(pathOf("Left") + ".new", sample.substr(0, 40));
+  WriteWholeFile(pathOf("Whole") + ".new", sample);
+  std::unique_ptr<Handheld> next = palm::MakeFolderHandheld(dir.path());
+  Database loaded;
+  ASSERT_EQ(next->LoadDatabase("Main", &loaded, &why), palm::kOk) << why;
+  EXPECT_EQ(next->ListDatabases(), std::vector<std::string>{"Main"});
+  EXPECT_TRUE(FileExists(pathOf("Left") + ".new"));
+
+  palm::RecordChange remove;
+  remove.remove = true;
+  remove.record.uniqueId = 1;
+  ASSERT_EQ(next->ChangeRecord("Main", remove, &why), palm::kOk) << why;
+  EXPECT_FALSE(FileExists(pathOf("Left") + ".new"));
+  EXPECT_FALSE(FileExists(pathOf("Whole") + ".new"));
+  EXPECT_EQ(next->ListDatabases(), std::vector<std::string>{"Main"});
+}
+
 TEST_F(FolderStore, AMalformedFileIsAnErrorNamingItAndOthersStillWork) {
   ASSERT_EQ(store->StoreDatabase(SampleDatabase("Good"), &why), palm::kOk) << why;
   const std::string broken = palm::FormatPdb(SampleDatabase("Bad")).substr(0, 90);
