@@ -257,19 +257,45 @@ std::string FormatProfileFile(const ProfileText &text) {
   return bytes;
 }
 
-// Writes text back in the form it was read in.
-bool WriteProfileFile(const char *file, const ProfileText &text) {
-  std::string bytes = FormatProfileFile(text);
-  if (FileOperationFails("open for writing", file))
+// Where a profile file's new text is written before it takes the file's place: beside it, under a
+// name that no pattern of a profile file ("*.url", "desktop.ini") matches.
+std::string NewTextPath(const char *file) {
+  return std::string(file) + ".webtray-new";
+}
+
+// Writes the bytes to a new file at path, with the permissions of the file it is to replace
+// when there is one; false (nothing left at path) when any step fails.
+bool WriteNewText(const std::string &path, const std::string &bytes, const char *file) {
+  if (FileOperationFails("open for writing", path.c_str()))
     return false;
-  FileHandle out(fopen(file, "wb"));
+  FileHandle out(fopen(path.c_str(), "wb"));
   if (!out)
     return false;
-  if (FileOperationFails("write", file))
+  struct stat status;
+  if (stat(file, &status) == 0)
+    fchmod(fileno(out.get()), status.st_mode & 07777);
+  bool written = !FileOperationFails("write", path.c_str()) &&
+                 fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
+  written = fclose(out.release()) == 0 && written;
+  if (!written)
+    std::remove(path.c_str());
+  return written;
+}
+
+// Writes text back in the form it was read in, whole or not at all: the new text is written
+// beside the file and then moved over it, so that a full disk or a process ended on the way
+// leaves the file as it was, never cut short. A new text left by a process ended before the
+// move is written over by the next write.
+bool WriteProfileFile(const char *file, const ProfileText &text) {
+  std::string bytes = FormatProfileFile(text);
+  std::string newText = NewTextPath(file);
+  if (!WriteNewText(newText, bytes, file))
     return false;
-  if (fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size())
+  if (FileOperationFails("rename", newText.c_str()) || rename(newText.c_str(), file) != 0) {
+    std::remove(newText.c_str());
     return false;
-  return fclose(out.release()) == 0;
+  }
+  return true;
 }
 
 // The number at the start of text as Windows reads a profile integer: blanks, one sign, then

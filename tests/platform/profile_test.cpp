@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/path.h"
 
@@ -376,6 +380,46 @@ TEST(ProfileWrite, RefusesALineBreakThatWouldAddLines) {
   EXPECT_FALSE(WriteProfileString("Internet\nShortcut", "URL", "http://a/", file.c_str()));
   EXPECT_EQ(ReadWholeFile(file), "[InternetShortcut]\r\nURL=http://old/\r\n");
 }
+
+#if !defined(_WIN32)
+// The names of the files in folder, sorted.
+std::vector<std::string> FileNamesIn(const std::string &folder) {
+  std::vector<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A write that fails at any of its steps (a full disk) leaves the file whole as it was, and
+// nothing beside it; so does one whose process ends there, as the new text goes beside the file
+// first. What such a process left beside it is written over by the next write.
+TEST(ProfileWrite, FailingAtAnyStepLeavesTheOldFileWhole) {
+  TempDir dir;
+  std::string file = dir / "x.url";
+  const std::string old = "[InternetShortcut]\r\nURL=http://old/\r\nIconIndex=1\r\n";
+  uint32_t k = 1;
+  for (;; ++k) {
+    SCOPED_TRACE("failing step " + std::to_string(k));
+    WriteWholeFile(file, old);
+    ResetFileFaults();
+    InjectFileFault(k, FileFault::Fail, ENOSPC);
+    bool written = WriteProfileString("InternetShortcut", "URL", "http://new/", file.c_str());
+    ResetFileFaults();
+    EXPECT_EQ(FileNamesIn(dir.path()), std::vector<std::string>{"x.url"});
+    if (written)
+      break;
+    EXPECT_EQ(ReadWholeFile(file), old);
+  }
+  EXPECT_EQ(k, 4u) << "opened, written and moved";
+  EXPECT_EQ(ReadWholeFile(file), "[InternetShortcut]\r\nURL=http://new/\r\nIconIndex=1\r\n");
+
+  WriteWholeFile(file + ".webtray-new", "[Internet");
+  EXPECT_TRUE(WriteProfileString("InternetShortcut", "URL", "http://again/", file.c_str()));
+  EXPECT_EQ(FileNamesIn(dir.path()), std::vector<std::string>{"x.url"});
+  EXPECT_EQ(ReadProfileText("InternetShortcut", "URL", "", file.c_str()), "http://again/");
+}
+#endif
 
 TEST(ProfileWrite, RefusesAReadOnlyFile) {
   TempDir dir;
