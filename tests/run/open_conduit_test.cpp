@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <regex>
 
 #include "palm/errors.h"
 #include "palm/sync_manager_control.h"
+#include "platform/file_faults.h"
 #include "platform/path.h"
 #include "tests/run/hotsync_rig.h"
 #include "tests/support/file_util.h"
@@ -281,6 +283,62 @@ TEST(OpenConduit, FailuresEndTheRunWithTheirCodeAndMessage) {
     EXPECT_EQ(rig.log, expected) << "next HotSync";
     EXPECT_EQ(rig.Favorites(), favoritesAfter) << "next HotSync";
     EXPECT_EQ(rig.Handheld(), handheldAfter) << "next HotSync";
+  }
+}
+
+// The index (from 1) of the first file operation of a HotSync whose name holds part; 0 when
+// there is none. Counted in a rig of its own over the same sides.
+uint32_t FileOperationOf(const std::string &part, const HandheldLiteral &handheld) {
+  HotSyncRig rig;
+  EXPECT_EQ(SyncBaseline(rig), 0);
+  WriteHandheld(rig.handheld(), handheld);
+  rig.Sync(kSyncTypeSynchronize, [] { ResetFileFaults(true); });
+  std::vector<std::string> names = FileOperationNames();
+  ResetFileFaults();
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i].find(part) != std::string::npos)
+      return static_cast<uint32_t>(i + 1);
+  }
+  return 0;
+}
+
+// A Favorites folder that nothing can be written to from some point on (a full disk, a folder
+// made read-only) fails the run, as a failure of one shortcut does not: the HotSync log says
+// what failed before the warning. Nothing is lost, and once the folder takes writes again the
+// next HotSync carries the bookmark.
+TEST(OpenConduit, AFavoritesFolderThatTakesNoWritesEndsTheRunAfterSayingSo) {
+  HandheldLiteral handheld = BaselineHandheld();
+  handheld.categories[1].records.push_back({2, "Mail", "http://mail.example/"});
+  const uint32_t k = FileOperationOf("Mail.url", handheld);
+  ASSERT_NE(k, 0u);
+  for (int error : {ENOSPC, EACCES}) {
+    SCOPED_TRACE(error == ENOSPC ? "disk full" : "folder not writable");
+    HotSyncRig rig;
+    ASSERT_EQ(SyncBaseline(rig), 0);
+    WriteHandheld(rig.handheld(), handheld);
+    const FolderLiteral favoritesBefore = rig.Favorites();
+    EXPECT_EQ(rig.Sync(kSyncTypeSynchronize,
+                       [&] {
+                         ResetFileFaults();
+                         InjectFileFault(k, FileFault::FailOnward, error);
+                       }),
+              -1)
+        << "a failure among the bookmarks of a category on both sides";
+    ResetFileFaults();
+    EXPECT_EQ(rig.log, (std::vector<palm::LogEntry>{
+                           kStart,
+                           Entry("Bookmark not written to the desktop (the Favorites folder "
+                                 "cannot be written to): unfiled, Mail",
+                                 22),
+                           kCritical}));
+    EXPECT_EQ(rig.Favorites(), favoritesBefore);
+    EXPECT_TRUE(HandheldMatches(handheld, rig.Handheld()));
+
+    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+    FolderLiteral favorites = BaselineFavorites();
+    favorites.shortcuts.push_back({"Mail", "http://mail.example/"});
+    EXPECT_EQ(rig.Favorites(), SortedFolder(favorites));
+    EXPECT_TRUE(HandheldMatches(handheld, rig.Handheld()));
   }
 }
 
