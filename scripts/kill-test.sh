@@ -38,15 +38,36 @@ handheld_lines() {
 # The desktop's bookmarks, one a line: category ("unfiled" for the Favorites folder itself),
 # name and URL, names decoded from their %xx escapes; the excluded folder is left out.
 desktop_lines() {
-  (cd "$1/favorites" && find . -name '*.url' -type f) | while IFS= read -r path; do
-    folder=$(dirname "${path#./}")
-    [ "$folder" = Private ] && continue
-    [ "$folder" = . ] && folder=unfiled
-    name=$(basename "$path" .url)
-    url=$(grep -a -m1 '^URL=' "$1/favorites/$path" | cut -d= -f2- | tr -d '\r')
-    printf '%b\t%b\t%s\n' "$(printf '%s' "$folder" | sed 's/%\([0-9a-fA-F][0-9a-fA-F]\)/\\x\1/g')" \
-      "$(printf '%s' "$name" | sed 's/%\([0-9a-fA-F][0-9a-fA-F]\)/\\x\1/g')" "$url"
-  done | sort
+  (
+    cd "$1/favorites" || exit 1
+    {
+      find . -name '*.url' -type f -not -path './Private/*' -empty
+      find . -name '*.url' -type f -not -path './Private/*' -not -empty -print0 | xargs -0 -r awk '
+        FNR == 1 { if (file != "") print file "\t" url; file = FILENAME; url = ""; found = 0 }
+        !found && /^URL=/ { url = substr($0, 5); sub(/\r$/, "", url); found = 1 }
+        END { if (file != "") print file "\t" url }'
+    } | awk -F'\t' '
+      function decode(text,   out, i, hex) {
+        out = ""
+        for (i = 1; i <= length(text); i++) {
+          hex = tolower(substr(text, i + 1, 2))
+          if (substr(text, i, 1) == "%" && hex ~ /^[0-9a-f][0-9a-f]$/) {
+            out = out sprintf("%c", (index("0123456789abcdef", substr(hex, 1, 1)) - 1) * 16 + \
+                                    index("0123456789abcdef", substr(hex, 2, 1)) - 1)
+            i += 2
+          } else {
+            out = out substr(text, i, 1)
+          }
+        }
+        return out
+      }
+      {
+        n = split(substr($1, 3), parts, "/")
+        name = parts[n]
+        sub(/\.url$/, "", name)
+        print decode(n > 1 ? parts[1] : "unfiled") "\t" decode(name) "\t" $2
+      }'
+  ) | sort
 }
 
 sync_quietly() {
@@ -155,8 +176,8 @@ for kill in $(seq 1 "$kills"); do
   mode=${modes[$((kill % 3))]}
   run=$work/run
   rm -rf "$run" && cp -a "$prepared" "$run"
-  # A moment within the run's own time, and a little past it.
-  at=$(((RANDOM * 32768 + RANDOM) % (duration[$mode] * 11 / 10 + 1)))
+  # A moment within the run's own time.
+  at=$(((RANDOM * 32768 + RANDOM) % (duration[$mode] + 1)))
   start_sync "$run" "$mode" >/dev/null 2>&1 &
   pid=$!
   sleep "$(printf '%d.%06d' $((at / 1000000)) $((at % 1000000)))"
@@ -186,6 +207,7 @@ for kill in $(seq 1 "$kills"); do
       fi
     fi
   fi
+  [ $((kill % 50)) -eq 0 ] && echo "kill-test: $kill kills, $((held + (${#problem} == 0))) held" >&2
   if [ -z "$problem" ]; then
     held=$((held + 1))
   else

@@ -7,15 +7,10 @@
 
 namespace {
 
-// The points whose stopped run loses something or leaves what breaks the next HotSync now;
-// the test's output names each one's operation and what it lost.
-const std::map<std::string, std::string> kKnownFailures = {
-    {"synchronize: file stop", "13 16 19-57"},
-    {"synchronize: store stop", "25-76"},
-    {"handheld overwrites desktop: file stop",
-     "199-235/2 238-288/2 291-341/2 344-394/2 397-447/2 450-500/2 503-553/2 556"},
-    {"desktop overwrites handheld: store stop", "7-255"},
-};
+// The points whose stopped run loses something or leaves what breaks the next HotSync now, by
+// loop as RunPoints prints them (none today): the test's output names each one's operation and
+// what it lost.
+const std::map<std::string, std::string> kKnownFailures = {};
 
 } // namespace
 
