@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "conduit/state/bookmark_tree.h"
@@ -463,20 +465,29 @@ std::set<uint32_t> KsOf(const std::string &runs) {
   return ks;
 }
 
-// The ks of a loop: every one natively, and under the sanitizers every one where the host
-// stops. Under wine, which starts slowly, a spread of about 12; under the sanitizers, where a
-// failing operation walks the same paths as natively, a spread of about 40.
-std::vector<uint32_t> Ks(uint32_t count, Fault fault) {
-  uint32_t step = 1;
+// How many ks a loop runs: WEBTRAY_POINTS=all runs every one (scripts/every-point.sh), a number
+// that many at most; by default a spread that keeps the test command within its time, as each
+// point is a whole HotSync and then two more: about 40 natively, 15 under the sanitizers and 12
+// under wine, which starts slowly.
+uint32_t PointsPerLoop() {
+  const char *setting = std::getenv("WEBTRAY_POINTS");
+  if (setting != nullptr && std::string(setting) == "all")
+    return UINT32_MAX;
+  if (setting != nullptr && std::atoi(setting) > 0)
+    return uint32_t(std::atoi(setting));
 #if defined(_WIN32)
-  (void)fault;
-  step = count / 12 + 1;
+  return 12;
 #elif defined(__SANITIZE_ADDRESS__)
-  if (fault != Fault::Stop)
-    step = count / 40 + 1;
+  return 15;
 #else
-  (void)fault;
+  return 40;
 #endif
+}
+
+// The ks of a loop: 1 to count, spread evenly when there are more than PointsPerLoop().
+std::vector<uint32_t> Ks(uint32_t count) {
+  uint32_t most = PointsPerLoop();
+  uint32_t step = count <= most ? 1 : count / most + 1;
   std::vector<uint32_t> ks;
   for (uint32_t k = 1; k <= count; k += step)
     ks.push_back(k);
@@ -510,7 +521,7 @@ void RunPoints(const std::vector<Fault> &faults,
                                                  : reference.calls;
         std::string loop =
             std::string(mode.name) + ": " + LayerName(layer) + " " + FaultName(fault);
-        std::vector<uint32_t> ks = Ks(count, fault), failing;
+        std::vector<uint32_t> ks = Ks(count), failing;
         for (uint32_t k : ks) {
           std::vector<std::string> problems =
               RunPoint(mode, {layer, fault, k}, start, reference, normal);

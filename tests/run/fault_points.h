@@ -27,8 +27,8 @@ enum class Fault {
 // (the operation, what was lost) and how many held. knownFailures names the points that do not
 // hold now, by loop ("MODE: LAYER FAULT", as printed) as runs of k ("3 7-9 20-26/2"); each
 // loop's failing points must be exactly those, so that the test fails when a new point fails
-// and when a known one holds. Natively every k runs; under the sanitizers every k where the
-// host stops and a spread of about 40 where an operation fails; under wine (failures only) a
-// spread of about 12. The ks a loop skips are left out of the comparison.
+// and when a known one holds. By default each loop runs an even spread of its ks (about 40
+// natively, 15 under the sanitizers, 12 under wine, failures only there); WEBTRAY_POINTS=all
+// runs every k (scripts/every-point.sh). The ks a loop skips are left out of the comparison.
 void RunPoints(const std::vector<Fault> &faults,
                const std::map<std::string, std::string> &knownFailures);
