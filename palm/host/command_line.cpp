@@ -1,4 +1,4 @@
-// Splitting a command's words, and the checks that several commands share.
+// The arguments of a command, and the checks that several commands share.
 #include "palm/host/command_line.h"
 
 #include <cctype>
@@ -14,43 +14,6 @@ void FailUsage(const std::string &message) {
 std::string Arguments::value(const std::string &option, const std::string &fallback) const {
   auto found = options.find(option);
   return found == options.end() ? fallback : found->second;
-}
-
-Arguments ParseArguments(const std::vector<std::string> &words,
-                         const std::set<std::string> &allowed) {
-  Arguments arguments;
-  bool optionsEnded = false;
-  for (size_t i = 0; i < words.size(); ++i) {
-    const std::string &word = words[i];
-    if (optionsEnded || word.size() < 2 || word.compare(0, 2, "--") != 0) {
-      arguments.positional.push_back(word);
-      continue;
-    }
-    if (word == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (word == "--help") {
-      arguments.help = true;
-      continue;
-    }
-    if (!allowed.count(word))
-      FailUsage("unknown option " + word);
-    if (arguments.has(word))
-      FailUsage(word + " is given twice");
-    if (i + 1 == words.size())
-      FailUsage(word + " needs a value");
-    arguments.options[word] = words[++i];
-  }
-  return arguments;
-}
-
-void RequirePositional(const Arguments &arguments, size_t least, size_t most, const char *usage) {
-  size_t count = arguments.positional.size();
-  if (count < least)
-    FailUsage(std::string("missing arguments; usage: ") + usage);
-  if (count > most)
-    FailUsage("unexpected argument \"" + arguments.positional[most] + "\"; usage: " + usage);
 }
 
 bool ParseInteger(const std::string &text, long long least, long long most, long long &number) {

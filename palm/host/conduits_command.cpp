@@ -9,6 +9,7 @@
 
 #include "conduit/settings/config_records.h"
 #include "palm/host/command_line.h"
+#include "palm/host/command_tree.h"
 #include "palm/host/conduit_library.h"
 #include "palm/host/conduit_manager.h"
 #include "palm/host/favorites_folder.h"
@@ -19,31 +20,8 @@
 
 namespace {
 
-constexpr const char *kUsage =
-    "usage: hotsync [--data DIR] conduits register CREATOR LIBRARY [options]\n"
-    "       hotsync [--data DIR] conduits list [--user NAME]\n"
-    "       hotsync [--data DIR] conduits remove CREATOR\n"
-    "       hotsync [--data DIR] conduits configure CREATOR [--user NAME] [--favorites DIR]\n"
-    "                                               [--action-only]\n"
-    "\n"
-    "register: registers the conduit of CREATOR (four characters, e.g. WTRY). LIBRARY is a\n"
-    "file name in HotSync Manager's folder (the folder of this program) or a path. Natively a\n"
-    "registered \"X.dll\" loads \"X.so\" from the same place.\n"
-    "  --remote-db NAME    the handheld's main database (remoteDbName)\n"
-    "  --local-file NAME   the conduit's main file in its folder (localFileName)\n"
-    "  --name TEXT         the name shown (default: LIBRARY without folder and extension)\n"
-    "  --folder NAME       the conduit's folder in each user's folder (default: the name)\n"
-    "  --title TEXT        the title (default: the name)\n"
-    "  --priority N        the order among conduits, lowest first (default 2)\n"
-    "  --type N            the registration's type (default 0)\n"
-    "list: every registration with its settings, and the user's standing and next HotSync\n"
-    "  action where one was chosen (default user: the login name).\n"
-    "remove: removes the registration of CREATOR.\n"
-    "configure: opens the conduit's settings (CfgConduit), or with --action-only its HotSync\n"
-    "  action dialog alone (ConfigureConduit), for the user, and keeps the action chosen: a\n"
-    "  default becomes the standing action, any other choice holds for the next HotSync only.\n"
-    "  --favorites DIR shows that folder as the user's Favorites. Natively the windows are\n"
-    "  drawn in the terminal.\n";
+constexpr const char *kDescription =
+    "The Conduit Manager's registrations, and a conduit's own settings for a user.";
 
 // The signatures of the two configuration exports.
 using CfgConduitFunction = int32_t HOTSYNC_CALL (*)(int32_t kind, ConfigurationRecord *record,
@@ -97,7 +75,6 @@ std::string CheckedOption(const Arguments &arguments, const char *option,
 }
 
 int Register(const Arguments &arguments) {
-  RequirePositional(arguments, 2, 2, "conduits register CREATOR LIBRARY [options]");
   const std::string &creator = arguments.positional[0];
   if (!IsValidCreator(creator))
     FailUsage("\"" + creator + "\" is not a creator of four printable characters");
@@ -162,7 +139,6 @@ SyncActionTable LoadActionTable(const std::string &file) {
 }
 
 int List(const Arguments &arguments) {
-  RequirePositional(arguments, 0, 0, "conduits list [--user NAME]");
   std::string user = CheckedUser(arguments);
   std::string dataFolder;
   std::vector<Registration> registrations = OpenDataFolder(&dataFolder);
@@ -226,9 +202,8 @@ int32_t RunConfigureConduit(ConfigureConduitFunction configureConduit, int32_t c
   return result;
 }
 
-int Configure(const Arguments &arguments, bool actionOnly) {
-  RequirePositional(arguments, 1, 1,
-                    "conduits configure CREATOR [--user NAME] [--favorites DIR] [--action-only]");
+int Configure(const Arguments &arguments) {
+  bool actionOnly = arguments.flag("--action-only");
   const std::string &creator = arguments.positional[0];
   if (!IsValidCreator(creator))
     FailUsage("\"" + creator + "\" is not a creator of four printable characters");
@@ -281,7 +256,6 @@ int Configure(const Arguments &arguments, bool actionOnly) {
 }
 
 int Remove(const Arguments &arguments) {
-  RequirePositional(arguments, 1, 1, "conduits remove CREATOR");
   const std::string &creator = arguments.positional[0];
   if (!IsValidCreator(creator))
     FailUsage("\"" + creator + "\" is not a creator of four printable characters");
@@ -294,45 +268,45 @@ int Remove(const Arguments &arguments) {
 
 } // namespace
 
-int RunConduitsCommand(const std::vector<std::string> &words) {
-  if (words.empty())
-    FailUsage("conduits needs register, list or remove, or configure for the settings; see hotsync "
-              "conduits --help");
-  std::string action = words[0];
-  if (action == "--help") {
-    std::fputs(kUsage, stdout);
-    return kExitOk;
-  }
-  if (action != "register" && action != "list" && action != "remove" && action != "configure")
-    FailUsage("unknown conduits command \"" + action + "\"; see hotsync conduits --help");
-  std::vector<std::string> rest(words.begin() + 1, words.end());
-  // --action-only is configure's one option without a value.
-  bool actionOnly = false;
-  if (action == "configure") {
-    auto end = std::find(rest.begin(), rest.end(), "--");
-    auto flag = std::find(rest.begin(), end, "--action-only");
-    actionOnly = flag != end;
-    if (actionOnly)
-      rest.erase(flag);
-  }
-  std::set<std::string> options;
-  if (action == "register")
-    options = {"--remote-db", "--local-file", "--name", "--folder",
-               "--title",     "--priority",   "--type"};
-  if (action == "list")
-    options = {"--user"};
-  if (action == "configure")
-    options = {"--user", "--favorites"};
-  Arguments arguments = ParseArguments(rest, options);
-  if (arguments.help) {
-    std::fputs(kUsage, stdout);
-    return kExitOk;
-  }
-  if (action == "register")
-    return Register(arguments);
-  if (action == "list")
-    return List(arguments);
-  if (action == "configure")
-    return Configure(arguments, actionOnly);
-  return Remove(arguments);
+void AddConduitsCommands(CommandTree &tree) {
+  CLI::App &conduits = tree.addGroup(tree.root(), "conduits", kDescription);
+
+  CLI::App &reg =
+      tree.addCommand(conduits, "register", "Registers the conduit of CREATOR.", Register);
+  reg.footer(
+      "LIBRARY is a file name in HotSync Manager's folder (the folder of this program) or a\n"
+      "path. Natively a registered \"X.dll\" loads \"X.so\" from the same place.");
+  reg.add_option("CREATOR", "the conduit's creator, four characters (WTRY)")->required();
+  reg.add_option("LIBRARY", "the conduit library")->required();
+  reg.add_option("--remote-db", "the handheld's main database\n(remoteDbName)")->type_name("NAME");
+  reg.add_option("--local-file", "the conduit's main file in its folder (localFileName)")
+      ->type_name("NAME");
+  reg.add_option("--name", "the name shown (default: LIBRARY without\nfolder and extension)")
+      ->type_name("TEXT");
+  reg.add_option("--folder", "the conduit's folder in each user's folder\n(default: the name)")
+      ->type_name("NAME");
+  reg.add_option("--title", "the title (default: the name)")->type_name("TEXT");
+  reg.add_option("--priority", "the order among conduits, lowest first (default 2)")
+      ->type_name("N");
+  reg.add_option("--type", "the registration's type (default 0)")->type_name("N");
+
+  CLI::App &list = tree.addCommand(
+      conduits, "list", "Every registration, and the user's HotSync actions where chosen.", List);
+  list.add_option("--user", "the handheld user (default: the login name)")->type_name("NAME");
+
+  CLI::App &remove =
+      tree.addCommand(conduits, "remove", "Removes the registration of CREATOR.", Remove);
+  remove.add_option("CREATOR", "the conduit's creator")->required();
+
+  CLI::App &configure = tree.addCommand(
+      conduits, "configure", "Opens the conduit's own settings for the user.", Configure);
+  configure.footer(
+      "Opens the conduit's settings (CfgConduit), or its HotSync action dialog alone\n"
+      "(ConfigureConduit), and keeps the action chosen: a default becomes the standing action,\n"
+      "any other choice holds for the next HotSync only. Natively the windows are drawn in the\n"
+      "terminal.");
+  configure.add_option("CREATOR", "the conduit's creator")->required();
+  configure.add_option("--user", "the handheld user (default: the login name)")->type_name("NAME");
+  configure.add_option("--favorites", "the folder shown as the user's Favorites")->type_name("DIR");
+  configure.add_flag("--action-only")->description("the HotSync action dialog alone");
 }

@@ -14,34 +14,19 @@
 #include "palm/errors.h"
 #include "palm/handheld.h"
 #include "palm/host/command_line.h"
+#include "palm/host/command_tree.h"
 #include "palm/host/run_lock.h"
 #include "palm/pdb_file.h"
 
 namespace {
 
-constexpr const char *kUsage =
-    "usage: hotsync handheld init DIR [--root NAME] [--version N] [--flags N]\n"
-    "       hotsync handheld list DIR\n"
-    "       hotsync handheld add DIR CATEGORY [NAME URL [TEXT3 [TEXT4 [TEXT5]]]]\n"
-    "       hotsync handheld remove DIR CATEGORY [NAME]\n"
-    "       hotsync handheld rename-category DIR CATEGORY NEW-NAME\n"
-    "       hotsync handheld edit DIR CATEGORY NAME [--name T] [--url T] [--text3 T]\n"
-    "                                             [--text4 T] [--text5 T]\n"
-    "\n"
-    "Changes the handheld in folder DIR (one NAME.pdb file per database) as the Web Tray\n"
-    "application on the device does.\n"
-    "  init      creates the main database WebTrayDBMain (creator WTRY): a version-2 header\n"
-    "            and a category list holding only the root name (default \"Bookmarks\");\n"
-    "            --version and --flags set the header's version (default 2) and flag word\n"
-    "            (default 0; 0x0400: no web category set on the device)\n"
-    "  list      every category with its database, every bookmark with its five texts\n"
-    "  add       adds CATEGORY when it is missing (a database WebTrayXXXXXDB), and a\n"
-    "            bookmark to it when NAME and URL are given\n"
-    "  remove    removes the first bookmark called NAME, or without NAME the whole category\n"
-    "  rename-category  gives CATEGORY a new display name; its database stays\n"
-    "  edit      changes texts of the first bookmark called NAME in CATEGORY\n"
-    "Categories and bookmarks are found by their exact names. Texts are passed as bytes; the\n"
-    "fourth text is stored scrambled.\n";
+constexpr const char *kDescription =
+    "Changes a handheld kept as .pdb files as its Web Tray application would.";
+
+constexpr const char *kFooter =
+    "The handheld is folder DIR, one NAME.pdb file per database. Categories and bookmarks are\n"
+    "found by their exact names. Texts are passed as bytes; the fourth text is stored\n"
+    "scrambled.";
 
 constexpr const char *kMainDatabase = "WebTrayDBMain";
 constexpr uint32_t kCreator = FourCharCode("WTRY");
@@ -248,7 +233,6 @@ std::string Quoted(const std::string &text) {
 }
 
 int Init(const Arguments &arguments) {
-  RequirePositional(arguments, 1, 1, "handheld init DIR [--root NAME] [--version N] [--flags N]");
   std::string root = arguments.value("--root", "Bookmarks");
   if (root.empty())
     FailUsage("--root: the root name is empty");
@@ -259,6 +243,10 @@ int Init(const Arguments &arguments) {
     FailUsage("--flags takes a number from 0 to 0xFFFF");
   Device device;
   device.folder = arguments.positional[0];
+  std::error_code error;
+  std::filesystem::create_directories(device.folder, error);
+  if (error)
+    FailUsage("cannot make the handheld folder \"" + device.folder + "\": " + error.message());
   device.store = OpenStore(device.folder, Access::Change, device);
   if (device.store->HasDatabase(kMainDatabase))
     FailUsage(device.folder + " holds a " + kMainDatabase + " already");
@@ -290,7 +278,6 @@ int Init(const Arguments &arguments) {
 }
 
 int List(const Arguments &arguments) {
-  RequirePositional(arguments, 1, 1, "handheld list DIR");
   Device device = OpenDevice(arguments.positional[0], Access::Read);
   std::printf("%s: header version %u, flags 0x%04X, category list record %u\n", kMainDatabase,
               unsigned{device.header.version}, unsigned{device.header.flags},
@@ -316,7 +303,6 @@ int List(const Arguments &arguments) {
 
 int Add(const Arguments &arguments) {
   const char *usage = "handheld add DIR CATEGORY [NAME URL [TEXT3 [TEXT4 [TEXT5]]]]";
-  RequirePositional(arguments, 2, 7, usage);
   const std::vector<std::string> &words = arguments.positional;
   if (words.size() == 3)
     FailUsage(std::string("a bookmark needs NAME and URL; usage: ") + usage);
@@ -367,7 +353,6 @@ int Add(const Arguments &arguments) {
 }
 
 int Remove(const Arguments &arguments) {
-  RequirePositional(arguments, 2, 3, "handheld remove DIR CATEGORY [NAME]");
   const std::vector<std::string> &words = arguments.positional;
   Device device = OpenDevice(words[0], Access::Change);
   CategoryPair &pair = RequireCategory(device, words[1]);
@@ -395,7 +380,6 @@ int Remove(const Arguments &arguments) {
 }
 
 int RenameCategory(const Arguments &arguments) {
-  RequirePositional(arguments, 3, 3, "handheld rename-category DIR CATEGORY NEW-NAME");
   const std::vector<std::string> &words = arguments.positional;
   Device device = OpenDevice(words[0], Access::Change);
   CategoryPair &pair = RequireCategory(device, words[1]);
@@ -410,7 +394,6 @@ int RenameCategory(const Arguments &arguments) {
 }
 
 int Edit(const Arguments &arguments) {
-  RequirePositional(arguments, 3, 3, "handheld edit DIR CATEGORY NAME [--name T] [--url T] ...");
   const std::vector<std::string> &words = arguments.positional;
   Device device = OpenDevice(words[0], Access::Change);
   CategoryPair &pair = RequireCategory(device, words[1]);
@@ -432,38 +415,58 @@ int Edit(const Arguments &arguments) {
 
 } // namespace
 
-int RunHandheldCommand(const std::vector<std::string> &words) {
-  if (words.empty())
-    FailUsage("handheld needs init, list, add, remove, rename-category or edit; see hotsync "
-              "handheld --help");
-  const std::string &action = words[0];
-  if (action == "--help") {
-    std::fputs(kUsage, stdout);
-    return kExitOk;
-  }
-  struct Command {
-    const char *name;
-    int (*run)(const Arguments &);
-    std::set<std::string> options;
-  };
-  static const Command kCommands[] = {
-      {"init", Init, {"--root", "--version", "--flags"}},
-      {"list", List, {}},
-      {"add", Add, {}},
-      {"remove", Remove, {}},
-      {"rename-category", RenameCategory, {}},
-      {"edit", Edit, {"--name", "--url", "--text3", "--text4", "--text5"}},
-  };
-  for (const Command &command : kCommands) {
-    if (action != command.name)
-      continue;
-    Arguments arguments =
-        ParseArguments(std::vector<std::string>(words.begin() + 1, words.end()), command.options);
-    if (arguments.help) {
-      std::fputs(kUsage, stdout);
-      return kExitOk;
-    }
-    return command.run(arguments);
-  }
-  FailUsage("unknown handheld command \"" + action + "\"; see hotsync handheld --help");
+void AddHandheldCommands(CommandTree &tree) {
+  CLI::App &handheld = tree.addGroup(tree.root(), "handheld", kDescription);
+  handheld.footer(kFooter);
+
+  CLI::App &init = tree.addCommand(
+      handheld, "init",
+      "Creates the main database WebTrayDBMain in DIR, and DIR when it is missing.", Init);
+  init.add_option("DIR", "the handheld folder")->required();
+  init.add_option("--root", "the root name (default \"Bookmarks\")")->type_name("NAME");
+  init.add_option("--version", "the header's version (default 2)")->type_name("N");
+  init.add_option("--flags", "the header's flag word (default 0; 0x0400: no web\n"
+                             "category set on the device)")
+      ->type_name("N");
+
+  CLI::App &list = tree.addCommand(
+      handheld, "list", "Every category with its database, every bookmark with its five texts.",
+      List);
+  list.add_option("DIR", "the handheld folder")->required();
+
+  CLI::App &add = tree.addCommand(
+      handheld, "add",
+      "Adds CATEGORY when it is missing, and a bookmark to it when NAME and URL are given.", Add);
+  add.add_option("DIR", "the handheld folder")->required();
+  add.add_option("CATEGORY", "the category's name")->required();
+  add.add_option("NAME", "the bookmark's name");
+  add.add_option("URL", "the bookmark's URL");
+  add.add_option("TEXT3", "the bookmark's third text");
+  add.add_option("TEXT4", "the bookmark's fourth text (stored scrambled)");
+  add.add_option("TEXT5", "the bookmark's fifth text");
+
+  CLI::App &remove = tree.addCommand(
+      handheld, "remove",
+      "Removes the first bookmark called NAME, or without NAME the whole category.", Remove);
+  remove.add_option("DIR", "the handheld folder")->required();
+  remove.add_option("CATEGORY", "the category's name")->required();
+  remove.add_option("NAME", "the bookmark's name");
+
+  CLI::App &rename =
+      tree.addCommand(handheld, "rename-category",
+                      "Gives CATEGORY a new display name; its database stays.", RenameCategory);
+  rename.add_option("DIR", "the handheld folder")->required();
+  rename.add_option("CATEGORY", "the category's name")->required();
+  rename.add_option("NEW-NAME", "its new name")->required();
+
+  CLI::App &edit = tree.addCommand(
+      handheld, "edit", "Changes texts of the first bookmark called NAME in CATEGORY.", Edit);
+  edit.add_option("DIR", "the handheld folder")->required();
+  edit.add_option("CATEGORY", "the category's name")->required();
+  edit.add_option("NAME", "the bookmark's name")->required();
+  edit.add_option("--name", "a new name")->type_name("TEXT");
+  edit.add_option("--url", "a new URL")->type_name("TEXT");
+  edit.add_option("--text3", "a new third text")->type_name("TEXT");
+  edit.add_option("--text4", "a new fourth text")->type_name("TEXT");
+  edit.add_option("--text5", "a new fifth text")->type_name("TEXT");
 }

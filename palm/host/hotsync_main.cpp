@@ -7,58 +7,50 @@
 #include <vector>
 
 #include "palm/host/command_line.h"
+#include "palm/host/command_tree.h"
 #include "palm/host/host_environment.h"
 
 namespace {
 
-constexpr const char *kUsage =
-    "usage: hotsync [--data DIR] COMMAND ...\n"
-    "\n"
-    "The stand-in HotSync Manager.\n"
-    "\n"
-    "Commands:\n"
-    "  conduits register|list|remove ...   the Conduit Manager's registrations\n"
-    "  sync --handheld DIR ...              one HotSync of one user through every registered "
-    "conduit\n"
-    "  handheld init|list|add|remove|rename-category|edit DIR ...\n"
-    "                                       change a handheld as its Web Tray application would\n"
-    "Every command has --help.\n"
-    "\n"
-    "Options:\n"
-    "  --data DIR   the data folder: registrations (conduits.txt) and each user's folders;\n"
-    "               made when missing. Default: $WEBTRAY_HOTSYNC_DATA, else on Windows\n"
-    "               %APPDATA%\\webtray-hotsync, elsewhere $XDG_DATA_HOME/webtray-hotsync or\n"
-    "               ~/.local/share/webtray-hotsync. --data sets WEBTRAY_HOTSYNC_DATA for the\n"
-    "               Conduit Manager library and the conduits it runs.\n"
-    "\n"
-    "Exit status: 0 done; 1 a conduit failed or the Conduit Manager refused (its code is\n"
-    "printed); 2 a bad argument, a missing folder or an unreadable file, and nothing changed.\n";
+constexpr const char *kDescription =
+    "The stand-in HotSync Manager: keeps the Conduit Manager's registrations, runs a HotSync of\n"
+    "one user through every registered conduit, and changes a handheld kept as .pdb files as\n"
+    "its Web Tray application would. Every command has -h/--help.";
 
-int Run(std::vector<std::string> words) {
-  if (words.size() >= 2 && words[0] == "--data") {
-    if (words[1].empty())
-      FailUsage("--data needs a folder");
-    if (!SetEnvironmentValue(kHotSyncDataVariable, words[1]))
-      FailUsage("cannot set " + std::string(kHotSyncDataVariable));
-    words.erase(words.begin(), words.begin() + 2);
-  }
-  if (words.empty())
-    FailUsage("no command; see hotsync --help");
-  std::string command = words[0];
-  std::vector<std::string> rest(words.begin() + 1, words.end());
-  if (command == "--help" || command == "help") {
-    std::fputs(kUsage, stdout);
+constexpr const char *kFooter =
+    "Exit status: 0 done; 1 a conduit failed or the Conduit Manager refused (its code is\n"
+    "printed); 2 a bad argument, a missing folder or an unreadable file, and nothing changed.";
+
+constexpr const char *kVersion = "hotsync 1.1 (stand-in HotSync Manager for the Web Tray conduit)";
+
+int Run(const std::vector<std::string> &words) {
+  CommandTree tree("hotsync", kDescription, kVersion);
+  CLI::App &root = tree.root();
+  root.footer(kFooter);
+  CLI::Option *data =
+      root.add_option("--data", "the data folder: registrations (conduits.txt) and each\n"
+                                "user's folders; made when missing. Default:\n"
+                                "$WEBTRAY_HOTSYNC_DATA, else on Windows\n"
+                                "%APPDATA%\\webtray-hotsync, elsewhere\n"
+                                "$XDG_DATA_HOME/webtray-hotsync or\n"
+                                "~/.local/share/webtray-hotsync");
+  data->type_name("DIR");
+  AddConduitsCommands(tree);
+  AddSyncCommand(tree);
+  AddHandheldCommands(tree);
+
+  std::optional<ChosenCommand> chosen = tree.parse(words);
+  if (!chosen)
     return kExitOk;
+  if (data->count() != 0) {
+    // For the Conduit Manager library and the conduits the command runs, too.
+    const std::string &folder = data->results().front();
+    if (folder.empty())
+      FailUsage("--data needs a folder");
+    if (!SetEnvironmentValue(kHotSyncDataVariable, folder))
+      FailUsage("cannot set " + std::string(kHotSyncDataVariable));
   }
-  if (command == "conduits")
-    return RunConduitsCommand(rest);
-  if (command == "sync")
-    return RunSyncCommand(rest);
-  if (command == "handheld")
-    return RunHandheldCommand(rest);
-  if (command == "--data")
-    FailUsage("--data needs a folder");
-  FailUsage("unknown command \"" + command + "\"; see hotsync --help");
+  return chosen->run(chosen->arguments);
 }
 
 } // namespace

@@ -12,46 +12,38 @@
 
 #include "palm/handheld.h"
 #include "palm/host/command_line.h"
+#include "palm/host/command_tree.h"
 #include "palm/host/conduit_library.h"
 #include "palm/host/favorites_folder.h"
 #include "palm/host/host_environment.h"
 #include "palm/host/registrations.h"
-#include "palm/host/sync_actions.h"
 #include "palm/host/run_lock.h"
+#include "palm/host/sync_actions.h"
 #include "palm/hotsync_log_control.h"
 #include "palm/sync_manager_control.h"
 #include "platform/path.h"
 
 namespace {
 
-constexpr const char *kUsage =
-    "usage: hotsync [--data DIR] sync --handheld DIR [--favorites DIR] [--user NAME]\n"
-    "                                 [--action ACTION]\n"
+constexpr const char *kDescription = "One HotSync of one user through every registered conduit.";
+
+constexpr const char *kFooter =
+    "Every registered conduit, lowest priority first, is loaded from HotSync Manager's folder\n"
+    "(the folder of this program) or from the path of its registration (natively a registered\n"
+    "\"X.dll\" loads \"X.so\" from the same place) and its OpenConduit is called with the\n"
+    "handheld folder attached to the Sync Manager. The HotSync log is printed after each\n"
+    "conduit.\n"
     "\n"
-    "Plays HotSync Manager for one user: every registered conduit, lowest priority first, is\n"
-    "loaded from HotSync Manager's folder (the folder of this program) or from the path of its\n"
-    "registration (natively a registered \"X.dll\" loads \"X.so\" from the same place) and its\n"
-    "OpenConduit is called with the handheld folder attached to the Sync Manager. The HotSync\n"
-    "log is printed after each conduit.\n"
+    "Without --action each conduit runs the action chosen for the user with hotsync conduits\n"
+    "configure: a choice for the next HotSync only (then forgotten), else the standing one, else\n"
+    "synchronize. do-nothing calls no conduit, as HotSync Manager skips a conduit whose action is\n"
+    "to do nothing.\n"
     "\n"
-    "  --handheld DIR   the handheld: one NAME.pdb file per database (see hotsync handheld)\n"
-    "  --favorites DIR  the Favorites folder the conduits see (natively the default is\n"
-    "                   $WEBTRAY_FAVORITES, else ~/Favorites; on Windows the user's own)\n"
-    "  --user NAME      the handheld user; the conduit's folder is DATA/NAME/FOLDER/\n"
-    "                   (default: the login name)\n"
-    "  --action ACTION  synchronize (default), handheld-overwrites-desktop,\n"
-    "                   desktop-overwrites-handheld, do-nothing, or a sync type number.\n"
-    "                   Without it each conduit runs the action chosen for the user with\n"
-    "                   hotsync conduits configure: a choice for the next HotSync only (then\n"
-    "                   forgotten), else the standing one, else synchronize.\n"
-    "                   do-nothing calls no conduit, as HotSync Manager skips a conduit whose\n"
-    "                   action is to do nothing.\n"
-    "\n"
-    "Exit status: 0 when every conduit answered 0; 1 when one failed (its result is printed)\n"
-    "or the handheld could not keep a change or write a database (said as \"handheld:\" lines,\n"
-    "even when the conduit answered 0); 2 for a bad argument, a missing folder or a handheld\n"
-    "file that cannot be trusted (a NAME.pdb that is not sound, or the NAME.journal of changes\n"
-    "beside it), and then no conduit runs.\n";
+    "Exit status: 0 when every conduit answered 0; 1 when one failed (its result is printed) or\n"
+    "the handheld could not keep a change or write a database (said as \"handheld:\" lines, even\n"
+    "when the conduit answered 0); 2 for a bad argument, a missing folder or a handheld file that\n"
+    "cannot be trusted (a NAME.pdb that is not sound, or the NAME.journal of changes beside it),\n"
+    "and then no conduit runs.";
 
 // HotSync's own pointer to OpenConduit; the conduit only tests it for null.
 struct HotSyncCaller {
@@ -65,6 +57,16 @@ struct Action {
   std::string name;
 };
 
+// The sync type of a kept action value; 6 calls no conduit.
+Action ActionOfValue(int32_t value) {
+  Action action;
+  action.doNothing = value == kSyncActionDoNothingValue;
+  action.syncType = static_cast<uint32_t>(value);
+  action.name = SyncActionName(value);
+  return action;
+}
+
+// The action --action names: a name, or the number of a sync type (0 to 3) or 6 for do-nothing.
 Action ParseAction(const std::string &text) {
   struct Named {
     const char *name;
@@ -88,22 +90,14 @@ Action ParseAction(const std::string &text) {
     }
   }
   long long number = 0;
-  if (!ParseInteger(text, 0, UINT32_MAX, number))
+  bool known =
+      ParseInteger(text, 0, kSyncActionDoNothingValue, number) &&
+      (number <= kSyncTypeDesktopOverwritesHandheld || number == kSyncActionDoNothingValue);
+  if (!known)
     FailUsage("--action: \"" + text +
               "\" is not synchronize, handheld-overwrites-desktop, desktop-overwrites-handheld, "
-              "do-nothing or a sync type number");
-  action.syncType = static_cast<uint32_t>(number);
-  action.name = "sync type " + text;
-  return action;
-}
-
-// The sync type of a kept action value; 6 calls no conduit.
-Action ActionOfValue(int32_t value) {
-  Action action;
-  action.doNothing = value == kSyncActionDoNothingValue;
-  action.syncType = static_cast<uint32_t>(value);
-  action.name = SyncActionName(value);
-  return action;
+              "do-nothing, nor a number 0 to 3 or 6");
+  return ActionOfValue(static_cast<int32_t>(number));
 }
 
 // An existing folder named on the command line, as an absolute path.
@@ -241,16 +235,9 @@ int32_t RunConduit(const Registration &registration, const Action &action,
 
 } // namespace
 
-int RunSyncCommand(const std::vector<std::string> &words) {
-  Arguments arguments = ParseArguments(words, {"--handheld", "--favorites", "--user", "--action"});
-  if (arguments.help) {
-    std::fputs(kUsage, stdout);
-    return kExitOk;
-  }
-  RequirePositional(arguments, 0, 0,
-                    "sync --handheld DIR [--favorites DIR] [--user NAME] [--action ACTION]");
-  if (!arguments.has("--handheld"))
-    FailUsage("sync needs --handheld DIR");
+namespace {
+
+int Sync(const Arguments &arguments) {
   std::string handheldFolder = ExistingFolder(arguments.value("--handheld"), "--handheld");
   std::string favorites;
   if (arguments.has("--favorites"))
@@ -314,4 +301,26 @@ int RunSyncCommand(const std::vector<std::string> &words) {
   }
   palm::ResetSyncManager();
   return failed ? kExitFailed : kExitOk;
+}
+
+} // namespace
+
+void AddSyncCommand(CommandTree &tree) {
+  CLI::App &sync = tree.addCommand(tree.root(), "sync", kDescription, Sync);
+  sync.footer(kFooter);
+  sync.add_option("--handheld", "the handheld: one NAME.pdb file per database\n"
+                                "(see hotsync handheld)")
+      ->type_name("DIR")
+      ->required();
+  sync.add_option("--favorites", "the Favorites folder the conduits see (natively the\n"
+                                 "default is $WEBTRAY_FAVORITES, else ~/Favorites;\n"
+                                 "on Windows the user's own)")
+      ->type_name("DIR");
+  sync.add_option("--user", "the handheld user; the conduit's folder is\n"
+                            "DATA/NAME/FOLDER/ (default: the login name)")
+      ->type_name("NAME");
+  sync.add_option("--action", "synchronize, handheld-overwrites-desktop,\n"
+                              "desktop-overwrites-handheld or do-nothing; or the\n"
+                              "number 0 to 3 of a sync type, or 6 for do-nothing")
+      ->type_name("ACTION");
 }

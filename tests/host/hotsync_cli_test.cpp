@@ -79,25 +79,49 @@ protected:
   std::string favorites = temp / "favorites";
 };
 
-TEST_F(HotSyncCommandLineTest, EveryCommandHasHelp) {
-  const std::vector<std::vector<std::string>> calls = {
-      {"--help"},
-      {"conduits", "--help"},
-      {"conduits", "register", "--help"},
-      {"conduits", "list", "--help"},
-      {"sync", "--help"},
-      {"handheld", "--help"},
-      {"handheld", "add", "--help"},
-      {"handheld", "edit", "--help"},
+TEST_F(HotSyncCommandLineTest, EveryCommandHasItsOwnHelpAndTheVersion) {
+  struct Case {
+    std::vector<std::string> words;
+    const char *usage;
   };
-  for (const auto &words : calls) {
-    ProgramResult result = Run(words);
-    EXPECT_EQ(result.exitCode, 0) << words[0];
-    EXPECT_NE(result.out.find("usage: hotsync"), std::string::npos) << words[0];
+  const Case cases[] = {
+      {{"--help"}, "Usage: hotsync [OPTIONS]"},
+      {{"-h"}, "Usage: hotsync [OPTIONS]"},
+      {{"conduits", "--help"}, "Usage: hotsync conduits"},
+      {{"conduits", "register", "--help"}, "Usage: hotsync conduits register"},
+      {{"conduits", "list", "-h"}, "Usage: hotsync conduits list"},
+      {{"sync", "--help"}, "Usage: hotsync sync"},
+      {{"sync", "--handheld", "x", "-h"}, "Usage: hotsync sync"},
+      {{"handheld", "--help"}, "Usage: hotsync handheld"},
+      {{"handheld", "add", "--help"}, "Usage: hotsync handheld add"},
+      {{"handheld", "edit", "-h"}, "Usage: hotsync handheld edit"},
+  };
+  for (const Case &c : cases) {
+    ProgramResult result = Run(c.words);
+    EXPECT_EQ(result.exitCode, 0) << c.usage;
+    EXPECT_NE(result.out.find(c.usage), std::string::npos) << c.usage << result.out;
     EXPECT_EQ(result.err, "");
   }
   EXPECT_NE(Run({"sync", "--help"}).out.find("\"X.so\""), std::string::npos);
   EXPECT_NE(Run({"handheld", "--help"}).out.find("rename-category"), std::string::npos);
+  ProgramResult version = Run({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("hotsync ", 0), 0u) << version.out;
+}
+
+// Options in any order, after their command too, as --opt=value, and "--" before a positional
+// argument that looks like an option.
+TEST_F(HotSyncCommandLineTest, OptionsFollowTheConventions) {
+  RunOk({"handheld", "init", "--root=Links", handheld});
+  ProgramResult added =
+      Run({"handheld", "add", handheld, "--data", data, "News", "--", "--dash", "http://d/"});
+  EXPECT_EQ(added.exitCode, 0) << added.err;
+  EXPECT_NE(RunOk({"handheld", "list", handheld}).out.find("\"--dash\""), std::string::npos);
+  RegisterProbe();
+  ProgramResult synced = Run({"sync", "--user=Alice", "--favorites", favorites, "--handheld",
+                              handheld, "--data=" + data, "--action=1"});
+  EXPECT_EQ(synced.exitCode, 0) << synced.out << synced.err;
+  EXPECT_EQ(ProbeReport("Alice")["syncType"], "1");
 }
 
 TEST_F(HotSyncCommandLineTest, BadArgumentsAreOneLineAndExitTwoAndChangeNothing) {
@@ -119,26 +143,31 @@ TEST_F(HotSyncCommandLineTest, BadArgumentsAreOneLineAndExitTwoAndChangeNothing)
   };
   const Case cases[] = {
       {{}, "no command"},
-      {{"frobnicate"}, "unknown command"},
-      {{"conduits"}, "register, list or remove"},
-      {{"conduits", "register", "WTRY"}, "missing arguments"},
+      {{"frobnicate"}, "unknown command \"frobnicate\""},
+      {{"synk"}, "unknown command \"synk\" (did you mean \"sync\"?)"},
+      {{"conduits"}, "conduits needs register, list, remove or configure"},
+      {{"conduits", "register", "WTRY"}, "missing LIBRARY"},
       {{"conduits", "register", "WT", "x.dll"}, "\"WT\" is not a creator"},
       {{"conduits", "register", "WTRY", "x.dll", "--folder", ".."}, "not a plain file name"},
-      {{"conduits", "register", "WTRY", "x.dll", "--bogus", "1"}, "unknown option --bogus"},
+      {{"conduits", "register", "WTRY", "x.dll", "--bogus", "1"}, "unknown option \"--bogus\""},
       {{"conduits", "register", "WTRY", "x.dll", "--name"}, "--name needs a value"},
+      {{"conduits", "register", "WTRY", "x.dll", "--name", "a", "--name", "b"}, "more than once"},
       {{"conduits", "register", "WTRY", "x.dll", "--priority", "high"}, "--priority"},
-      {{"conduits", "remove", "WTRY", "extra"}, "unexpected argument"},
-      {{"sync"}, "--handheld DIR"},
+      {{"conduits", "remove", "WTRY", "extra"}, "unexpected argument \"extra\""},
+      {{"sync"}, "missing --handheld"},
       {{"sync", "--handheld", missing}, "no folder"},
+      {{"sync", "--handheld", handheld, "--favorite", favorites},
+       "unknown option \"--favorite\" (did you mean \"--favorites\"?); see hotsync sync --help"},
       {{"sync", "--handheld", handheld, "--favorites", missing}, "--favorites: no folder"},
       {{"sync", "--handheld", handheld, "--action", "sideways"}, "--action"},
       {{"sync", "--handheld", handheld, "--action", "4294967296"}, "--action"},
+      {{"sync", "--handheld", handheld, "--action", "99"}, "--action"},
+      {{"sync", "--handheld", handheld, "--action", "4"}, "--action"},
       {{"sync", "--handheld", handheld, "--user", ".."}, "--user"},
       {{"sync", "--handheld", malformed, "--favorites", favorites},
        "WebTrayDBMain.pdb: file shorter than its 78-byte header"},
       {{"sync", "--handheld", damagedJournal, "--favorites", favorites},
        "WebTrayDBMain.journal: journal header damaged"},
-      {{"handheld", "init", missing}, "no handheld folder"},
       {{"handheld", "init", handheld}, "already"},
       {{"handheld", "init", missing, "--version", "256"}, "--version"},
       {{"handheld", "init", missing, "--flags", "0x10000"}, "--flags"},
@@ -152,7 +181,7 @@ TEST_F(HotSyncCommandLineTest, BadArgumentsAreOneLineAndExitTwoAndChangeNothing)
       {{"handheld", "remove", handheld, "News", "Nothing"}, "no bookmark \"Nothing\""},
       {{"handheld", "edit", handheld, "News", "Nothing", "--url", "x"}, "no bookmark"},
       {{"handheld", "rename-category", handheld, "News", "Other"}, "exists already"},
-      {{"handheld", "shake", handheld}, "unknown handheld command"},
+      {{"handheld", "shake", handheld}, "unknown command \"shake\""},
   };
   const auto dataBefore = FolderContents(data);
   const auto handheldBefore = FolderContents(handheld);
@@ -336,7 +365,7 @@ TEST_F(HotSyncCommandLineTest, SyncHandsEachActionAndTheUsersFolderToTheConduit)
                         {"handheld-overwrites-desktop", "2"},
                         {"desktop-overwrites-handheld", "3"},
                         {"1", "1"},
-                        {"4294967295", "4294967295"}};
+                        {"3", "3"}};
   for (const Case &c : cases) {
     ProgramResult result = RunOk({"sync", "--handheld", handheld, "--favorites", favorites,
                                   "--user", "Alice", "--action", c.action});

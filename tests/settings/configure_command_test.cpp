@@ -33,7 +33,7 @@ TEST_F(ConfigureCommandTest, RefusesWhatItCannotConfigureBeforeAnyWindow) {
     std::string said;
   };
   const Row rows[] = {
-      {{"conduits", "configure"}, 2, "conduits configure CREATOR"},
+      {{"conduits", "configure"}, 2, "missing CREATOR"},
       {{"conduits", "configure", "WTR"}, 2, "not a creator of four printable characters"},
       {{"conduits", "configure", "NONE"}, 1, "NONE is not registered"},
       {{"conduits", "configure", "WTRY", "--user", "a/b"}, 2, "is not a plain name"},
