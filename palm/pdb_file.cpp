@@ -1,11 +1,11 @@
 // Reading and writing the Palm database file (.pdb): big-endian header, record list, blocks.
 #include "palm/pdb_file.h"
 
-#include <ctime>
 #include <set>
 
 #include "palm/big_endian.h"
 #include "palm/errors.h"
+#include "platform/clock.h"
 
 namespace palm {
 namespace {
@@ -156,7 +156,7 @@ std::string FormatPdb(const Database &database) {
 }
 
 uint32_t PalmNow() {
-  return uint32_t(std::time(nullptr)) + kSecondsFrom1904To1970;
+  return uint32_t(CurrentTime()) + kSecondsFrom1904To1970;
 }
 
 } // namespace palm

@@ -2,7 +2,6 @@
 // operations and the rewrite of the handheld's category list.
 #include "conduit/handheld/change_applier.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -15,6 +14,7 @@
 #include "conduit/handheld/records.h"
 #include "conduit/hotsync/hotsync_log.h"
 #include "conduit/run/conduit_log.h"
+#include "conduit/run/random_numbers.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ CreateDescriptor CategoryDatabaseDescriptor() {
 
 void DrawCategoryDbName(CreateDescriptor &create) {
   for (int i = 0; i < kCategoryDbLetters; ++i)
-    create.name[sizeof kCategoryDbPrefix - 1 + i] = CategoryNameLetter(NextRandomValue());
+    create.name[sizeof kCategoryDbPrefix - 1 + i] = CategoryNameLetter(NextRandomNumber());
 }
 
 // The action of one category's row, with its failure result; list-changed is set by the rows
@@ -203,13 +203,6 @@ void DeleteUnlistedDatabases(const std::vector<std::string> &created) {
 char CategoryNameLetter(int r) {
   constexpr float k = 1.0f / 32767.0f;
   return static_cast<char>('A' + static_cast<int>(25.0 * r * double(k)));
-}
-
-int NextRandomValue() {
-  // RAND_MAX is 32767 in the Windows run-time library and 2^31 - 1 in glibc; dividing by
-  // (RAND_MAX / 32768 + 1) keeps the former whole and takes the high fifteen bits of the
-  // latter. Both ranges are a multiple of 32768 long, so every value stays equally likely.
-  return std::rand() / (RAND_MAX / 32768 + 1);
 }
 
 int MakeChanges(BookmarkTree &tree, SyncProperties &properties) {

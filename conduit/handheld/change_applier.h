@@ -39,7 +39,3 @@ int DeleteRecordOnPalm(Bookmark &bookmark, uint8_t handle);
 
 // The letter of a drawn name for the random value r (0 to 32767): "A" to "Y".
 char CategoryNameLetter(int r);
-
-// The next value 0 to 32767 of the run-time library's seeded generator, on every run-time
-// library whatever its RAND_MAX.
-int NextRandomValue();

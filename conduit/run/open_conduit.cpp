@@ -3,7 +3,6 @@
 #include "conduit/run/open_conduit.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <new>
@@ -17,8 +16,10 @@
 #include "conduit/handheld/palm_database.h"
 #include "conduit/hotsync/hotsync_log.h"
 #include "conduit/run/conduit_log.h"
+#include "conduit/run/random_numbers.h"
 #include "conduit/state/bookmark_tree.h"
 #include "conduit/state/snapshot.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/shell_folders.h"
@@ -177,10 +178,10 @@ int32_t RunFlow(const Flow &flow, SyncProperties &properties, const std::string 
   return 0;
 }
 
-// The part of a run between opening and closing the ConduitLog.
-int32_t RunLogged(SyncProperties &properties) {
-  ConduitLog.write("Web Tray synchronization started at %s\n",
-                   FormatStartTime(std::time(nullptr)).c_str());
+// The part of a run between opening and closing the ConduitLog; startTime is the time the
+// generator was seeded with.
+int32_t RunLogged(SyncProperties &properties, std::time_t startTime) {
+  ConduitLog.write("Web Tray synchronization started at %s\n", FormatStartTime(startTime).c_str());
   int32_t result = FindFavoritesFolder();
   if (result != 0)
     return result;
@@ -232,7 +233,8 @@ extern "C" int32_t HOTSYNC_CALL OpenConduit(void *caller, SyncProperties &proper
     AddHotSyncLogEntry(kActivityWarning, "You must use HotSync software 3.0 or above");
     return -1;
   }
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  const std::time_t startTime = CurrentTime();
+  SeedRandomNumbers(static_cast<uint32_t>(startTime));
 
   // HotSync's texts are read only within their fields, whether or not they end there.
   SyncProperties run = properties;
@@ -240,7 +242,7 @@ extern "C" int32_t HOTSYNC_CALL OpenConduit(void *caller, SyncProperties &proper
   run.localFileName[sizeof run.localFileName - 1] = '\0';
   try {
     ConduitLog.open(run.pathName);
-    result = RunLogged(run);
+    result = RunLogged(run, startTime);
   } catch (const std::bad_alloc &) {
     AddHotSyncLogEntry(kActivityWarning, "Out of memory");
     result = kConduitFailure;

@@ -3,6 +3,7 @@ list(APPEND conduit_sources
   run/open_conduit.cpp
   run/conduit_identity.cpp
   run/module_context.cpp
+  run/random_numbers.cpp
   handheld/palm_database.cpp
   handheld/handheld_reader.cpp
   handheld/change_applier.cpp)

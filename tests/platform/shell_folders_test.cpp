@@ -9,6 +9,7 @@
 
 #include "platform/files.h"
 #include "platform/path.h"
+#include "tests/support/scoped_variable.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -25,29 +26,6 @@ TEST(FavoritesFolder, IsAnExistingFolderWithoutTrailingSeparator) {
 }
 
 #else
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedVariable {
-public:
-  ScopedVariable(const char *name, const char *value) : name_(name) {
-    if (const char *old = getenv(name))
-      old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedVariable() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
-private:
-  const char *name_;
-  std::optional<std::string> old_;
-};
 
 TEST(FavoritesFolder, NamedByTheHostElseInHome) {
   TempDir named, home;

@@ -10,9 +10,11 @@
 
 #include "conduit/handheld/records.h"
 #include "conduit/run/conduit_log.h"
+#include "conduit/run/random_numbers.h"
 #include "palm/errors.h"
 #include "palm/sync_manager_control.h"
 #include "tests/run/hotsync_rig.h"
+#include "tests/support/scoped_variable.h"
 
 namespace {
 
@@ -45,20 +47,57 @@ TEST(CategoryNames, LettersRunFromAToY) {
     EXPECT_EQ(CategoryNameLetter(r), letter) << r;
 }
 
-// Whatever the run-time library's RAND_MAX, the values stay within 0 to 32767 and reach both
-// halves of that range.
-TEST(CategoryNames, RandomValuesSpanZeroTo32767) {
-  std::srand(1);
-  int low = 0;
-  int high = 0;
-  for (int i = 0; i < 2000; ++i) {
-    int r = NextRandomValue();
-    ASSERT_GE(r, 0);
-    ASSERT_LE(r, 32767);
-    (r < 16384 ? low : high)++;
+// The Windows run-time library's sequence for a seed, whatever the build's own rand() gives.
+TEST(CategoryNames, DrawnFromTheWindowsRunTimeLibrarySequence) {
+  struct Case {
+    uint32_t seed;
+    int values[4];
+  };
+  const Case cases[] = {
+      {0, {38, 7719, 21238, 2437}},
+      {1, {41, 18467, 6334, 26500}},
+      {32767, {8737, 10287, 8992, 21422}},
+      {1766379400, {2564, 30694, 1587, 15073}},
+      {4294967295u, {35, 29739, 3374, 11141}},
+  };
+  for (const Case &c : cases) {
+    SeedRandomNumbers(c.seed);
+    for (int expected : c.values)
+      EXPECT_EQ(NextRandomNumber(), expected) << c.seed;
   }
-  EXPECT_GT(low, 800);
-  EXPECT_GT(high, 800);
+  SeedRandomNumbers(1766379400);
+  std::string letters;
+  for (int i = 0; i < 5; ++i)
+    letters += CategoryNameLetter(NextRandomNumber());
+  EXPECT_EQ(letters, "BXBLB");
+}
+
+#if defined(_WIN32)
+// The run-time library the Windows build links (msvcrt) gives the same values, long after the
+// first few, whatever the seed.
+TEST(CategoryNames, SequenceIsTheRunTimeLibrarysRand) {
+  for (uint32_t seed : {0u, 1u, 12345u, 32767u, 32768u, 1766379400u, 4294967295u}) {
+    SeedRandomNumbers(seed);
+    std::srand(seed);
+    for (int i = 0; i < 5000; ++i)
+      ASSERT_EQ(NextRandomNumber(), std::rand()) << "seed " << seed << ", value " << i;
+  }
+}
+#endif
+
+// A run at a fixed start time seeds with it: the same names, and the same first line of
+// log.txt, on every build.
+TEST(CategoryNames, FixedStartTimeDrawsTheSameNamesAndStartLine) {
+  ScopedVariable fixedTime("WEBTRAY_FIXED_TIME", "1766379400");
+  ScopedVariable zone("TZ", "UTC");
+  HotSyncRig rig;
+  ASSERT_EQ(SyncBaseline(rig), 0);
+  rig.WriteSides(BaselineWithFolders({"Sport", "Weather"}), rig.Handheld());
+  ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+  EXPECT_EQ(CreatedNames(rig.trace),
+            (std::vector<std::string>{"WebTrayBXBLBDB", "WebTrayAMJYRDB"}));
+  EXPECT_EQ(rig.ConduitLogText().substr(0, 64),
+            "Web Tray synchronization started at Mon Dec 22 04:56:40 2025\r\n\r\n");
 }
 
 TEST(CreateCategoryOnPalm, TakenNamesAreDrawnAgain) {
