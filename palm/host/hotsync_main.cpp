@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "palm/host/command_line.h"
 #include "palm/host/command_tree.h"
 #include "palm/host/host_environment.h"
@@ -56,6 +61,11 @@ int Run(const std::vector<std::string> &words) {
 } // namespace
 
 int main(int argc, char **argv) {
+#if defined(_WIN32)
+  // Lines end in "\n" alone, as the native build writes them, not in the text mode's "\r\n".
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   std::vector<std::string> words(argv + 1, argv + argc);
   try {
     int code = Run(words);

@@ -40,8 +40,8 @@ std::string Quote(const std::string &word) {
 }
 #endif
 
-// The program's text output with CRLF read as LF: Windows writes a console program's text
-// with CRLF.
+// A program's text output with CRLF read as LF: Windows writes a console program's text with
+// CRLF. Not for hotsync, which writes LF on every build and is read as it stands.
 std::string WithLineFeeds(const std::string &text) {
   std::string lines;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -52,33 +52,9 @@ std::string WithLineFeeds(const std::string &text) {
   return lines;
 }
 
-} // namespace
-
-std::string BinFolder() {
-  const char *bin = std::getenv("WEBTRAY_BIN_DIR");
-  std::string folder = bin ? bin : ".";
-#if defined(_WIN32)
-  // CTest names the folder as the Linux host sees it; wine shows that file system as Z:.
-  std::string windows = !folder.empty() && folder[0] == '/' ? "Z:" : "";
-  for (char c : folder)
-    windows.push_back(c == '/' ? '\\' : c);
-  windows.push_back('\\');
-  return windows;
-#else
-  return folder + "/";
-#endif
-}
-
-ProgramResult RunHotSync(const std::vector<std::string> &words, const std::string &scratch) {
-#if defined(_WIN32)
-  return RunProgram(BinFolder() + "hotsync.exe", words, scratch);
-#else
-  return RunProgram(BinFolder() + "hotsync", words, scratch);
-#endif
-}
-
-ProgramResult RunProgram(const std::string &program, const std::vector<std::string> &words,
-                         const std::string &scratch) {
+// Runs program with words as its arguments and keeps its output as it wrote it.
+ProgramResult RunCapturing(const std::string &program, const std::vector<std::string> &words,
+                           const std::string &scratch) {
   std::string out = scratch + "/hotsync.out", err = scratch + "/hotsync.err";
   std::string command = Quote(program);
   for (const std::string &word : words) {
@@ -100,10 +76,43 @@ ProgramResult RunProgram(const std::string &program, const std::vector<std::stri
 #else
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
-  result.out = WithLineFeeds(ReadWholeFile(out));
-  result.err = WithLineFeeds(ReadWholeFile(err));
+  result.out = ReadWholeFile(out);
+  result.err = ReadWholeFile(err);
   std::filesystem::remove(out);
   std::filesystem::remove(err);
+  return result;
+}
+
+} // namespace
+
+std::string BinFolder() {
+  const char *bin = std::getenv("WEBTRAY_BIN_DIR");
+  std::string folder = bin ? bin : ".";
+#if defined(_WIN32)
+  // CTest names the folder as the Linux host sees it; wine shows that file system as Z:.
+  std::string windows = !folder.empty() && folder[0] == '/' ? "Z:" : "";
+  for (char c : folder)
+    windows.push_back(c == '/' ? '\\' : c);
+  windows.push_back('\\');
+  return windows;
+#else
+  return folder + "/";
+#endif
+}
+
+ProgramResult RunHotSync(const std::vector<std::string> &words, const std::string &scratch) {
+#if defined(_WIN32)
+  return RunCapturing(BinFolder() + "hotsync.exe", words, scratch);
+#else
+  return RunCapturing(BinFolder() + "hotsync", words, scratch);
+#endif
+}
+
+ProgramResult RunProgram(const std::string &program, const std::vector<std::string> &words,
+                         const std::string &scratch) {
+  ProgramResult result = RunCapturing(program, words, scratch);
+  result.out = WithLineFeeds(result.out);
+  result.err = WithLineFeeds(result.err);
   return result;
 }
 

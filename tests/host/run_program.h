@@ -15,9 +15,10 @@ struct ProgramResult {
 // The build's bin folder ($WEBTRAY_BIN_DIR) as this platform names it, with a separator.
 std::string BinFolder();
 
-// Runs hotsync with words as its arguments; its output goes through files in scratch.
+// Runs hotsync with words as its arguments; its output goes through files in scratch and is
+// kept as the program wrote it.
 ProgramResult RunHotSync(const std::vector<std::string> &words, const std::string &scratch);
-// Runs program (a path) with words as its arguments, in the same way.
+// Runs program (a path) with words as its arguments in the same way, its CRLF read as LF.
 ProgramResult RunProgram(const std::string &program, const std::vector<std::string> &words,
                          const std::string &scratch);
 
