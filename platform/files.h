@@ -21,6 +21,10 @@ bool DeleteFilePath(const char *path);
 bool PathExists(const char *path);
 bool IsReadOnly(const char *path);
 bool SetReadOnly(const char *path, bool readOnly);
+// CreateFileA for reading, the handle closed at once: true when the file can be opened under
+// this name (on Windows a name the ANSI listing shows with "?" or another letter in place of a
+// character it cannot spell cannot).
+bool CanOpenFileForReading(const char *path);
 
 // _getcwd / _chdir.
 bool GetWorkingDirectory(char *buffer, size_t size);

@@ -9,12 +9,31 @@
 
 #include "conduit/desktop/favorites_format.h"
 #include "conduit/desktop/file_name.h"
+#include "conduit/hotsync/hotsync_log.h"
+#include "conduit/run/conduit_log.h"
 #include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/profile.h"
 
 namespace {
+
+// An entry of the listing that cannot be opened under the name the listing gave is named in the
+// HotSync log, so that a shortcut or a folder the conduit cannot see is not passed over without
+// a word. On Windows the ANSI listing gives a name with characters outside the code page in
+// another form ("Omega.url", "??.url"), under which nothing can be found. folderOnDisk is empty
+// or the subfolder's name with a separator.
+void ReportIfUnopenable(const DirectoryEntry &entry, const std::string &folderOnDisk) {
+  if (entry.isDirectory) {
+    if (!PathExists(entry.path.c_str()))
+      AddHotSyncLogEntry(kActivityWarning, "Category not read (its folder cannot be opened): %s",
+                         entry.name.c_str());
+    return;
+  }
+  if (!CanOpenFileForReading(entry.path.c_str()))
+    AddHotSyncLogEntry(kActivityWarning, "Bookmark not read (its file cannot be opened): %s%s",
+                       folderOnDisk.c_str(), entry.name.c_str());
+}
 
 // Adds the shortcut of entry (found in favoritesPath + folderOnDisk, which is empty or ends in
 // a separator) to root; a shortcut without a URL is skipped. 0 or kFavoritesOutOfMemory.
@@ -23,8 +42,10 @@ int ReadShortcut(const DirectoryEntry &entry, const std::string &folderOnDisk,
   // The whole URL, however long: a cut one would come back as another bookmark.
   std::string url =
       ReadProfileText(kShortcutSection, kShortcutUrlKey, kNoShortcutUrl, entry.path.c_str());
-  if (url == kNoShortcutUrl)
+  if (url == kNoShortcutUrl) {
+    ReportIfUnopenable(entry, folderOnDisk);
     return 0;
+  }
   std::string title = FileTitle(entry.path.c_str());
   std::string relativePath = folderOnDisk + entry.name;
   return InsertFavorite(relativePath.c_str(), title.c_str(), url.c_str(), root, favoritesPath);
@@ -125,6 +146,7 @@ int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath) {
   for (const DirectoryEntry &folder : FindFiles(favorites + "*.*")) {
     if (!folder.isDirectory || folder.name == "." || folder.name == "..")
       continue;
+    ReportIfUnopenable(folder, "");
     std::string folderOnDisk = folder.name + kPathSeparator;
     for (const DirectoryEntry &entry : FindFiles(favorites + folderOnDisk + kShortcutPattern)) {
       if (int result = ReadShortcut(entry, folderOnDisk, root, favoritesPath); result != 0)

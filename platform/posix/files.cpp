@@ -74,6 +74,14 @@ bool PathExists(const char *path) {
   return stat(path, &status) == 0;
 }
 
+bool CanOpenFileForReading(const char *path) {
+  int file = open(path, O_RDONLY);
+  if (file < 0)
+    return false;
+  close(file);
+  return true;
+}
+
 bool IsReadOnly(const char *path) {
   struct stat status;
   return stat(path, &status) == 0 && HasNoWriteBits(status);

@@ -68,6 +68,16 @@ bool PathExists(const char *path) {
   return GetFileAttributesA(path) != kNoAttributes;
 }
 
+bool CanOpenFileForReading(const char *path) {
+  HANDLE file =
+      CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return false;
+  CloseHandle(file);
+  return true;
+}
+
 bool IsReadOnly(const char *path) {
   DWORD attributes = GetFileAttributesA(path);
   return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_READONLY) != 0;

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
+#include "palm/hotsync_log_control.h"
 #include "platform/directory.h"
 #include "platform/path.h"
 #include "tests/desktop/sync_state_literal.h"
 #include "tests/support/favorites_fixture.h"
+#include "tests/support/file_util.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -132,6 +135,56 @@ TEST(GetFavorites, KeepsTheFileSystemsOrder) {
   for (const auto &link : root.links)
     names.push_back(link->name());
   EXPECT_EQ(names, expected);
+}
+
+// What the listing names but the conduit cannot open under that name is named in the HotSync
+// log; a shortcut without a URL is not, and a name the code page can spell is read.
+TEST(GetFavorites, NamesInTheHotSyncLogWhatItCannotOpen) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const std::string shortcut = "[InternetShortcut]\r\nURL=http://x/\r\n";
+  WriteWholeFile(dir / "No URL.url", "[InternetShortcut]\r\n");
+#if defined(_WIN32)
+  // Written through the wide calls: names outside the ANSI code page, which the ANSI listing
+  // shows in another form.
+  const std::string readable = "Caf\xe9";
+  for (const char8_t *name : {u8"\u03a9mega.url", u8"\u65e5\u672c.url"})
+    std::ofstream(fs::path(dir.path()) / name, std::ios::binary) << shortcut;
+  fs::create_directory(fs::path(dir.path()) / u8"\u03a9 folder");
+  std::ofstream(fs::path(dir.path()) / u8"\u03a9 folder" / "In.url", std::ios::binary) << shortcut;
+#else
+  // The bytes of a name are the name natively: a Latin-1 name on a UTF-8 file system opens as
+  // it is listed, a link to nothing does not.
+  const std::string readable = "Na\xefve";
+  fs::create_symlink(dir / "nowhere", dir / "Gone.url");
+  fs::create_directory(dir / "News");
+  fs::create_symlink(dir / "nowhere", dir / "News/Gone too.url");
+#endif
+  WriteWholeFile(dir / (readable + ".url"), shortcut);
+
+  palm::ResetHotSyncLog();
+  FavoritesFolder root(nullptr);
+  ASSERT_EQ(GetFavorites(root, dir.withSeparator().c_str()), 0);
+  ASSERT_EQ(root.links.size(), 1u);
+  EXPECT_EQ(root.links[0]->name(), readable);
+  EXPECT_STREQ(root.links[0]->url(), "http://x/");
+
+  const std::string shortcutEntry = "Bookmark not read (its file cannot be opened): ";
+  std::vector<palm::LogEntry> expected;
+#if defined(_WIN32)
+  for (const DirectoryEntry &entry : FindFiles(dir.withSeparator() + "*.url")) {
+    if (entry.name != readable + ".url" && entry.name != "No URL.url")
+      expected.push_back({shortcutEntry + entry.name, 22});
+  }
+  for (const DirectoryEntry &entry : FindFiles(dir.withSeparator() + "*.*")) {
+    if (entry.isDirectory && entry.name != "." && entry.name != "..")
+      expected.push_back({"Category not read (its folder cannot be opened): " + entry.name, 22});
+  }
+  EXPECT_EQ(expected.size(), 3u);
+#else
+  expected = {{shortcutEntry + "Gone.url", 22}, {shortcutEntry + "News/Gone too.url", 22}};
+#endif
+  EXPECT_EQ(palm::HotSyncLogEntries(), expected);
 }
 
 TEST(InsertFavorite, ReadsTheFolderSettingsOfTheFolderAsFoundOnDisk) {
