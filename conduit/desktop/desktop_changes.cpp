@@ -25,48 +25,6 @@ const char *Shown(const char *text) {
   return text ? text : "";
 }
 
-// Whether a folder entry is one of the Favorites folder's own subfolders (not "." or "..").
-bool IsSubfolder(const DirectoryEntry &entry) {
-  return entry.isDirectory && entry.name != "." && entry.name != "..";
-}
-
-// Whether the entry's name decodes to name.
-bool DecodesTo(const std::string &entryName, const char *name) {
-  std::unique_ptr<char[]> decoded = DecodeFileName(entryName.c_str());
-  return decoded && std::strcmp(decoded.get(), name) == 0;
-}
-
-// The folders directly in FavoritesPath whose names decode to categoryName, in enumeration
-// order: those the reader takes for that category.
-std::vector<std::string> FoldersNamedOnDisk(const char *categoryName) {
-  std::vector<std::string> folders;
-  for (const DirectoryEntry &entry : FindFiles(FavoritesPath + "*.*")) {
-    if (IsSubfolder(entry) && DecodesTo(entry.name, categoryName))
-      folders.push_back(entry.path);
-  }
-  return folders;
-}
-
-// FavoritesPath + the category's folder: the escaped name when a folder of that name exists or
-// none decodes to the category's name; otherwise the first folder that does, a name the user
-// gave it that the conduit would have escaped (on Linux "Notes." or "aux"), so that the folder
-// the reader saw is the one that changes. False (path untouched) for an absent name or when
-// memory runs out.
-bool BuildCategoryFolderPath(const char *categoryName, std::string &path) {
-  if (categoryName == nullptr)
-    return false;
-  std::unique_ptr<char[]> folder = EncodeFolderName(categoryName);
-  if (!folder)
-    return false;
-  path = FavoritesPath + folder.get();
-  if (PathExists(path.c_str()))
-    return true;
-  std::vector<std::string> onDisk = FoldersNamedOnDisk(categoryName);
-  if (!onDisk.empty())
-    path = onDisk.front();
-  return true;
-}
-
 // The folder, ending in a separator, that holds the category's shortcuts: FavoritesPath itself
 // for "unfiled", the category's folder otherwise. False for an absent name or when memory runs
 // out.
@@ -77,72 +35,16 @@ bool BuildShortcutFolder(const char *categoryName, std::string &folder) {
     folder = FavoritesPath;
     return true;
   }
-  if (!BuildCategoryFolderPath(categoryName, folder))
+  if (!BuildCategoryFolderPath(FavoritesPath, categoryName, folder))
     return false;
   folder += kPathSeparator;
   return true;
-}
-
-// The shortcut of bookmarkName in folder under its file name variant. False for an absent name
-// or when memory runs out.
-bool BuildShortcutPath(const std::string &folder, const char *bookmarkName, unsigned variant,
-                       std::string &path) {
-  if (bookmarkName == nullptr)
-    return false;
-  std::unique_ptr<char[]> file = EncodeFileNameVariant(bookmarkName, variant);
-  if (!file)
-    return false;
-  path = folder + file.get() + kShortcutExtension;
-  return true;
-}
-
-// Whether the shortcut file of entry is the one the reader takes for the bookmark (name, url):
-// its title as stored on disk decodes to name and it holds url, read whole.
-bool IsShortcutOf(const DirectoryEntry &entry, const char *name, const char *url) {
-  if (entry.isDirectory || !DecodesTo(FileTitle(entry.path.c_str()), name))
-    return false;
-  std::string held =
-      ReadProfileText(kShortcutSection, kShortcutUrlKey, kNoShortcutUrl, entry.path.c_str());
-  return held != kNoShortcutUrl && held == Shown(url);
-}
-
-// The first shortcut file matching pattern (a file name, or folder + "*.url") that holds the
-// bookmark (name, url), into found; false (found untouched) when there is none. For a file name,
-// what Windows finds may differ from it in letter case, and then belongs to another name if it
-// does not decode to name; on Linux the files that differ in letter case, which the wildcard
-// rules also find, are other files, and found is the one that holds the bookmark.
-bool FindShortcutOf(const std::string &pattern, const char *name, const char *url,
-                    std::string &found) {
-  for (const DirectoryEntry &entry : FindFiles(pattern)) {
-    if (IsShortcutOf(entry, name, url)) {
-      found = entry.path;
-      return true;
-    }
-  }
-  return false;
 }
 
 // What the HotSync log says was not done.
 constexpr const char *kNotWritten = "written to the desktop";
 constexpr const char *kNotDeleted = "deleted on the desktop";
 constexpr const char *kNotChanged = "changed on the desktop";
-
-// Where the bookmark's shortcut is found or goes.
-enum class ShortcutPlace {
-  Own,      // an existing file that holds the bookmark
-  Free,     // no file there yet
-  Taken,    // the file of another bookmark (or of no bookmark) of a name that maps to it
-  NoMemory, // the path could not be built
-};
-
-ShortcutPlace LookAtShortcut(const std::string &folder, const char *name, const char *url,
-                             unsigned variant, std::string &path) {
-  if (!BuildShortcutPath(folder, name, variant, path))
-    return ShortcutPlace::NoMemory;
-  if (!PathExists(path.c_str()))
-    return ShortcutPlace::Free;
-  return FindShortcutOf(path, name, url, path) ? ShortcutPlace::Own : ShortcutPlace::Taken;
-}
 
 // The bookmark's own shortcut: among the variants of its file name, else under any name that
 // the reader takes for it (one the user gave, such as "aux.url" on Linux or "%4A.url"), in the
@@ -168,7 +70,7 @@ bool FindOwnShortcut(const char *categoryName, const char *name, const char *url
     return true;
   if (std::strcmp(categoryName, kUnfiledCategory) == 0)
     return false;
-  for (const std::string &onDisk : FoldersNamedOnDisk(categoryName)) {
+  for (const std::string &onDisk : FoldersNamedOnDisk(FavoritesPath, categoryName)) {
     std::string other = onDisk + kPathSeparator;
     if (other != folder && FindShortcutOf(other + kShortcutPattern, name, url, path))
       return true;
@@ -176,22 +78,13 @@ bool FindOwnShortcut(const char *categoryName, const char *name, const char *url
   return false;
 }
 
-// The file to write the bookmark (name, url) to: the first variant of its file name that is
-// free or already holds it, so that bookmarks whose names map to one file keep a file each.
-// Whether a variant is free is the file system's answer, so that on Windows "%4a.url" is
-// taken by a user's "%4A.url". Taken when every variant holds another bookmark: none of them
-// may be written over, as that bookmark would be lost.
+// The file to write the bookmark (name, url) to in the category's folder.
 ShortcutPlace ChooseShortcutToWrite(const char *categoryName, const char *name, const char *url,
                                     std::string &path) {
   std::string folder;
-  if (name == nullptr || !BuildShortcutFolder(categoryName, folder))
+  if (!BuildShortcutFolder(categoryName, folder))
     return ShortcutPlace::NoMemory;
-  for (unsigned variant = 0, count = FileNameVariantCount(name); variant < count; ++variant) {
-    ShortcutPlace place = LookAtShortcut(folder, name, url, variant, path);
-    if (place != ShortcutPlace::Taken)
-      return place;
-  }
-  return ShortcutPlace::Taken;
+  return ChooseShortcutFileIn(folder, name, url, path);
 }
 
 constexpr const char *kNoFileOfItsOwn = "every file its name can have holds another bookmark";
@@ -251,18 +144,13 @@ int LeaveOffDesktop(Category &category, Bookmark &bookmark, const char *reason) 
   return result;
 }
 
-// Writes url (absent: empty) as the URL key of the shortcut file at path, creating the file but
-// not its folder; 0 or -1.
-int WriteShortcut(const std::string &path, const char *url) {
-  return WriteProfileString(kShortcutSection, kShortcutUrlKey, Shown(url), path.c_str()) ? 0 : -1;
-}
-
 } // namespace
 
 int CreateCategoryOnPC(Category &category) {
   ConduitLog.write("CreateCategoryOnPC\n%s\n", Shown(category.name()));
   std::string folder;
-  if (!BuildCategoryFolderPath(category.name(), folder) || PathExists(folder.c_str()))
+  if (!BuildCategoryFolderPath(FavoritesPath, category.name(), folder) ||
+      PathExists(folder.c_str()))
     return 0;
   if (MakeDirectory(folder.c_str()))
     return 0;
@@ -278,7 +166,7 @@ int CreateCategoryOnPC(Category &category) {
 int DeleteCategoryOnPC(Category &category) {
   ConduitLog.write("DeleteCategoryOnPC\n%s\n", Shown(category.name()));
   std::string folder;
-  if (!BuildCategoryFolderPath(category.name(), folder))
+  if (!BuildCategoryFolderPath(FavoritesPath, category.name(), folder))
     return -1;
   // The shortcuts that cannot be deleted stay, and come back to the handheld as new on the
   // desktop; the others go as the handheld asked.
@@ -293,7 +181,8 @@ int RenameCategoryOnPC(const char *oldName, const char *newName) {
   ConduitLog.write("RenameCategoryOnPC\n%s\n%s\n", Shown(oldName), Shown(newName));
   std::string from;
   std::string to;
-  if (!BuildCategoryFolderPath(oldName, from) || !BuildCategoryFolderPath(newName, to))
+  if (!BuildCategoryFolderPath(FavoritesPath, oldName, from) ||
+      !BuildCategoryFolderPath(FavoritesPath, newName, to))
     return -1;
   if (RenamePath(from.c_str(), to.c_str()) == 0)
     return 0;

@@ -1,9 +1,115 @@
-// Deleting the Internet shortcuts of one folder.
+// The Internet shortcut files and category folders below a Favorites folder: finding, choosing,
+// writing and deleting them.
 #include "conduit/desktop/shortcut_files.h"
 
+#include <cstring>
+#include <memory>
+
 #include "conduit/desktop/favorites_format.h"
+#include "conduit/desktop/file_name.h"
 #include "platform/directory.h"
 #include "platform/files.h"
+#include "platform/profile.h"
+
+namespace {
+
+// Whether a folder entry is one of the Favorites folder's own subfolders (not "." or "..").
+bool IsSubfolder(const DirectoryEntry &entry) {
+  return entry.isDirectory && entry.name != "." && entry.name != "..";
+}
+
+// The shortcut of bookmarkName in folder under its file name variant. False for an absent name
+// or when memory runs out.
+bool BuildShortcutPath(const std::string &folder, const char *bookmarkName, unsigned variant,
+                       std::string &path) {
+  if (bookmarkName == nullptr)
+    return false;
+  std::unique_ptr<char[]> file = EncodeFileNameVariant(bookmarkName, variant);
+  if (!file)
+    return false;
+  path = folder + file.get() + kShortcutExtension;
+  return true;
+}
+
+// Whether the shortcut file of entry is the one the reader takes for the bookmark (name, url):
+// its title as stored on disk decodes to name and it holds url, read whole.
+bool IsShortcutOf(const DirectoryEntry &entry, const char *name, const char *url) {
+  if (entry.isDirectory || !NameDecodesTo(FileTitle(entry.path.c_str()), name))
+    return false;
+  std::string held =
+      ReadProfileText(kShortcutSection, kShortcutUrlKey, kNoShortcutUrl, entry.path.c_str());
+  return held != kNoShortcutUrl && held == (url ? url : "");
+}
+
+} // namespace
+
+bool NameDecodesTo(const std::string &entryName, const char *name) {
+  std::unique_ptr<char[]> decoded = DecodeFileName(entryName.c_str());
+  return decoded && std::strcmp(decoded.get(), name) == 0;
+}
+
+std::vector<std::string> FoldersNamedOnDisk(const std::string &favoritesPath,
+                                            const char *categoryName) {
+  std::vector<std::string> folders;
+  for (const DirectoryEntry &entry : FindFiles(favoritesPath + "*.*")) {
+    if (IsSubfolder(entry) && NameDecodesTo(entry.name, categoryName))
+      folders.push_back(entry.path);
+  }
+  return folders;
+}
+
+bool BuildCategoryFolderPath(const std::string &favoritesPath, const char *categoryName,
+                             std::string &path) {
+  if (categoryName == nullptr)
+    return false;
+  std::unique_ptr<char[]> folder = EncodeFolderName(categoryName);
+  if (!folder)
+    return false;
+  path = favoritesPath + folder.get();
+  if (PathExists(path.c_str()))
+    return true;
+  std::vector<std::string> onDisk = FoldersNamedOnDisk(favoritesPath, categoryName);
+  if (!onDisk.empty())
+    path = onDisk.front();
+  return true;
+}
+
+ShortcutPlace LookAtShortcut(const std::string &folder, const char *name, const char *url,
+                             unsigned variant, std::string &path) {
+  if (!BuildShortcutPath(folder, name, variant, path))
+    return ShortcutPlace::NoMemory;
+  if (!PathExists(path.c_str()))
+    return ShortcutPlace::Free;
+  return FindShortcutOf(path, name, url, path) ? ShortcutPlace::Own : ShortcutPlace::Taken;
+}
+
+bool FindShortcutOf(const std::string &pattern, const char *name, const char *url,
+                    std::string &found) {
+  for (const DirectoryEntry &entry : FindFiles(pattern)) {
+    if (IsShortcutOf(entry, name, url)) {
+      found = entry.path;
+      return true;
+    }
+  }
+  return false;
+}
+
+ShortcutPlace ChooseShortcutFileIn(const std::string &folder, const char *name, const char *url,
+                                   std::string &path) {
+  if (name == nullptr)
+    return ShortcutPlace::NoMemory;
+  for (unsigned variant = 0, count = FileNameVariantCount(name); variant < count; ++variant) {
+    ShortcutPlace place = LookAtShortcut(folder, name, url, variant, path);
+    if (place != ShortcutPlace::Taken)
+      return place;
+  }
+  return ShortcutPlace::Taken;
+}
+
+int WriteShortcut(const std::string &path, const char *url) {
+  return WriteProfileString(kShortcutSection, kShortcutUrlKey, url ? url : "", path.c_str()) ? 0
+                                                                                             : -1;
+}
 
 bool DeleteShortcutsIn(const std::string &folder, ShortcutFailure onFailure) {
   bool allDeleted = true;
