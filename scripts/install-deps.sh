@@ -6,7 +6,7 @@
 # the fuzz targets (scripts/fuzz.sh).
 set -euo pipefail
 
-packages=(cmake g++ googletest libcli11-dev)
+packages=(cmake g++ googletest libcli11-dev libxml2-dev)
 [ "${1:-}" = native ] || packages+=(g++-mingw-w64-i686 wine wine32 xvfb xauth libpalm-perl clang
   libclang-rt-14-dev)
 

@@ -15,6 +15,7 @@
 #include "palm/handheld.h"
 #include "palm/host/command_line.h"
 #include "palm/host/command_tree.h"
+#include "palm/host/handheld_contents.h"
 #include "palm/host/run_lock.h"
 #include "palm/pdb_file.h"
 
@@ -469,4 +470,19 @@ void AddHandheldCommands(CommandTree &tree) {
   edit.add_option("--text3", "a new third text")->type_name("TEXT");
   edit.add_option("--text4", "a new fourth text")->type_name("TEXT");
   edit.add_option("--text5", "a new fifth text")->type_name("TEXT");
+}
+
+HandheldContents ReadHandheldContents(const std::string &folder) {
+  Device device = OpenDevice(folder, Access::Read);
+  HandheldContents contents;
+  contents.rootName = device.list.rootName;
+  for (const CategoryPair &pair : device.list.pairs) {
+    HandheldCategory category{pair.displayName, {}};
+    if (device.store->HasDatabase(pair.dbName)) {
+      for (const palm::Record &record : LoadDatabase(device, pair.dbName).records)
+        category.bookmarks.push_back(ReadBookmark(record));
+    }
+    contents.categories.push_back(std::move(category));
+  }
+  return contents;
 }

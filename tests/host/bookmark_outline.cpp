@@ -1,0 +1,48 @@
+// Outlines of bookmark files, and the Python reader run on one.
+#include "tests/host/bookmark_outline.h"
+
+#include <cstdlib>
+
+#include "tests/host/run_program.h"
+
+namespace {
+
+std::string Described(const std::string &line, const std::string &description) {
+  return description.empty() ? line : line + " -- " + description;
+}
+
+void AppendOutline(const BookmarkFolder &folder, const std::string &indent, std::string &out) {
+  for (const BookmarkLink &link : folder.links)
+    out += indent + Described(link.name + " <" + link.url + ">", link.description) + "\n";
+  for (const BookmarkFolder &sub : folder.folders) {
+    out += indent + Described("+ " + sub.name, sub.description) + "\n";
+    AppendOutline(sub, indent + "  ", out);
+  }
+}
+
+std::string SourceFolder() {
+  const char *source = std::getenv("WEBTRAY_SOURCE_DIR");
+  return source ? source : ".";
+}
+
+} // namespace
+
+std::string Outline(const BookmarkFolder &folder) {
+  std::string out;
+  AppendOutline(folder, "", out);
+  return out;
+}
+
+std::string BookmarkFixturePath(const std::string &name) {
+  return SourceFolder() + "/tests/host/bookmark_files/" + name;
+}
+
+bool HasPython() {
+  return std::system("command -v python3 >/dev/null 2>&1") == 0;
+}
+
+std::string ReadWithPython(const std::string &file, const std::string &scratch) {
+  ProgramResult result =
+      RunProgram("python3", {SourceFolder() + "/tests/host/read_bookmark_file.py", file}, scratch);
+  return result.exitCode == 0 ? result.out : "python3 failed: " + result.err;
+}
