@@ -42,6 +42,8 @@ class CommandTree;
 void AddConduitsCommands(CommandTree &tree);
 void AddSyncCommand(CommandTree &tree);
 void AddHandheldCommands(CommandTree &tree);
+// After AddHandheldCommands, whose group takes its export command.
+void AddBookmarkFileCommands(CommandTree &tree);
 
 // Makes the data folder when it is missing (a HotSync Manager that runs is installed) and
 // reads its registrations, in their order; throws a usage error when the folder cannot be had

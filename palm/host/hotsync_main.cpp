@@ -43,6 +43,7 @@ int Run(const std::vector<std::string> &words) {
   AddConduitsCommands(tree);
   AddSyncCommand(tree);
   AddHandheldCommands(tree);
+  AddBookmarkFileCommands(tree);
 
   std::optional<ChosenCommand> chosen = tree.parse(words);
   if (!chosen)

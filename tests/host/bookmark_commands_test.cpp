@@ -1,0 +1,313 @@
+// The bookmark-file commands through the hotsync program: the example handheld exported and
+// read by a browser-shaped reader, a browser's file imported into a Favorites folder and carried
+// to the handheld by a HotSync, what an import keeps, and damaged files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "palm/host/bookmark_file.h"
+#include "palm/host/host_environment.h"
+#include "palm/host/windows_1252.h"
+#include "tests/host/bookmark_outline.h"
+#include "tests/host/run_program.h"
+#include "tests/support/file_util.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BookmarkCommandsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (const std::string &folder : {scratch, handheld, favorites})
+      fs::create_directory(folder);
+    SetEnvironmentValue(kHotSyncDataVariable, temp / "unused-default");
+  }
+
+  ProgramResult Run(std::vector<std::string> words) {
+    words.insert(words.begin(), {"--data", data});
+    return RunHotSync(words, scratch);
+  }
+  ProgramResult RunOk(const std::vector<std::string> &words) {
+    ProgramResult result = Run(words);
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.err, "");
+    return result;
+  }
+
+  // The example handheld of the quick start, and what a browser-shaped reader must find in its
+  // export: its "unfiled" bookmarks at the top, the fourth text nowhere.
+  void PrepareExampleHandheld() {
+    RunOk({"handheld", "init", handheld});
+    RunOk({"handheld", "add", handheld, "News", "Debian News", "https://www.debian.org/News/"});
+    RunOk({"handheld", "add", handheld, "News", "LWN", "https://lwn.net/", "", "read daily"});
+    RunOk({"handheld", "add", handheld, "Reference", "Wikipedia", "https://en.wikipedia.org/"});
+    RunOk({"handheld", "add", handheld, "unfiled", "Search", "https://duckduckgo.com/"});
+    RunOk({"handheld", "add", handheld, "Caf\xE9 \x80", "Tom & Jerry <\"\x93q\x94\">",
+           "javascript:alert(\"a&b\")", "third", "fourth", "fifth"});
+  }
+  static constexpr const char *kExampleOutline =
+      "DOCTYPE NETSCAPE-Bookmark-file-1\n"
+      "Search <https://duckduckgo.com/>\n"
+      "+ News\n"
+      "  Debian News <https://www.debian.org/News/>\n"
+      "  LWN <https://lwn.net/>\n"
+      "+ Reference\n"
+      "  Wikipedia <https://en.wikipedia.org/>\n"
+      "+ Café €\n"
+      "  Tom & Jerry <\"“q”\"> <javascript:alert(\"a&b\")>"
+      " -- third\nfifth\n";
+
+  // Every shortcut of the Favorites folder as "FOLDER/FILE -> URL", sorted.
+  std::vector<std::string> Shortcuts() {
+    std::vector<std::string> lines;
+    for (const auto &[path, bytes] : FolderContents(favorites)) {
+      if (bytes == "(folder)")
+        continue;
+      size_t start = bytes.find("URL=") + 4;
+      lines.push_back(path + " -> " + bytes.substr(start, bytes.find('\r', start) - start));
+    }
+    return lines;
+  }
+
+  void RegisterConduit() {
+    RunOk({"conduits", "register", "WTRY", "Web Tray.dll", "--remote-db", "WebTrayDBMain",
+           "--local-file", "WebTray.txt", "--name", "Web Tray", "--folder", "Web Tray"});
+  }
+
+  TempDir temp;
+  std::string scratch = temp / "scratch";
+  std::string data = temp / "data";
+  std::string handheld = temp / "handheld";
+  std::string favorites = temp / "favorites";
+};
+
+TEST_F(BookmarkCommandsTest, EachCommandHasHelpAndNamesWhatIsMissing) {
+  const struct {
+    std::vector<std::string> words;
+    const char *usage;
+  } helps[] = {
+      {{"favorites", "--help"}, "Usage: hotsync favorites"},
+      {{"favorites", "export", "--help"}, "Usage: hotsync favorites export [OPTIONS] FILE"},
+      {{"favorites", "import", "--help"}, "Usage: hotsync favorites import [OPTIONS] FILE"},
+      {{"handheld", "export", "--help"}, "Usage: hotsync handheld export [OPTIONS] DIR FILE"},
+  };
+  for (const auto &help : helps) {
+    ProgramResult result = RunOk(help.words);
+    EXPECT_NE(result.out.find(help.usage), std::string::npos) << result.out;
+  }
+  ProgramResult missing = Run({"favorites", "import", "file.html"});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_EQ(missing.err, "hotsync: missing --favorites; see hotsync favorites import --help\n");
+}
+
+TEST_F(BookmarkCommandsTest, TheExampleHandheldExportsUnchangedAndImportsBack) {
+  if (!HasPython())
+    GTEST_SKIP() << "python3 is not on this machine: the browser-shaped reader cannot run";
+  PrepareExampleHandheld();
+  std::string file = temp / "handheld.html";
+  ProgramResult exported = RunOk({"handheld", "export", handheld, file});
+  EXPECT_EQ(exported.out, file + ": 5 bookmarks in 3 folders from the handheld " + handheld + "\n");
+  EXPECT_EQ(ReadWithPython(file, scratch), kExampleOutline);
+  EXPECT_EQ(ReadWholeFile(file).find("fourth"), std::string::npos);
+
+  RunOk({"favorites", "import", file, "--favorites", favorites});
+  EXPECT_EQ(Shortcuts(), (std::vector<std::string>{
+                             "Caf\xE9 \x80/Tom & Jerry %3c%22\x93q\x94%22%3e.url -> "
+                             "javascript:alert(\"a&b\")",
+                             "News/Debian News.url -> https://www.debian.org/News/",
+                             "News/LWN.url -> https://lwn.net/",
+                             "Reference/Wikipedia.url -> https://en.wikipedia.org/",
+                             "Search.url -> https://duckduckgo.com/",
+                         }));
+  std::string again = temp / "favorites.html";
+  RunOk({"favorites", "export", "--favorites", favorites, again});
+  BookmarkFolder top;
+  BookmarkFileNotes notes;
+  std::string why;
+  ASSERT_TRUE(ReadBookmarkFile(ReadWholeFile(again), top, notes, why)) << why;
+  // The Favorites folder lists its folders by name, and has no place for descriptions.
+  EXPECT_EQ(Outline(top), "Search <https://duckduckgo.com/>\n"
+                          "+ Café €\n"
+                          "  Tom & Jerry <\"“q”\"> <javascript:alert(\"a&b\")>\n"
+                          "+ News\n"
+                          "  Debian News <https://www.debian.org/News/>\n"
+                          "  LWN <https://lwn.net/>\n"
+                          "+ Reference\n"
+                          "  Wikipedia <https://en.wikipedia.org/>\n");
+}
+
+// Every bookmark of top's first two levels, and those of deeper folders, as "CATEGORY | NAME
+// <URL>" in the code page's form, sorted: what a HotSync must carry to the handheld.
+std::vector<std::string> ExpectedOnHandheld(const BookmarkFolder &top) {
+  std::vector<std::string> lines;
+  auto add = [&](const std::string &category, const BookmarkLink &link) {
+    int unconverted = 0;
+    std::string name = Utf8ToWindows1252(link.name, Unconvertible::Question, unconverted);
+    lines.push_back(category + " | " + Windows1252ToUtf8(name) + " <" + link.url + ">");
+  };
+  for (const BookmarkLink &link : top.links)
+    add("unfiled", link);
+  for (const BookmarkFolder &first : top.folders) {
+    std::vector<const BookmarkFolder *> folders{&first};
+    while (!folders.empty()) {
+      const BookmarkFolder *folder = folders.back();
+      folders.pop_back();
+      for (const BookmarkLink &link : folder->links)
+        add(first.name, link);
+      for (const BookmarkFolder &deeper : folder->folders)
+        folders.push_back(&deeper);
+    }
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+std::vector<std::string> OnHandheld(const BookmarkFolder &exported) {
+  std::vector<std::string> lines;
+  for (const BookmarkLink &link : exported.links)
+    lines.push_back("unfiled | " + link.name + " <" + link.url + ">");
+  for (const BookmarkFolder &category : exported.folders) {
+    for (const BookmarkLink &link : category.links)
+      lines.push_back(category.name + " | " + link.name + " <" + link.url + ">");
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+TEST_F(BookmarkCommandsTest, ABrowsersFileImportedAndSyncedIsOnTheHandheld) {
+  std::string file = BookmarkFixturePath("chromium.html");
+  ProgramResult imported = RunOk({"favorites", "import", file, "--favorites", favorites});
+  EXPECT_EQ(imported.out,
+            "flattened \"Bookmarks bar/Nachrichten – Übersicht\" into \"Bookmarks bar\": 2 "
+            "bookmarks\n"
+            "\"Coffee ☕ break\": 1 character that Windows-1252 lacks is written as \"?\": "
+            "\"Coffee ? break\"\n" +
+                file + " into " + favorites +
+                ": 7 bookmarks written, 0 written over, 0 there already, 0 twice in the file, 0 "
+                "not written; 2 categories\n");
+
+  RunOk({"handheld", "init", handheld});
+  RegisterConduit();
+  RunOk({"sync", "--handheld", handheld, "--favorites", favorites, "--user", "Tester"});
+  std::string exported = temp / "synced.html";
+  RunOk({"handheld", "export", handheld, exported});
+
+  BookmarkFolder browser, synced;
+  BookmarkFileNotes notes;
+  std::string why;
+  ASSERT_TRUE(ReadBookmarkFile(ReadWholeFile(file), browser, notes, why)) << why;
+  ASSERT_TRUE(ReadBookmarkFile(ReadWholeFile(exported), synced, notes, why)) << why;
+  std::vector<std::string> expected = ExpectedOnHandheld(browser);
+  EXPECT_EQ(expected.size(), 7u);
+  EXPECT_EQ(OnHandheld(synced), expected);
+}
+
+TEST_F(BookmarkCommandsTest, AnImportWritesOverAShortcutOnlyWithReplace) {
+  const struct {
+    bool replace;
+    const char *summary;
+    std::vector<std::string> shortcuts;
+  } cases[] = {
+      {false,
+       "6 bookmarks written, 0 written over, 1 there already, 0 twice in the file, 0 not written",
+       {"%53earch.url -> https://duckduckgo.com/",
+        "Coffee %3f break.url -> https://example.com/coffee",
+        "Search.url -> https://old.example/"}},
+      {true,
+       "5 bookmarks written, 1 written over, 1 there already, 0 twice in the file, 0 not written",
+       {"Coffee %3f break.url -> https://example.com/coffee",
+        "Search.url -> https://duckduckgo.com/"}},
+  };
+  std::string file = BookmarkFixturePath("chromium.html");
+  for (const auto &run : cases) {
+    SCOPED_TRACE(run.replace ? "--replace" : "without --replace");
+    fs::remove_all(favorites);
+    fs::create_directories(favorites + "/Bookmarks bar");
+    WriteWholeFile(favorites + "/Search.url", "[InternetShortcut]\r\nURL=https://old.example/\r\n");
+    WriteWholeFile(favorites + "/Bookmarks bar/Debian.url",
+                   "[InternetShortcut]\r\nURL=https://www.debian.org/\r\nIconIndex=1\r\n");
+    std::vector<std::string> words{"favorites", "import", file, "--favorites", favorites};
+    if (run.replace)
+      words.push_back("--replace");
+    ProgramResult imported = RunOk(words);
+    EXPECT_NE(imported.out.find(run.summary), std::string::npos) << imported.out;
+    std::vector<std::string> root;
+    for (const std::string &line : Shortcuts()) {
+      if (line.find('/') == std::string::npos || line.find('/') > line.find(" -> "))
+        root.push_back(line);
+    }
+    EXPECT_EQ(root, run.shortcuts);
+    // The shortcut that holds its bookmark already is left as it is.
+    EXPECT_EQ(ReadWholeFile(favorites + "/Bookmarks bar/Debian.url"),
+              "[InternetShortcut]\r\nURL=https://www.debian.org/\r\nIconIndex=1\r\n");
+  }
+}
+
+TEST_F(BookmarkCommandsTest, WhatCannotBeWrittenIsNamedAndTheRestIsWritten) {
+  std::string longUrl = "https://example.com/" + std::string(6000, 'u');
+  BookmarkFolder top;
+  top.links = {{std::string(300, 'n'), "https://example.com/long-name", ""},
+               {"long URL", longUrl, ""},
+               {"twice", "https://example.com/twice", ""},
+               {"twice", "https://example.com/twice", ""}};
+  std::string file = temp / "generated.html";
+  WriteWholeFile(file, WriteBookmarkFile(top, "Generated"));
+  ProgramResult imported = Run({"favorites", "import", file, "--favorites", favorites});
+  EXPECT_EQ(imported.exitCode, 1) << imported.err;
+  EXPECT_NE(imported.out.find("not written: \"" + std::string(300, 'n') +
+                              "\" in \"the Favorites folder\": its shortcut "),
+            std::string::npos)
+      << imported.out;
+  EXPECT_NE(imported.out.find("2 bookmarks written, 0 written over, 0 there already, 1 twice in "
+                              "the file, 1 not written"),
+            std::string::npos)
+      << imported.out;
+  EXPECT_EQ(ReadWholeFile(favorites + "/long URL.url"),
+            "[InternetShortcut]\r\nURL=" + longUrl + "\r\n");
+}
+
+TEST_F(BookmarkCommandsTest, ADamagedFileIsRefusedAndNothingIsWritten) {
+  std::string chromium = ReadWholeFile(BookmarkFixturePath("chromium.html"));
+  std::string cut = temp / "cut.html";
+  WriteWholeFile(
+      cut, chromium.substr(0, chromium.find("            <DT><A HREF=\"https://www.heise.de/")));
+  const struct {
+    std::string file;
+    const char *why;
+  } cases[] = {
+      {cut, "it is cut short: it ends inside a folder"},
+      {BookmarkFixturePath("plain-page.html"), "it is not a bookmark file"},
+      {temp / "missing.html", nullptr},
+  };
+  WriteWholeFile(favorites + "/Kept.url", "[InternetShortcut]\r\nURL=https://kept.example/\r\n");
+  std::map<std::string, std::string> before = FolderContents(favorites);
+  for (const auto &damaged : cases) {
+    SCOPED_TRACE(damaged.file);
+    ProgramResult result = Run({"favorites", "import", damaged.file, "--favorites", favorites});
+    EXPECT_EQ(result.exitCode, 2);
+    std::string expected = damaged.why ? "hotsync: " + damaged.file + ": " + damaged.why
+                                       : "hotsync: cannot read " + damaged.file;
+    EXPECT_EQ(result.err.substr(0, expected.size()), expected) << result.err;
+    EXPECT_EQ(FolderContents(favorites), before);
+  }
+}
+
+TEST_F(BookmarkCommandsTest, AnExportWritesOverAFileOnlyWithReplace) {
+  std::string file = temp / "out.html";
+  WriteWholeFile(file, "the user's own file");
+  ProgramResult refused = Run({"favorites", "export", "--favorites", favorites, file});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_EQ(refused.err, "hotsync: " + file + " exists; --replace writes over it\n");
+  EXPECT_EQ(ReadWholeFile(file), "the user's own file");
+  RunOk({"favorites", "export", "--favorites", favorites, file, "--replace"});
+  EXPECT_EQ(ReadWholeFile(file).substr(0, 36), "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n");
+  EXPECT_FALSE(FileExists(file + ".partial"));
+}
+
+} // namespace
