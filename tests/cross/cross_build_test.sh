@@ -73,24 +73,25 @@ make_input() {
   mkdir -p "$work/input/handheld" "$work/input/favorites" "$work/input/data"
   add() { "$native_hotsync" handheld add "$hh" "$@" >/dev/null || fail "handheld add $*"; }
   "$native_hotsync" handheld init "$hh" >/dev/null || fail "handheld init"
+  local news=$'Actualit\xe9s' reserved='Names: <reserved>'
   # Latin-1 names, and texts 3 to 5.
-  add Nouvelles $'\xc9lys\xe9e' http://elysee.example/ "third" "fourth" "fifth"
-  add Nouvelles $'Caf\xe9 M\xfcller' http://cafe.example/ "" $'cl\xe9' ""
-  add Nouvelles $'\xd1and\xfa' http://nandu.example/
-  add Nouvelles $'\xde\xf3rr' http://thor.example/ "" "" $'\xbfqu\xe9?'
+  add "$news" $'\xc9lys\xe9e' http://elysee.example/ "third" "fourth" "fifth"
+  add "$news" $'Caf\xe9 M\xfcller' http://cafe.example/ "" $'cl\xe9' ""
+  add "$news" $'\xd1and\xfa' http://nandu.example/
+  add "$news" $'\xde\xf3rr' http://thor.example/ "" "" $'\xbfqu\xe9?'
   # Names that file names cannot hold as they are, and names that Windows takes for devices.
-  add Reserved 'a:b' http://colon.example/
-  add Reserved 'what?' http://question.example/
-  add Reserved '50% off' http://percent.example/
-  add Reserved '<tag>' http://angle.example/
-  add Reserved 'back\slash' http://backslash.example/
-  add Reserved 'pipe|' http://pipe.example/
-  add Reserved 'star*' http://star.example/
-  add Reserved 'say "hi"' http://quote.example/
-  add Reserved 'slash/here' http://slash.example/
-  add Reserved 'aux' http://aux.example/
-  add Reserved 'com1' http://com1.example/
-  add Reserved 'Notes.' http://dot.example/
+  add "$reserved" 'a:b' http://colon.example/
+  add "$reserved" 'what?' http://question.example/
+  add "$reserved" '50% off' http://percent.example/
+  add "$reserved" '<tag>' http://angle.example/
+  add "$reserved" 'back\slash' http://backslash.example/
+  add "$reserved" 'pipe|' http://pipe.example/
+  add "$reserved" 'star*' http://star.example/
+  add "$reserved" 'say "hi"' http://quote.example/
+  add "$reserved" 'slash/here' http://slash.example/
+  add "$reserved" 'aux' http://aux.example/
+  add "$reserved" 'com1' http://com1.example/
+  add "$reserved" 'Notes.' http://dot.example/
   add unfiled 'Handheld One' http://one.handheld.example/
   add unfiled $'Stra\xdfe' http://strasse.example/
   # The desktop: shortcuts in the root, a folder that takes part, one that does not.
