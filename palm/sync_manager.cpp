@@ -49,6 +49,7 @@ struct SyncManagerState {
   std::vector<Injection> injections;
   uint32_t calls = 0;
   std::map<SyncOp, uint32_t> callsOf;
+  bool tracing = false;
   std::vector<SyncCall> trace;
   std::vector<std::string> problems;
 };
@@ -96,13 +97,18 @@ template <class Body> int32_t Perform(SyncOp op, const std::string &arguments, B
     SyncManagerState &state = State();
     uint32_t call = ++state.calls;
     uint32_t callOfOp = ++state.callsOf[op];
-    std::string line = std::string(SyncOpName(op)) + (arguments.empty() ? "" : " ") + arguments;
+    std::string line;
+    if (state.tracing)
+      line = std::string(SyncOpName(op)) + (arguments.empty() ? "" : " ") + arguments;
     if (std::optional<int32_t> code = InjectedFailure(op, call, callOfOp)) {
-      state.trace.push_back({op, *code, line + " -> " + std::to_string(*code) + " (injected)"});
+      if (state.tracing)
+        state.trace.push_back({op, *code, line + " -> " + std::to_string(*code) + " (injected)"});
       return *code;
     }
     std::string returned;
     int32_t result = body(returned);
+    if (!state.tracing)
+      return result;
     line += " -> " + std::to_string(result) + (returned.empty() ? "" : " ") + returned;
     state.trace.push_back({op, result, std::move(line)});
     return result;
@@ -532,6 +538,14 @@ void InjectFailureAtCall(SyncOp op, uint32_t k, int32_t code) {
 
 void ClearInjectedFailures() {
   State().injections.clear();
+}
+
+void SetSyncTracing(bool on) {
+  State().tracing = on;
+}
+
+uint32_t SyncCallCount() {
+  return State().calls;
 }
 
 std::vector<SyncCall> SyncTrace() {

@@ -60,6 +60,12 @@ PALM_API void InjectFailure(SyncOp op, int32_t code);
 PALM_API void InjectFailureAtCall(SyncOp op, uint32_t k, int32_t code);
 PALM_API void ClearInjectedFailures();
 
+// Tracing: off after a reset, so that a HotSync of many records keeps no lines it is not asked
+// for; the calls are counted either way.
+PALM_API void SetSyncTracing(bool on);
+// The calls made since the last reset, traced or not.
+PALM_API uint32_t SyncCallCount();
+
 PALM_API std::vector<SyncCall> SyncTrace();
 // The trace's lines alone, in order.
 PALM_API std::vector<std::string> SyncTraceLines();
@@ -76,7 +82,7 @@ PALM_API std::vector<uint8_t> OpenDatabaseHandles();
 PALM_API int32_t CloseOpenDatabases();
 
 // Back to the start: no handheld, nothing open or registered, version 3.0, no injected
-// failures, empty trace and problems.
+// failures, no tracing, empty trace and problems.
 PALM_API void ResetSyncManager();
 
 } // namespace palm

@@ -1,8 +1,222 @@
 #!/usr/bin/env bash
-# Builds the native tree and runs the benchmarks of bench/, printing their numbers.
-set -eu
+# Measures whole HotSyncs of the host program against the least a program must do to read the
+# same Favorites folder (bench/floor.cpp) and against Unison syncing the folder with a copy of
+# it, side by side in one hyperfine invocation per case, then prints one table: each case's
+# median, its ratio to the floor and to Unison, the Sync Manager calls of the no-change runs
+# against N + 3C + 8, and the peak memory above the host's own baseline against the bytes of the
+# names and URLs.
+#   scripts/bench.sh [--runs N] [--keep DIR]
+#   scripts/bench.sh --in-process [--files] [CATEGORIES [BOOKMARKS [REPEATS]]]
+# Installs hyperfine and Unison from Debian when they are missing (as root). The trees are made
+# once per invocation in a temporary folder (or DIR, kept and reused with --keep).
+set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/bench
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target hotsync_bench >/dev/null
-"$build/bin/hotsync_bench" "$@"
+jobs=$(nproc 2>/dev/null || echo 2)
+
+configure_and_build() {
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" -j "$jobs" --target "$@" >/dev/null
+}
+
+if [ "${1:-}" = --in-process ]; then
+  shift
+  configure_and_build hotsync_bench
+  exec "$build/bin/hotsync_bench" "$@"
+fi
+
+runs=10
+work=
+while [ $# -gt 0 ]; do
+  case $1 in
+  --runs) runs=$2; shift 2 ;;
+  --keep) work=$2; shift 2 ;;
+  *) echo "usage: scripts/bench.sh [--runs N] [--keep DIR] | --in-process ..." >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+command -v hyperfine >/dev/null || missing+=(hyperfine)
+command -v unison >/dev/null || missing+=(unison)
+command -v /usr/bin/time >/dev/null || missing+=(time)
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "bench: missing packages (${missing[*]}); run as root or install them" >&2
+    exit 1
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" \
+    >/dev/null
+fi
+
+configure_and_build hotsync webtray_library bench_favorites bench_floor
+bin=$build/bin
+if [ -z "$work" ]; then
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+fi
+mkdir -p "$work"
+export UNISON=$work/unison # Unison's archives, never the user's own
+
+# Every tree has: fav (the Favorites folder), hh (the handheld), data (the host's data folder
+# with the user "bench"), replica (Unison's copy of fav, its archive built) and text (the bytes
+# of the names and URLs).
+hotsync() { # TREE ARGS...: one HotSync of tree's user
+  local tree=$1
+  shift
+  WEBTRAY_HOTSYNC_DATA=$tree/data "$bin/hotsync" sync --handheld "$tree/hh" \
+    --favorites "$tree/fav" --user bench "$@"
+}
+
+prepare_tree() { # NAME BOOKMARKS PER_FOLDER
+  local tree=$work/$1
+  [ -f "$tree/ready" ] && return
+  rm -rf "$tree"
+  mkdir -p "$tree/hh" "$tree/data"
+  "$bin/bench_favorites" "$tree/fav" "$2" "$3" >"$tree/text"
+  WEBTRAY_HOTSYNC_DATA=$tree/data "$bin/hotsync" handheld init "$tree/hh" >/dev/null
+  WEBTRAY_HOTSYNC_DATA=$tree/data "$bin/hotsync" conduits register WTRY "Web Tray.dll" \
+    --remote-db WebTrayDBMain --local-file WebTray.txt --name "Web Tray" >/dev/null
+  cp -a "$tree/hh" "$tree/hh-empty"
+  hotsync "$tree" >/dev/null
+  cp -a "$tree/fav" "$tree/replica"
+  unison "$tree/fav" "$tree/replica" -batch -silent -auto >/dev/null
+  # A pristine copy of the synced state, for the runs that change it.
+  mkdir -p "$tree/pristine"
+  cp -a "$tree/fav" "$tree/hh" "$tree/data" "$tree/pristine/"
+  touch "$tree/ready"
+}
+
+# Writes the script $work/NAME.sh that puts tree back into its synced state and then runs the
+# rest of the arguments (a shell command) there; hyperfine runs it before each timed run.
+write_prepare() { # NAME TREE COMMAND
+  local tree=$2
+  cat >"$work/$1.sh" <<SCRIPT
+set -e
+cd "$tree"
+rm -rf fav hh data
+cp -a pristine/fav pristine/hh pristine/data .
+$3
+SCRIPT
+}
+
+echo "preparing the trees in $work ..."
+prepare_tree t20k 20000 100
+prepare_tree t20k1 20000 20000
+prepare_tree t50k 50000 250
+prepare_tree tiny 1 1
+
+results=$work/results
+rm -rf "$results"
+mkdir -p "$results"
+log=$work/hyperfine.log
+: >"$log"
+
+# One hyperfine invocation: the floor and Unison on tree, then the HotSync command with its
+# prepare command (empty for none).
+measure() { # CASE TREE PREPARE COMMAND
+  local name=$1 tree=$2 prepare=$3 command=$4
+  local args=(--runs "$runs" --warmup 1 --export-csv "$results/$name.csv" -N
+    --command-name floor "$bin/bench_floor $tree/fav"
+    --command-name unison "unison $tree/fav $tree/replica -batch -silent -auto")
+  if [ -n "$prepare" ]; then
+    args+=(--prepare true --prepare true --prepare "$prepare")
+  fi
+  args+=(--command-name hotsync "$command")
+  echo "== $name" | tee -a "$log"
+  hyperfine "${args[@]}" 2>&1 | tee -a "$log"
+}
+
+sync_of() { # TREE [ARGS...]: the HotSync command line, for hyperfine
+  local tree=$1
+  shift
+  echo "env WEBTRAY_HOTSYNC_DATA=$tree/data $bin/hotsync sync --handheld $tree/hh" \
+    "--favorites $tree/fav --user bench $*"
+}
+
+t20k=$work/t20k
+write_prepare restore "$t20k" ""
+write_prepare first "$t20k" "rm -rf hh data/bench && cp -a hh-empty hh"
+for count in 5000 10000; do
+  write_prepare "delete-$count" "$t20k" \
+    "find fav -name '*.url' | sort | head -n $count | tr '\\n' '\\0' | xargs -0 rm --"
+done
+measure nochange-20k "$t20k" "" "$(sync_of "$t20k")"
+measure nochange-20k-one-folder "$work/t20k1" "" "$(sync_of "$work/t20k1")"
+measure nochange-50k "$work/t50k" "" "$(sync_of "$work/t50k")"
+measure first-20k "$t20k" "bash $work/first.sh" "$(sync_of "$t20k")"
+measure handheld-overwrites-desktop-20k "$t20k" "" \
+  "$(sync_of "$t20k" --action handheld-overwrites-desktop)"
+measure desktop-overwrites-handheld-20k "$t20k" "" \
+  "$(sync_of "$t20k" --action desktop-overwrites-handheld)"
+measure delete-5k-of-20k "$t20k" "bash $work/delete-5000.sh" "$(sync_of "$t20k")"
+measure delete-10k-of-20k "$t20k" "bash $work/delete-10000.sh" "$(sync_of "$t20k")"
+bash "$work/restore.sh"
+
+# Sync Manager calls of a no-change HotSync: N bookmarks, C category databases.
+calls() { # TREE
+  local tree=$1 trace=$work/trace
+  WEBTRAY_SYNC_TRACE=$trace hotsync "$tree" >/dev/null
+  local n c
+  n=$(find "$tree/fav" -name '*.url' | wc -l)
+  c=$(($(find "$tree/hh" -name '*.pdb' | wc -l) - 1))
+  echo "$(wc -l <"$trace") $((n + 3 * c + 8))"
+}
+
+peak_kb() { # TREE [ARGS...]: the peak resident memory of one HotSync, in KB
+  local tree=$1
+  shift
+  /usr/bin/time -f %M -o "$work/rss" env WEBTRAY_HOTSYNC_DATA="$tree/data" "$bin/hotsync" sync \
+    --handheld "$tree/hh" --favorites "$tree/fav" --user bench "$@" >/dev/null
+  cat "$work/rss"
+}
+baseline=$(peak_kb "$work/tiny")
+
+median_ms() { # CASE COMMAND
+  awk -F, -v name="$2" '$1 == name { printf "%.0f", $4 * 1000 }' "$results/$1.csv"
+}
+
+echo
+echo "$(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
+  "$runs runs a command, host baseline $baseline KB"
+printf '| %-31s | %9s | %9s | %9s | %8s | %8s | %-15s | %-17s |\n' case "floor ms" \
+  "unison ms" "hotsync ms" "/ floor" "/ unison" "calls / N+3C+8" "peak RSS / text"
+printf '|%s|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..33})" "-----------" \
+  "-----------" "-----------" "----------" "----------" "-----------------" \
+  "-------------------"
+for name in nochange-20k nochange-20k-one-folder nochange-50k first-20k \
+  handheld-overwrites-desktop-20k desktop-overwrites-handheld-20k delete-5k-of-20k \
+  delete-10k-of-20k; do
+  floor=$(median_ms "$name" floor)
+  unison=$(median_ms "$name" unison)
+  sync=$(median_ms "$name" hotsync)
+  callsColumn=
+  rssColumn=
+  case $name in
+  nochange-20k) tree=$t20k ;;
+  nochange-20k-one-folder) tree=$work/t20k1 ;;
+  nochange-50k) tree=$work/t50k ;;
+  *) tree= ;;
+  esac
+  if [ -n "$tree" ]; then
+    read -r made expected < <(calls "$tree")
+    callsColumn="$made / $expected"
+    kb=$(peak_kb "$tree")
+    text=$(cat "$tree/text")
+    rssColumn=$(awk -v kb="$kb" -v base="$baseline" -v text="$text" \
+      'BEGIN { printf "%.1f MB, %.2fx", (kb - base) / 1024, (kb - base) * 1024 / text }')
+  fi
+  printf '| %-31s | %9s | %9s | %9s | %7.2fx | %7.2fx | %-15s | %-17s |\n' "$name" "$floor" \
+    "$unison" "$sync" "$(awk -v a="$sync" -v b="$floor" 'BEGIN { print a / b }')" \
+    "$(awk -v a="$sync" -v b="$unison" 'BEGIN { print a / b }')" "$callsColumn" "$rssColumn"
+done
+echo
+awk -F, 'FNR == 1 { next } $1 == "hotsync" { split(FILENAME, p, "/"); sub(/\.csv$/, "", p[length(p)]);
+  t[p[length(p)]] = $4 * 1000 }
+  END {
+    printf "one folder / 200 folders: %.2fx (goal 1.2x); 50k / 20k: %.2fx (goal 2.7x)\n",
+      t["nochange-20k-one-folder"] / t["nochange-20k"], t["nochange-50k"] / t["nochange-20k"]
+    printf "per deleted shortcut: %.1f us at 5k, %.1f us at 10k\n",
+      (t["delete-5k-of-20k"] - t["nochange-20k"]) * 1000 / 5000,
+      (t["delete-10k-of-20k"] - t["nochange-20k"]) * 1000 / 10000
+  }' "$results"/*.csv
+echo "raw hyperfine output: $log"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -43,7 +44,30 @@ constexpr const char *kFooter =
     "the handheld could not keep a change or write a database (said as \"handheld:\" lines, even\n"
     "when the conduit answered 0); 2 for a bad argument, a missing folder or a handheld file that\n"
     "cannot be trusted (a NAME.pdb that is not sound, or the NAME.journal of changes beside it),\n"
-    "and then no conduit runs.";
+    "and then no conduit runs.\n"
+    "\n"
+    "With WEBTRAY_SYNC_TRACE=FILE in the environment, the Sync Manager calls of the run are\n"
+    "written to FILE, one line a call.";
+
+// The environment variable that names the file for the run's Sync Manager calls; without it
+// the calls are not traced.
+constexpr const char *kSyncTraceVariable = "WEBTRAY_SYNC_TRACE";
+
+// Writes the trace lines of the calls so far to the file that kSyncTraceVariable names.
+void WriteSyncTrace() {
+  const char *path = std::getenv(kSyncTraceVariable);
+  if (path == nullptr || *path == '\0')
+    return;
+  std::FILE *file = std::fopen(path, "wb");
+  if (file == nullptr) {
+    std::fprintf(stderr, "hotsync: %s cannot be written\n", path);
+    return;
+  }
+  for (const std::string &line : palm::SyncTraceLines())
+    std::fprintf(file, "%s\n", line.c_str());
+  if (std::fclose(file) != 0)
+    std::fprintf(stderr, "hotsync: %s cannot be written\n", path);
+}
 
 // HotSync's own pointer to OpenConduit; the conduit only tests it for null.
 struct HotSyncCaller {
@@ -296,8 +320,10 @@ int Sync(const Arguments &arguments) {
       continue;
     }
     palm::ResetSyncManager();
+    palm::SetSyncTracing(std::getenv(kSyncTraceVariable) != nullptr);
     palm::AttachHandheld(handheld.get());
     failed |= RunConduit(registration, action, userFolder) != 0;
+    WriteSyncTrace();
   }
   palm::ResetSyncManager();
   return failed ? kExitFailed : kExitOk;

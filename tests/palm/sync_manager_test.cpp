@@ -61,6 +61,7 @@ class SyncManager : public testing::TestWithParam<StoreKind> {
 protected:
   void SetUp() override {
     palm::ResetSyncManager();
+    palm::SetSyncTracing(true);
     palm::ResetHotSyncLog();
     std::string why;
     ASSERT_EQ(store->StoreDatabase(SampleDatabase(), &why), palm::kOk) << why;
@@ -486,6 +487,7 @@ TEST_P(SyncManager, ResetForgetsEverythingButWhatTheStoreKept) {
   palm::SetSyncApiVersion(1, 0);
   palm::InjectFailure(SyncOp::OpenDatabase, 0x4242);
   palm::ResetSyncManager();
+  palm::SetSyncTracing(true);
 
   EXPECT_TRUE(palm::SyncTrace().empty());
   EXPECT_TRUE(palm::OpenDatabaseHandles().empty());
@@ -509,6 +511,7 @@ class SyncManagerOverFiles : public testing::Test {
 protected:
   void SetUp() override {
     palm::ResetSyncManager();
+    palm::SetSyncTracing(true);
     palm::AttachHandheld(store.get());
   }
   void TearDown() override { palm::ResetSyncManager(); }

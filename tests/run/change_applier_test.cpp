@@ -215,6 +215,7 @@ TEST(MakeChanges, NothingChangedWritesOnlyTheHeader) {
 TEST(MakeChanges, EmptyTreeTouchesNothing) {
   HotSyncRig rig;
   palm::ResetSyncManager();
+  palm::SetSyncTracing(true);
   ASSERT_TRUE(ConduitLog.open(rig.conduitFolder().c_str()));
   BookmarkTree tree("Bookmarks");
   EXPECT_EQ(MakeChanges(tree, rig.properties), 0);

@@ -88,6 +88,7 @@ void HotSyncRig::SetFavoritesLookup(const std::string &folder) {
 
 int32_t HotSyncRig::Sync(uint32_t syncType, const std::function<void()> &prepare) {
   palm::ResetSyncManager();
+  palm::SetSyncTracing(true);
   palm::ResetHotSyncLog();
   palm::AttachHandheld(handheld_.get());
   if (prepare)

@@ -345,6 +345,7 @@ TEST(OpenConduit, AFavoritesFolderThatTakesNoWritesEndsTheRunAfterSayingSo) {
 TEST(OpenConduit, NullCallerIsRefusedBeforeAnything) {
   HotSyncRig rig;
   palm::ResetSyncManager();
+  palm::SetSyncTracing(true);
   EXPECT_EQ(OpenConduit(nullptr, rig.properties), -1);
   EXPECT_TRUE(palm::SyncTraceLines().empty());
   EXPECT_TRUE(palm::HotSyncLogEntries().empty());
