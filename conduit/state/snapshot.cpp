@@ -174,8 +174,7 @@ public:
   // Makes the file durable and closes it.
   static bool finish(TextFile &file) {
     bool committed = file.commit();
-    file.close();
-    return committed;
+    return file.close() && committed;
   }
 
   // Moves every file created to its final path, the main file last, once the folder keeps the

@@ -3,6 +3,7 @@
 #include "conduit/state/text_file.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/files.h"
 
@@ -16,6 +17,10 @@
 #endif
 
 namespace {
+
+// Large enough that a snapshot file of a large category takes a few writes, not thousands.
+constexpr size_t kWriteBufferSize = 64 * 1024;
+constexpr size_t kReadChunkSize = 64 * 1024;
 
 long faultAt = 0;
 bool faultStops = false;
@@ -54,11 +59,16 @@ bool TextFile::open(const char *path, Mode mode) {
   close();
   failed_ = false;
   cut_ = false;
-  if (mode != Mode::Read && FaultInjected())
+  if (mode == Mode::Read) {
+    if (!readWhole(path))
+      return false;
+    path_ = path;
+    return true;
+  }
+  if (FaultInjected())
     return false;
   switch (mode) {
   case Mode::Read:
-    file_ = std::fopen(path, "rb");
     break;
   case Mode::Write:
     file_ = std::fopen(path, "wb");
@@ -71,17 +81,46 @@ bool TextFile::open(const char *path, Mode mode) {
 #endif
     break;
   }
-  if (file_ != nullptr)
-    path_ = path;
-  return file_ != nullptr;
+  if (file_ == nullptr)
+    return false;
+  buffered_ = mode == Mode::Write;
+  if (buffered_)
+    std::setvbuf(file_, nullptr, _IOFBF, kWriteBufferSize);
+  path_ = path;
+  return true;
 }
 
-void TextFile::close() {
-  if (file_ == nullptr)
-    return;
-  std::fclose(file_);
+// Reads the file at path whole into contents_; false when it cannot be opened or read.
+bool TextFile::readWhole(const char *path) {
+  std::FILE *file = std::fopen(path, "rb");
+  if (file == nullptr)
+    return false;
+  contents_.clear();
+  position_ = 0;
+  char chunk[kReadChunkSize];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    contents_.append(chunk, got);
+  bool read = !std::ferror(file);
+  std::fclose(file);
+  reading_ = read;
+  if (!read)
+    contents_.clear();
+  return read;
+}
+
+bool TextFile::close() {
+  bool sound = !failed_;
+  if (reading_) {
+    reading_ = false;
+    contents_.clear();
+    contents_.shrink_to_fit();
+  }
+  if (file_ != nullptr && std::fclose(file_) != 0)
+    sound = false;
   file_ = nullptr;
   path_.clear();
+  return sound;
 }
 
 bool TextFile::write(const char *text) {
@@ -91,13 +130,18 @@ bool TextFile::write(const char *text) {
     failed_ = true;
     return false;
   }
-  for (const char *p = text; *p; ++p) {
-    if (*p == '\n' && std::fputc('\r', file_) == EOF)
+  for (const char *p = text; *p;) {
+    const char *lineEnd = std::strchr(p, '\n');
+    size_t length = lineEnd ? static_cast<size_t>(lineEnd - p) : std::strlen(p);
+    if (length != 0 && std::fwrite(p, 1, length, file_) != length)
       failed_ = true;
-    if (std::fputc(static_cast<unsigned char>(*p), file_) == EOF)
+    if (lineEnd == nullptr)
+      break;
+    if (std::fwrite("\r\n", 1, 2, file_) != 2)
       failed_ = true;
+    p = lineEnd + 1;
   }
-  if (std::fflush(file_) != 0)
+  if (!buffered_ && std::fflush(file_) != 0)
     failed_ = true;
   return !failed_;
 }
@@ -121,30 +165,26 @@ bool TextFile::commit() {
 
 bool TextFile::readLine(std::string &line) {
   line.clear();
-  if (file_ == nullptr)
+  if (!reading_)
     return false;
-  int c = std::fgetc(file_);
-  if (c == EOF) {
+  if (position_ >= contents_.size()) {
     cut_ = true;
     return false;
   }
-  for (; c != EOF && c != '\n'; c = std::fgetc(file_))
-    line.push_back(static_cast<char>(c));
-  if (c == EOF)
+  size_t end = contents_.find('\n', position_);
+  if (end == std::string::npos) {
     cut_ = true;
+    end = contents_.size();
+  }
+  line.assign(contents_, position_, end - position_);
+  position_ = end + 1;
   if (!line.empty() && line.back() == '\r')
     line.pop_back();
   return true;
 }
 
 bool TextFile::atEnd() {
-  if (file_ == nullptr)
-    return true;
-  int c = std::fgetc(file_);
-  if (c == EOF)
-    return true;
-  std::ungetc(c, file_);
-  return false;
+  return !reading_ || position_ >= contents_.size();
 }
 
 bool MoveTextFile(const char *from, const char *to) {

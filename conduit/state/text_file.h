@@ -1,6 +1,11 @@
 // A text file as the conduit writes and reads its own files ("log.txt", the snapshot): every
 // "\n" written becomes CRLF on every platform, and a reader accepts CRLF and LF. Also the moves
 // and deletions of those files, and a switch for tests that fails or stops them.
+//
+// A file opened to read is read whole at the open and its lines are taken from memory. A file
+// opened with Mode::Write keeps what is written in a buffer until commit or close, which report
+// a write the system refused; the log (Mode::WriteExclusive) hands each write to the system at
+// once, so that a process that ends abruptly still leaves every line it wrote.
 #pragma once
 
 #include <cstdio>
@@ -13,8 +18,8 @@ constexpr const char *kConduitLogFileName = "log.txt";
 class TextFile {
 public:
   enum class Mode {
-    Read,           // an existing file
-    Write,          // created or truncated
+    Read,           // an existing file, read whole at the open
+    Write,          // created or truncated, written through a buffer
     WriteExclusive, // created or truncated, shared with no other opener: one that finds it open
                     // is refused and leaves it as it is (on POSIX an exclusive lock, held until
                     // the file is closed, stands for the Windows share mode)
@@ -25,10 +30,13 @@ public:
   TextFile &operator=(const TextFile &) = delete;
   ~TextFile() { close(); }
 
-  // Opens path; false (and the file stays closed) when it cannot be opened.
+  // Opens path; false (and the file stays closed) when it cannot be opened, or, to read, when
+  // it cannot be read.
   bool open(const char *path, Mode mode);
-  void close();
-  bool isOpen() const { return file_ != nullptr; }
+  // Closes the file; false when a write to it failed, here or before (always true for a file
+  // opened to read and for one that was not open).
+  bool close();
+  bool isOpen() const { return file_ != nullptr || reading_; }
   // The path the file was opened with; empty when closed.
   const std::string &path() const { return path_; }
 
@@ -45,7 +53,13 @@ public:
   bool cut() const { return cut_; }
 
 private:
+  bool readWhole(const char *path);
+
   std::FILE *file_ = nullptr;
+  bool buffered_ = false;
+  bool reading_ = false;
+  std::string contents_; // of a file opened to read
+  size_t position_ = 0;  // of the next line in contents_
   std::string path_;
   bool failed_ = false;
   bool cut_ = false;
