@@ -30,6 +30,21 @@ bool ComesFirstOnWindows(const DirectoryEntry &a, const DirectoryEntry &b) {
   return a.name < b.name;
 }
 
+// Whether the entry item, at path, is a folder: the listing says so for most entries; a
+// symbolic link counts as what it points to, and a file system that does not say is asked.
+bool IsDirectoryEntry(const dirent &item, const std::string &path) {
+#if defined(_DIRENT_HAVE_D_TYPE)
+  if (item.d_type == DT_DIR)
+    return true;
+  if (item.d_type != DT_UNKNOWN && item.d_type != DT_LNK)
+    return false;
+#else
+  (void)item;
+#endif
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 } // namespace
 
 std::vector<DirectoryEntry> FindFiles(const std::string &pattern) {
@@ -47,9 +62,7 @@ std::vector<DirectoryEntry> FindFiles(const std::string &pattern) {
     DirectoryEntry entry;
     entry.name = item->d_name;
     entry.path = prefix + entry.name;
-    struct stat status;
-    // A symbolic link counts as what it points to.
-    entry.isDirectory = stat(entry.path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    entry.isDirectory = IsDirectoryEntry(*item, entry.path);
     entries.push_back(std::move(entry));
   }
   std::sort(entries.begin(), entries.end(), ComesFirstOnWindows);

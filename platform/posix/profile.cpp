@@ -1,7 +1,9 @@
 // Private-profile (INI) files on POSIX, read and written by the rules of the Win32 calls.
 #include "platform/profile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -24,11 +26,11 @@ using Text = std::u16string;
 using TextView = std::u16string_view;
 using Lines = std::vector<Text>;
 
-bool IsBlank(char16_t c) {
-  return c == u' ' || c == u'\t' || c == u'\r';
+template <class Char> bool IsBlank(Char c) {
+  return c == ' ' || c == '\t' || c == '\r';
 }
 
-TextView TrimBlanks(TextView text) {
+template <class Char> std::basic_string_view<Char> TrimBlanks(std::basic_string_view<Char> text) {
   while (!text.empty() && IsBlank(text.front()))
     text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back()))
@@ -36,7 +38,8 @@ TextView TrimBlanks(TextView text) {
   return text;
 }
 
-bool EqualsIgnoringCase(TextView a, TextView b) {
+template <class Char>
+bool EqualsIgnoringCase(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
   if (a.size() != b.size())
     return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -95,38 +98,64 @@ Text DecodeUtf16(std::string_view bytes, bool bigEndian) {
   return text;
 }
 
-// Splits text at CR LF, LF and a lone CR, as Windows reads a profile file.
+// The lines of text one at a time, split at CR LF, LF and a lone CR as Windows reads a profile
+// file, without their line ends.
+template <class Char> class LineReader {
+public:
+  explicit LineReader(std::basic_string_view<Char> text) : text_(text) {}
+
+  // The next line; false when none is left.
+  bool next(std::basic_string_view<Char> &line) {
+    if (start_ >= text_.size())
+      return false;
+    size_t end = start_;
+    while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n')
+      ++end;
+    line = text_.substr(start_, end - start_);
+    if (end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n')
+      ++end;
+    start_ = end + 1;
+    return true;
+  }
+
+private:
+  std::basic_string_view<Char> text_;
+  size_t start_ = 0;
+};
+
 Lines SplitLines(TextView text) {
   Lines lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find_first_of(u"\r\n", start);
-    if (end == TextView::npos)
-      end = text.size();
-    lines.emplace_back(text.substr(start, end - start));
-    if (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n')
-      ++end;
-    start = end + 1;
-  }
+  LineReader<char16_t> reader(text);
+  for (TextView line; reader.next(line);)
+    lines.emplace_back(line);
   return lines;
+}
+
+// What reading a profile file found: its bytes, no file, or a file that cannot be read.
+enum class FileRead { kRead, kMissing, kUnreadable };
+
+FileRead ReadProfileBytes(const char *file, std::string &bytes) {
+  int descriptor = open(file, O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    struct stat status;
+    return stat(file, &status) != 0 ? FileRead::kMissing : FileRead::kUnreadable;
+  }
+  char chunk[4096];
+  ssize_t got;
+  while ((got = read(descriptor, chunk, sizeof chunk)) > 0)
+    bytes.append(chunk, static_cast<size_t>(got));
+  close(descriptor);
+  return got < 0 ? FileRead::kUnreadable : FileRead::kRead;
 }
 
 // The text of file; empty when the file is missing, and nothing when it exists but cannot be
 // read.
 std::optional<ProfileText> ReadProfileFile(const char *file) {
-  FileHandle in(fopen(file, "rb"));
-  if (!in) {
-    struct stat status;
-    if (stat(file, &status) != 0)
-      return ProfileText();
-    return std::nullopt;
-  }
   std::string bytes;
-  char chunk[4096];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, in.get())) > 0)
-    bytes.append(chunk, got);
-  if (ferror(in.get()))
+  FileRead read = ReadProfileBytes(file, bytes);
+  if (read == FileRead::kMissing)
+    return ProfileText();
+  if (read == FileRead::kUnreadable)
     return std::nullopt;
 
   ProfileText text;
@@ -148,27 +177,29 @@ std::optional<ProfileText> ReadProfileFile(const char *file) {
 
 // The name of the section that line opens, or nothing when it opens none: a line that starts
 // with "[" but has no "]" opens none.
-std::optional<TextView> SectionName(TextView line) {
+template <class Char>
+std::optional<std::basic_string_view<Char>> SectionName(std::basic_string_view<Char> line) {
   line = TrimBlanks(line);
-  if (line.empty() || line.front() != u'[')
+  if (line.empty() || line.front() != '[')
     return std::nullopt;
   line.remove_prefix(1);
-  size_t end = line.find(u']');
-  if (end == TextView::npos)
+  size_t end = line.find(Char(']'));
+  if (end == line.npos)
     return std::nullopt;
   return TrimBlanks(line.substr(0, end));
 }
 
 // The key of a "key=value" line; nothing for a line without "=".
-std::optional<TextView> KeyName(TextView line) {
-  size_t equals = line.find(u'=');
-  if (equals == TextView::npos)
+template <class Char>
+std::optional<std::basic_string_view<Char>> KeyName(std::basic_string_view<Char> line) {
+  size_t equals = line.find(Char('='));
+  if (equals == line.npos)
     return std::nullopt;
   return TrimBlanks(line.substr(0, equals));
 }
 
-TextView ValueOf(TextView line) {
-  return TrimBlanks(line.substr(line.find(u'=') + 1));
+template <class Char> std::basic_string_view<Char> ValueOf(std::basic_string_view<Char> line) {
+  return TrimBlanks(line.substr(line.find(Char('=')) + 1));
 }
 
 // Where a key stands in the lines of a file, and where a write of it would go.
@@ -183,7 +214,7 @@ KeyPlace LocateKey(const Lines &lines, TextView section, TextView key) {
   KeyPlace place;
   bool inSection = false;
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (std::optional<TextView> name = SectionName(lines[i])) {
+    if (std::optional<TextView> name = SectionName(TextView(lines[i]))) {
       if (inSection)
         break;
       inSection = EqualsIgnoringCase(*name, section);
@@ -193,9 +224,9 @@ KeyPlace LocateKey(const Lines &lines, TextView section, TextView key) {
     }
     if (!inSection)
       continue;
-    if (!TrimBlanks(lines[i]).empty())
+    if (!TrimBlanks(TextView(lines[i])).empty())
       place.lastOfSection = i;
-    std::optional<TextView> name = KeyName(lines[i]);
+    std::optional<TextView> name = KeyName(TextView(lines[i]));
     if (name && EqualsIgnoringCase(*name, key)) {
       place.key = i;
       break;
@@ -204,26 +235,64 @@ KeyPlace LocateKey(const Lines &lines, TextView section, TextView key) {
   return place;
 }
 
+// The value of the first key of that name in the first section of that name in text, as it
+// stands on its line without blanks around it; nothing when there is none. Reads the lines as
+// LocateKey does, without keeping them.
+template <class Char>
+std::optional<std::basic_string_view<Char>> FindValue(std::basic_string_view<Char> text,
+                                                      std::basic_string_view<Char> section,
+                                                      std::basic_string_view<Char> key) {
+  LineReader<Char> reader(text);
+  bool inSection = false;
+  for (std::basic_string_view<Char> line; reader.next(line);) {
+    if (std::optional<std::basic_string_view<Char>> name = SectionName(line)) {
+      if (inSection)
+        return std::nullopt;
+      inSection = EqualsIgnoringCase(*name, section);
+      continue;
+    }
+    if (!inSection)
+      continue;
+    std::optional<std::basic_string_view<Char>> name = KeyName(line);
+    if (name && EqualsIgnoringCase(*name, key))
+      return ValueOf(line);
+  }
+  return std::nullopt;
+}
+
+// value without matching quotes around it.
+template <class Char> std::basic_string_view<Char> Unquoted(std::basic_string_view<Char> value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
 // The value a read answers: the key's value without matching quotes around it, else the
-// default without its trailing spaces.
+// default without its trailing spaces. An 8-bit file is searched as it stands, a UTF-16 one in
+// its code units.
 std::string LookUpValue(const char *section, const char *key, const char *defaultValue,
                         const char *file) {
   std::string_view fallback = defaultValue ? defaultValue : "";
   // Only spaces: a trailing tab of the default stays.
   while (!fallback.empty() && fallback.back() == ' ')
     fallback.remove_suffix(1);
-  std::optional<ProfileText> text = ReadProfileFile(file);
-  if (!text)
+  std::string bytes;
+  if (ReadProfileBytes(file, bytes) != FileRead::kRead)
     return std::string(fallback);
-  KeyPlace place = LocateKey(text->lines, Widen(section), Widen(key));
-  if (place.key == KeyPlace::kNone)
-    return std::string(fallback);
-
-  TextView value = ValueOf(text->lines[place.key]);
-  if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
-      value.back() == value.front())
-    value = value.substr(1, value.size() - 2);
-  return Narrow(value);
+  std::string_view view = bytes;
+  if (view.starts_with(kUtf16LittleEndianMark) || view.starts_with(kUtf16BigEndianMark)) {
+    Text text = DecodeUtf16(view.substr(2), view.starts_with(kUtf16BigEndianMark));
+    Text sectionText = Widen(section), keyText = Widen(key);
+    std::optional<TextView> value =
+        FindValue(TextView(text), TextView(sectionText), TextView(keyText));
+    return value ? Narrow(Unquoted(*value)) : std::string(fallback);
+  }
+  if (view.starts_with(kUtf8Mark))
+    view.remove_prefix(kUtf8Mark.size());
+  std::optional<std::string_view> value =
+      FindValue(view, std::string_view(section), std::string_view(key));
+  return value ? std::string(Unquoted(*value)) : std::string(fallback);
 }
 
 // The bytes of lines in the file's form, each line ended by CR LF.
@@ -373,10 +442,10 @@ bool WriteProfileString(const char *section, const char *key, const char *value,
 
   Lines &lines = text->lines;
   Text sectionText = Widen(section), keyText = Widen(key), valueText = Widen(value);
-  Text keyLine = Text(TrimBlanks(keyText)) + u"=" + valueText;
+  Text keyLine = Text(TrimBlanks(TextView(keyText))) + u"=" + valueText;
   KeyPlace place = LocateKey(lines, sectionText, keyText);
   if (place.key != KeyPlace::kNone) {
-    TextView existing = *KeyName(lines[place.key]);
+    TextView existing = *KeyName(TextView(lines[place.key]));
     lines[place.key] = Text(existing) + u"=" + valueText;
   } else if (place.section != KeyPlace::kNone) {
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(place.lastOfSection + 1), keyLine);
