@@ -2,6 +2,8 @@
 #include "conduit/desktop/desktop_reconcile.h"
 
 #include <new>
+#include <string_view>
+#include <unordered_map>
 
 #include "conduit/desktop/favorites_format.h"
 
@@ -46,19 +48,62 @@ void AppendBookmark(Category &category, const FavoritesLink &link) {
   category.bookmarks.push_back(std::move(bookmark));
 }
 
+// The bookmarks of one category by name and URL (exact bytes, absent apart from empty), so that
+// each link of a folder finds its bookmarks without a scan of the category.
+class BookmarksByShortcut {
+public:
+  explicit BookmarksByShortcut(Category &category) {
+    bookmarks_.reserve(category.bookmarks.size());
+    for (auto &bookmark : category.bookmarks)
+      note(*bookmark);
+  }
+
+  void note(Bookmark &bookmark) {
+    bookmarks_.emplace(Key{bookmark.name(), bookmark.url()}, &bookmark);
+  }
+
+  // Marks every bookmark with link's name and URL present; false when there is none.
+  bool markPresent(const FavoritesLink &link) {
+    auto [first, last] = bookmarks_.equal_range(Key{link.name(), link.url()});
+    for (auto found = first; found != last; ++found)
+      MarkPresent(found->second->status);
+    return first != last;
+  }
+
+private:
+  struct Key {
+    const char *name;
+    const char *url;
+    bool operator==(const Key &other) const {
+      return TextsEqual(name, other.name) && TextsEqual(url, other.url);
+    }
+  };
+  struct KeyHash {
+    size_t operator()(const Key &key) const {
+      std::hash<std::string_view> hash;
+      auto of = [&](const char *text) { return text ? hash(text) : 0x9E3779B9u; };
+      return of(key.name) * 31 ^ of(key.url);
+    }
+  };
+
+  std::unordered_multimap<Key, Bookmark *, KeyHash> bookmarks_;
+};
+
 // Marks every bookmark of category with link's name and URL present, or appends the link as a
 // new bookmark when there is none. Bookmarks of one name and URL share the shortcut, and each
 // may hold texts of its own on the handheld: one left unmarked would be deleted there.
-void MatchLink(Category &category, const FavoritesLink &link) {
-  bool matched = false;
-  for (auto &bookmark : category.bookmarks) {
-    if (TextsEqual(bookmark->name(), link.name()) && TextsEqual(bookmark->url(), link.url())) {
-      MarkPresent(bookmark->status);
-      matched = true;
-    }
-  }
-  if (!matched)
-    AppendBookmark(category, link);
+void MatchLink(Category &category, BookmarksByShortcut &index, const FavoritesLink &link) {
+  if (index.markPresent(link))
+    return;
+  AppendBookmark(category, link);
+  index.note(*category.bookmarks.back());
+}
+
+// Matches every link of links in category.
+void MatchLinks(Category &category, const std::vector<std::unique_ptr<FavoritesLink>> &links) {
+  BookmarksByShortcut index(category);
+  for (const auto &link : links)
+    MatchLink(category, index, *link);
 }
 
 void SyncFolder(BookmarkTree &tree, const FavoritesFolder &folder) {
@@ -78,8 +123,7 @@ void SyncFolder(BookmarkTree &tree, const FavoritesFolder &folder) {
     return;
   }
   MarkPresent(category->status);
-  for (const auto &link : folder.links)
-    MatchLink(*category, *link);
+  MatchLinks(*category, folder.links);
 }
 
 } // namespace
@@ -100,8 +144,7 @@ void SyncWithBrowser(BookmarkTree &tree, FavoritesFolder &root) {
     unfiled = &AppendCategory(tree, kUnfiledCategory);
   else
     MarkPresent(unfiled->status);
-  for (const auto &link : root.links)
-    MatchLink(*unfiled, *link);
+  MatchLinks(*unfiled, root.links);
 }
 
 bool HoldOneShortcut(const Bookmark &a, const Bookmark &b) {

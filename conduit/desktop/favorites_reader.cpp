@@ -5,6 +5,9 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "conduit/desktop/favorites_format.h"
@@ -35,22 +38,6 @@ void ReportIfUnopenable(const DirectoryEntry &entry, const std::string &folderOn
                        folderOnDisk.c_str(), entry.name.c_str());
 }
 
-// Adds the shortcut of entry (found in favoritesPath + folderOnDisk, which is empty or ends in
-// a separator) to root; a shortcut without a URL is skipped. 0 or kFavoritesOutOfMemory.
-int ReadShortcut(const DirectoryEntry &entry, const std::string &folderOnDisk,
-                 FavoritesFolder &root, const char *favoritesPath) {
-  // The whole URL, however long: a cut one would come back as another bookmark.
-  std::string url =
-      ReadProfileText(kShortcutSection, kShortcutUrlKey, kNoShortcutUrl, entry.path.c_str());
-  if (url == kNoShortcutUrl) {
-    ReportIfUnopenable(entry, folderOnDisk);
-    return 0;
-  }
-  std::string title = FileTitle(entry.path.c_str());
-  std::string relativePath = folderOnDisk + entry.name;
-  return InsertFavorite(relativePath.c_str(), title.c_str(), url.c_str(), root, favoritesPath);
-}
-
 using FolderList = std::vector<std::unique_ptr<FavoritesFolder>>;
 
 // The folder of folders named folderName, or nullptr.
@@ -75,13 +62,75 @@ FavoritesFolder *AddFolder(FolderList &folders, const char *folderName,
   return folders.back().get();
 }
 
+// What a reading of the Favorites folder has met so far, so that each shortcut finds its folder
+// and its twin without a search: the subfolders of root by decoded name, and every link of the
+// tree by its folder, name and URL.
+class FavoritesIndex {
+public:
+  explicit FavoritesIndex(FavoritesFolder &root) : root_(root) {
+    for (const auto &folder : root.subfolders)
+      subfolders_.emplace(folder->name(), folder.get());
+    noteLinks(root);
+    for (const auto &folder : root.subfolders)
+      noteLinks(*folder);
+  }
+
+  const FavoritesFolder &root() const { return root_; }
+
+  // The subfolder of root named folderName, or nullptr.
+  FavoritesFolder *findSubfolder(const char *folderName) const {
+    auto found = subfolders_.find(folderName);
+    return found == subfolders_.end() ? nullptr : found->second;
+  }
+  void noteSubfolder(FavoritesFolder &folder) { subfolders_.emplace(folder.name(), &folder); }
+
+  // True when folder has a link of that name and URL.
+  bool holdsLink(const FavoritesFolder &folder, const char *linkName, const char *url) const {
+    return links_.count(LinkKey{&folder, linkName, url}) != 0;
+  }
+  void noteLink(const FavoritesFolder &folder, const FavoritesLink &link) {
+    links_.insert(LinkKey{&folder, link.name(), link.url()});
+  }
+
+private:
+  // The texts are the link's own, which live as long as the tree.
+  struct LinkKey {
+    const FavoritesFolder *folder;
+    std::string_view name;
+    std::string_view url;
+    bool operator==(const LinkKey &) const = default;
+  };
+  struct LinkKeyHash {
+    size_t operator()(const LinkKey &key) const {
+      std::hash<std::string_view> hash;
+      return std::hash<const void *>()(key.folder) ^ (hash(key.name) * 31) ^ hash(key.url);
+    }
+  };
+
+  void noteLinks(const FavoritesFolder &folder) {
+    for (const auto &link : folder.links)
+      noteLink(folder, *link);
+  }
+
+  const FavoritesFolder &root_;
+  std::unordered_map<std::string, FavoritesFolder *> subfolders_;
+  std::unordered_set<LinkKey, LinkKeyHash> links_;
+};
+
 // The subfolder of current named folderName, made (with its Synchronize value read from
-// settingsFile) and appended when there is none; nullptr when memory runs out.
+// settingsFile) and appended when there is none; nullptr when memory runs out. Only the
+// root's subfolders are indexed: GetFavorites reads no deeper.
 FavoritesFolder *FindOrAddFolder(FavoritesFolder &current, const char *folderName,
-                                 const std::string &settingsFile) {
-  if (FavoritesFolder *folder = FindFolder(current.subfolders, folderName))
+                                 const std::string &settingsFile, FavoritesIndex &index) {
+  bool indexed = &current == &index.root();
+  FavoritesFolder *folder =
+      indexed ? index.findSubfolder(folderName) : FindFolder(current.subfolders, folderName);
+  if (folder != nullptr)
     return folder;
-  return AddFolder(current.subfolders, folderName, settingsFile);
+  folder = AddFolder(current.subfolders, folderName, settingsFile);
+  if (folder != nullptr && indexed)
+    index.noteSubfolder(*folder);
+  return folder;
 }
 
 // Called once the shortcuts of the direct subfolder folderOnDisk (its name as found) of
@@ -104,20 +153,22 @@ int NoteEmptyFolder(const std::string &folderOnDisk, FavoritesFolder &root,
 // Appends a link (linkName, url) to folder unless it has one of that name and URL; false when
 // memory runs out. Files whose names decode alike but hold other URLs are other bookmarks,
 // which the writers keep apart that way.
-bool AddLinkOnce(FavoritesFolder &folder, const char *linkName, const char *url) {
-  for (auto &link : folder.links) {
-    if (std::strcmp(link->name(), linkName) == 0 && std::strcmp(link->url(), url) == 0)
-      return true;
-  }
+bool AddLinkOnce(FavoritesFolder &folder, const char *linkName, const char *url,
+                 FavoritesIndex &index) {
+  if (index.holdsLink(folder, linkName, url))
+    return true;
   std::unique_ptr<FavoritesLink> link(new (std::nothrow) FavoritesLink(linkName, url));
   if (!link || link->name() == nullptr || link->url() == nullptr)
     return false;
   folder.links.push_back(std::move(link));
+  index.noteLink(folder, *folder.links.back());
   return true;
 }
 
+// Adds the shortcut at relativePath (undecoded: its title, or the subfolder's name, a separator
+// and its file name) to root, as InsertFavorite does.
 int InsertFavoriteOrThrow(const char *relativePath, const char *title, const char *url,
-                          FavoritesFolder &root, const char *favoritesPath) {
+                          FavoritesFolder &root, const char *favoritesPath, FavoritesIndex &index) {
   FavoritesFolder *current = &root;
   std::string pathOnDisk = favoritesPath;
   const char *part = relativePath;
@@ -127,20 +178,38 @@ int InsertFavoriteOrThrow(const char *relativePath, const char *title, const cha
     if (!folderName)
       return kFavoritesOutOfMemory;
     pathOnDisk += partOnDisk + kPathSeparator;
-    current = FindOrAddFolder(*current, folderName.get(), pathOnDisk + kFolderSettingsFile);
+    current = FindOrAddFolder(*current, folderName.get(), pathOnDisk + kFolderSettingsFile, index);
     if (current == nullptr)
       return kFavoritesOutOfMemory;
   }
   std::unique_ptr<char[]> linkName = DecodeFileName(title);
-  if (!linkName || !AddLinkOnce(*current, linkName.get(), url))
+  if (!linkName || !AddLinkOnce(*current, linkName.get(), url, index))
     return kFavoritesOutOfMemory;
   return 0;
 }
 
+// Adds the shortcut of entry (found in favoritesPath + folderOnDisk, which is empty or ends in
+// a separator) to root; a shortcut without a URL is skipped. 0 or kFavoritesOutOfMemory.
+int ReadShortcut(const DirectoryEntry &entry, const std::string &folderOnDisk,
+                 FavoritesFolder &root, const char *favoritesPath, FavoritesIndex &index) {
+  // The whole URL, however long: a cut one would come back as another bookmark.
+  std::string url =
+      ReadProfileText(kShortcutSection, kShortcutUrlKey, kNoShortcutUrl, entry.path.c_str());
+  if (url == kNoShortcutUrl) {
+    ReportIfUnopenable(entry, folderOnDisk);
+    return 0;
+  }
+  std::string title = FileTitle(entry.path.c_str());
+  std::string relativePath = folderOnDisk + entry.name;
+  return InsertFavoriteOrThrow(relativePath.c_str(), title.c_str(), url.c_str(), root,
+                               favoritesPath, index);
+}
+
 int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath) {
   std::string favorites = favoritesPath;
+  FavoritesIndex index(root);
   for (const DirectoryEntry &entry : FindFiles(favorites + kShortcutPattern)) {
-    if (int result = ReadShortcut(entry, "", root, favoritesPath); result != 0)
+    if (int result = ReadShortcut(entry, "", root, favoritesPath, index); result != 0)
       return result;
   }
   for (const DirectoryEntry &folder : FindFiles(favorites + "*.*")) {
@@ -149,7 +218,7 @@ int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath) {
     ReportIfUnopenable(folder, "");
     std::string folderOnDisk = folder.name + kPathSeparator;
     for (const DirectoryEntry &entry : FindFiles(favorites + folderOnDisk + kShortcutPattern)) {
-      if (int result = ReadShortcut(entry, folderOnDisk, root, favoritesPath); result != 0)
+      if (int result = ReadShortcut(entry, folderOnDisk, root, favoritesPath, index); result != 0)
         return result;
     }
     if (int result = NoteEmptyFolder(folder.name, root, favoritesPath); result != 0)
@@ -157,7 +226,7 @@ int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath) {
   }
   // A folder met empty whose name another folder, met later, has with shortcuts is that one.
   std::erase_if(root.emptySubfolders, [&](const std::unique_ptr<FavoritesFolder> &empty) {
-    return FindFolder(root.subfolders, empty->name()) != nullptr;
+    return index.findSubfolder(empty->name()) != nullptr;
   });
   return 0;
 }
@@ -175,7 +244,8 @@ int GetFavorites(FavoritesFolder &root, const char *favoritesPath) {
 int InsertFavorite(const char *relativePath, const char *title, const char *url,
                    FavoritesFolder &root, const char *favoritesPath) {
   try {
-    return InsertFavoriteOrThrow(relativePath, title, url, root, favoritesPath);
+    FavoritesIndex index(root);
+    return InsertFavoriteOrThrow(relativePath, title, url, root, favoritesPath, index);
   } catch (const std::bad_alloc &) {
     return kFavoritesOutOfMemory;
   }

@@ -2,9 +2,11 @@
 // category list is another one, and the merge of every listed category and bookmark.
 #include "conduit/handheld/handheld_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "conduit/desktop/desktop_changes.h"
@@ -144,18 +146,75 @@ void RenameCategory(Category &category, const std::string &displayName) {
     category.setName(displayName.c_str());
 }
 
-// The first bookmark with the record's id, or new on the desktop only with the record's name
-// and URL. Id 0 is no record's: it is what a bookmark not yet on the handheld carries.
-Bookmark *FindBookmark(Category &category, uint32_t recordId, const BookmarkTexts &texts) {
-  for (auto &bookmark : category.bookmarks) {
-    if (recordId != 0 && bookmark->recordId == recordId)
-      return bookmark.get();
-    if (bookmark->status == NewOnPC && EqualIgnoringCase(bookmark->name(), texts.name) &&
-        EqualIgnoringCase(bookmark->url(), texts.url))
-      return bookmark.get();
+// Finds, for each record of one category's database, the first bookmark with the record's id,
+// or new on the desktop only with the record's name and URL (letter case of A to Z aside),
+// without a scan of the category. Id 0 is no record's: it is what a bookmark not yet on the
+// handheld carries. The category's bookmarks keep their places while its records are merged;
+// a bookmark that gets an id or is appended is noted, and one that stops being new on the
+// desktop only is passed over when met.
+class BookmarkFinder {
+public:
+  explicit BookmarkFinder(Category &category) : category_(category) {
+    for (size_t i = 0; i < category.bookmarks.size(); ++i) {
+      const Bookmark &bookmark = *category.bookmarks[i];
+      if (bookmark.recordId != 0)
+        byId_[bookmark.recordId].push_back(i);
+      if (bookmark.status == NewOnPC)
+        newByTexts_[FoldedKey(bookmark.name(), bookmark.url())].push_back(i);
+    }
   }
-  return nullptr;
-}
+
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+
+  // The place of that bookmark among the category's, or kNone.
+  size_t find(uint32_t recordId, const BookmarkTexts &texts) const {
+    size_t first = kNone;
+    if (recordId != 0)
+      first = firstWithId(recordId);
+    if (auto found = newByTexts_.find(FoldedKey(texts.name.c_str(), texts.url.c_str()));
+        found != newByTexts_.end()) {
+      for (size_t i : found->second) {
+        if (i < first && category_.bookmarks[i]->status == NewOnPC) {
+          first = i;
+          break;
+        }
+      }
+    }
+    return first;
+  }
+
+  // Notes that the bookmark at index holds recordId now.
+  void noteId(size_t index, uint32_t recordId) {
+    std::vector<size_t> &places = byId_[recordId];
+    places.insert(std::lower_bound(places.begin(), places.end(), index), index);
+  }
+
+private:
+  static std::string FoldedKey(const char *name, const char *url) {
+    std::string key;
+    for (const char *p = name ? name : ""; *p; ++p)
+      key += *p >= 'A' && *p <= 'Z' ? static_cast<char>(*p - 'A' + 'a') : *p;
+    key += '\0';
+    for (const char *p = url ? url : ""; *p; ++p)
+      key += *p >= 'A' && *p <= 'Z' ? static_cast<char>(*p - 'A' + 'a') : *p;
+    return key;
+  }
+
+  size_t firstWithId(uint32_t recordId) const {
+    auto found = byId_.find(recordId);
+    if (found == byId_.end())
+      return kNone;
+    for (size_t i : found->second) {
+      if (category_.bookmarks[i]->recordId == recordId)
+        return i;
+    }
+    return kNone;
+  }
+
+  Category &category_;
+  std::unordered_map<uint32_t, std::vector<size_t>> byId_;
+  std::unordered_map<std::string, std::vector<size_t>> newByTexts_;
+};
 
 // Whether another bookmark of the category, present on the desktop, has bookmark's shortcut.
 bool ShortcutSharedOnDesktop(const Category &category, const Bookmark &bookmark) {
@@ -177,21 +236,27 @@ void SetTexts(Bookmark &bookmark, const BookmarkTexts &texts) {
 
 // Marks the record in the category, adding it when the category lacks it; rewrites its
 // shortcut when it changed on the handheld.
-void MergeBookmark(Category &category, uint32_t recordId, const BookmarkTexts &texts) {
-  Bookmark *bookmark = FindBookmark(category, recordId, texts);
-  if (bookmark == nullptr) {
+void MergeBookmark(Category &category, BookmarkFinder &finder, uint32_t recordId,
+                   const BookmarkTexts &texts) {
+  size_t place = finder.find(recordId, texts);
+  if (place == BookmarkFinder::kNone) {
     auto added =
         std::make_unique<Bookmark>(texts.name.c_str(), texts.url.c_str(), texts.text3.c_str(),
                                    texts.text4.c_str(), texts.text5.c_str());
     added->status = NewOnPalm;
     added->recordId = recordId;
     category.bookmarks.push_back(std::move(added));
+    if (recordId != 0)
+      finder.noteId(category.bookmarks.size() - 1, recordId);
     return;
   }
+  Bookmark *bookmark = category.bookmarks[place].get();
   if (bookmark->status == NewOnPC && EqualIgnoringCase(bookmark->name(), texts.name) &&
       EqualIgnoringCase(bookmark->url(), texts.url)) {
     bookmark->status = NewOnPC | NewOnPalm;
     bookmark->recordId = recordId;
+    if (recordId != 0)
+      finder.noteId(place, recordId);
     bookmark->setText3(texts.text3.c_str());
     bookmark->setText4(texts.text4.c_str());
     bookmark->setText5(texts.text5.c_str());
@@ -335,8 +400,9 @@ void MergeListedCategories(std::vector<ListedCategory> &listed) {
   for (ListedCategory &entry : listed) {
     if (entry.renamed)
       RenameCategory(*entry.category, entry.displayName);
+    BookmarkFinder finder(*entry.category);
     for (const HandheldRecord &record : entry.records)
-      MergeBookmark(*entry.category, record.recordId, record.texts);
+      MergeBookmark(*entry.category, finder, record.recordId, record.texts);
   }
 }
 
