@@ -115,6 +115,15 @@ BookmarkAction BookmarkActionOf(uint16_t status) {
   return BookmarkAction::None;
 }
 
+// Whether a bookmark of category has a row that changes its handheld database.
+bool ChangesHandheld(const Category &category) {
+  for (const auto &bookmark : category.bookmarks) {
+    BookmarkAction action = BookmarkActionOf(bookmark->status);
+    if (action == BookmarkAction::CreateOnPalm || action == BookmarkAction::DeleteOnPalm)
+      return true;
+  }
+  return false;
+}
 // Whether the shortcut of a bookmark deleted on the handheld is another's as well: a bookmark
 // of the same name and URL keeps it, or was deleted on the handheld too and, coming first,
 // has taken it with it.
@@ -221,8 +230,9 @@ int MakeChanges(BookmarkTree &tree, SyncProperties &properties) {
 }
 
 int MakeChangesInSubcategory(Category &category) {
+  // A database with nothing to change stays closed: its changes on the desktop need no handle.
   PalmDatabase database;
-  if (database.open(category.dbName(), kSyncModeReadWrite) != 0) {
+  if (ChangesHandheld(category) && database.open(category.dbName(), kSyncModeReadWrite) != 0) {
     ConduitLog.write("MakeChangesInSubcategory failed\n%s\n", Shown(category.name()));
     return -1;
   }

@@ -232,14 +232,14 @@ TEST(OpenConduit, FailuresEndTheRunWithTheirCodeAndMessage) {
        [] { palm::InjectFailure(SyncOp::CreateDatabase, kInjected); },
        kFailure,
        {kCritical}},
+      // The bookmarks are back on the desktop by then: only the list's open fails.
       {"handheld overwrites desktop, changes fail",
        hod,
        {},
        Inject(SyncOp::OpenDatabase, 4),
-       kFailure,
+       -1,
        {Entry("** WARNING **\nAn error occured in Handheld overwrites desktop mode. Please retry.",
-              22)},
-       true},
+              22)}},
       {"desktop overwrites handheld, changes fail",
        doh,
        {},
@@ -492,3 +492,36 @@ TEST(OpenConduit, FavoritesFolderThatCannotBeFoundEndsTheRunEarly) {
 #endif
 
 } // namespace
+
+// A HotSync that finds both sides in step reads each category database once (open, count,
+// close), one record a bookmark, and touches no database again: N + 3C + 8 calls for N
+// bookmarks in C category databases (the main database's open, header read and write, list
+// read and close, and the registration, version and unregistration).
+TEST(OpenConduit, AHotSyncThatFindsBothSidesInStepMakesNPlus3CPlus8Calls) {
+  struct Row {
+    const char *what;
+    FolderLiteral favorites;
+  };
+  const std::vector<Row> rows = {
+      {"nothing but unfiled", {}},
+      {"three folders and unfiled",
+       {.shortcuts = {{"Home", "http://home.example/"}},
+        .folders = {{.name = "News",
+                     .shortcuts = {{"BBC", "http://bbc.example/"}, {"CNN", "http://cnn.example/"}}},
+                    {.name = "Sport", .shortcuts = {{"ESPN", "http://espn.example/"}}},
+                    {.name = "Empty"}}}},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    HotSyncRig rig;
+    rig.WriteSides(row.favorites, HandheldLiteral{});
+    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+    HandheldLiteral handheld = rig.Handheld();
+    size_t bookmarks = 0;
+    for (const CategoryDbLiteral &category : handheld.categories)
+      bookmarks += category.records.size();
+    EXPECT_EQ(rig.trace.size(), bookmarks + 3 * handheld.categories.size() + 8)
+        << ::testing::PrintToString(rig.trace);
+  }
+}
