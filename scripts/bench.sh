@@ -115,11 +115,15 @@ log=$work/hyperfine.log
 # prepare command (empty for none).
 measure() { # CASE TREE PREPARE COMMAND
   local name=$1 tree=$2 prepare=$3 command=$4
-  local args=(--runs "$runs" --warmup 1 --export-csv "$results/$name.csv" -N
-    --command-name floor "$bin/bench_floor $tree/fav"
-    --command-name unison "unison $tree/fav $tree/replica -batch -silent -auto")
+  local args=(--runs "$runs" --warmup 1 --export-csv "$results/$name.csv" -N)
   if [ -n "$prepare" ]; then
-    args+=(--prepare true --prepare true --prepare "$prepare")
+    # The floor reads the whole synced tree; Unison is left out, as it would carry the run's
+    # changes into its copy.
+    args+=(--prepare "bash $work/restore.sh" --command-name floor "$bin/bench_floor $tree/fav"
+      --prepare "$prepare")
+  else
+    args+=(--command-name floor "$bin/bench_floor $tree/fav"
+      --command-name unison "unison $tree/fav $tree/replica -batch -silent -auto")
   fi
   args+=(--command-name hotsync "$command")
   echo "== $name" | tee -a "$log"
@@ -178,10 +182,10 @@ median_ms() { # CASE COMMAND
 echo
 echo "$(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
   "$runs runs a command, host baseline $baseline KB"
-printf '| %-31s | %9s | %9s | %9s | %8s | %8s | %-15s | %-17s |\n' case "floor ms" \
+printf '| %-31s | %9s | %9s | %10s | %8s | %8s | %-15s | %-17s |\n' case "floor ms" \
   "unison ms" "hotsync ms" "/ floor" "/ unison" "calls / N+3C+8" "peak RSS / text"
 printf '|%s|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..33})" "-----------" \
-  "-----------" "-----------" "----------" "----------" "-----------------" \
+  "-----------" "------------" "----------" "----------" "-----------------" \
   "-------------------"
 for name in nochange-20k nochange-20k-one-folder nochange-50k first-20k \
   handheld-overwrites-desktop-20k desktop-overwrites-handheld-20k delete-5k-of-20k \
@@ -205,9 +209,11 @@ for name in nochange-20k nochange-20k-one-folder nochange-50k first-20k \
     rssColumn=$(awk -v kb="$kb" -v base="$baseline" -v text="$text" \
       'BEGIN { printf "%.1f MB, %.2fx", (kb - base) / 1024, (kb - base) * 1024 / text }')
   fi
-  printf '| %-31s | %9s | %9s | %9s | %7.2fx | %7.2fx | %-15s | %-17s |\n' "$name" "$floor" \
-    "$unison" "$sync" "$(awk -v a="$sync" -v b="$floor" 'BEGIN { print a / b }')" \
-    "$(awk -v a="$sync" -v b="$unison" 'BEGIN { print a / b }')" "$callsColumn" "$rssColumn"
+  toUnison=-
+  [ -n "$unison" ] && toUnison=$(awk -v a="$sync" -v b="$unison" 'BEGIN { printf "%.2fx", a / b }')
+  printf '| %-31s | %9s | %9s | %10s | %7.2fx | %8s | %-15s | %-17s |\n' "$name" "$floor" \
+    "${unison:--}" "$sync" "$(awk -v a="$sync" -v b="$floor" 'BEGIN { print a / b }')" \
+    "$toUnison" "$callsColumn" "$rssColumn"
 done
 echo
 awk -F, 'FNR == 1 { next } $1 == "hotsync" { split(FILENAME, p, "/"); sub(/\.csv$/, "", p[length(p)]);
