@@ -150,10 +150,10 @@ CategoriesWritten(BookmarkTree &tree, const std::string &mainFilePath, const cha
 }
 
 // The files of a snapshot being saved. Each is written under its temporary name and made
-// durable; only once all of them are, the category files move into place and the main file
-// last, so that a loader finds either no main file or the whole snapshot. A writer that goes
-// before its files are in place, because a step failed, deletes every file it wrote: a failed
-// save leaves nothing.
+// durable, the category files together once the main file is; only once all of them are, the
+// category files move into place and the main file last, so that a loader finds either no main file
+// or the whole snapshot. A writer that goes before its files are in place, because a step failed,
+// deletes every file it wrote: a failed save leaves nothing.
 class SnapshotWriter {
 public:
   explicit SnapshotWriter(const char *folder) : folder_(folder) {}
@@ -171,18 +171,29 @@ public:
     return file.open(files_.back().temporaryPath.c_str(), TextFile::Mode::Write);
   }
 
-  // Makes the file durable and closes it.
+  // Makes the main file durable and closes it.
   static bool finish(TextFile &file) {
     bool committed = file.commit();
     return file.close() && committed;
   }
 
-  // Moves every file created to its final path, the main file last, once the folder keeps the
-  // category files. A main file already in place belongs to another snapshot, which would list
-  // the new category files as its own: the save fails before anything moves.
+  // Closes a category file, its bytes on their way to the disk; place makes them durable.
+  static bool finishCategory(TextFile &file) {
+    bool started = file.startCommit();
+    return file.close() && started;
+  }
+
+  // Makes the category files durable, then moves every file created to its final path, the
+  // main file last, once the folder keeps the category files. A main file already in place
+  // belongs to another snapshot, which would list the new category files as its own: the save
+  // fails before anything moves.
   bool place() {
     if (files_.empty() || PathExists(files_[0].finalPath.c_str()))
       return false;
+    for (size_t i = 1; i < files_.size(); ++i) {
+      if (!CommitTextFile(files_[i].temporaryPath.c_str()))
+        return false;
+    }
     for (size_t i = 1; i < files_.size(); ++i) {
       if (!move(files_[i]))
         return false;
@@ -315,7 +326,7 @@ int BookmarkTree::save(const std::string &mainFilePath, const char *pathName) {
   for (const auto &[category, path] : written) {
     TextFile categoryFile;
     if (!writer.create(categoryFile, path) || category->save(mainFile, categoryFile) != 0 ||
-        !SnapshotWriter::finish(categoryFile))
+        !SnapshotWriter::finishCategory(categoryFile))
       return -1;
   }
   if (!SnapshotWriter::finish(mainFile) || !writer.place())

@@ -163,6 +163,20 @@ bool TextFile::commit() {
   return !failed_;
 }
 
+bool TextFile::startCommit() {
+  if (file_ == nullptr || failed_)
+    return false;
+  if (std::fflush(file_) != 0) {
+    failed_ = true;
+    return false;
+  }
+#if defined(__linux__)
+  // Only a hint: the commit that follows makes the file durable whatever this did.
+  sync_file_range(fileno(file_), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+  return true;
+}
+
 bool TextFile::readLine(std::string &line) {
   line.clear();
   if (!reading_)
@@ -185,6 +199,24 @@ bool TextFile::readLine(std::string &line) {
 
 bool TextFile::atEnd() {
   return !reading_ || position_ >= contents_.size();
+}
+
+bool CommitTextFile(const char *path) {
+  if (FaultInjected())
+    return false;
+#if defined(_WIN32)
+  std::FILE *file = std::fopen(path, "r+b");
+  if (file == nullptr)
+    return false;
+  bool committed = _commit(_fileno(file)) == 0;
+  return std::fclose(file) == 0 && committed;
+#else
+  int fd = ::open(path, O_RDWR | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  bool committed = fsync(fd) == 0;
+  return ::close(fd) == 0 && committed;
+#endif
 }
 
 bool MoveTextFile(const char *from, const char *to) {

@@ -45,6 +45,9 @@ public:
   // Makes what was written durable: on the disk, not only in the system's buffers. False when
   // it cannot be, or when an earlier write failed.
   bool commit();
+  // Hands what was written to the system and has it start writing it to the disk, without
+  // waiting; CommitTextFile later waits for it. False when a write failed.
+  bool startCommit();
   // Reads one line without its line end. False at the end of the file (line is then empty).
   bool readLine(std::string &line);
   // True when no byte is left to read (or the file is closed).
@@ -65,6 +68,10 @@ private:
   bool cut_ = false;
 };
 
+// Makes the closed file at path durable, as commit does for an open one: several files written
+// one after the other and committed together reach the disk in one go, not one wait each. False
+// when it cannot be done.
+bool CommitTextFile(const char *path);
 // Moves the file at from to to, which must not exist; false when it cannot be moved.
 bool MoveTextFile(const char *from, const char *to);
 // Deletes the file at path; false when it is missing or cannot be deleted.
@@ -75,7 +82,8 @@ bool DeleteTextFile(const char *path);
 bool CommitFolder(const char *folder);
 
 // For tests, a switch over the operations that change the conduit's own files: opening one
-// for writing, a write, a commit, a move, a deletion and a folder commit, counted from 1 once
+// for writing, a write, a commit (of an open file or a closed one), a move, a deletion and a
+// folder commit, counted from 1 once
 // the switch is set. The k-th fails without changing anything; with stop, so does every later
 // one, as if the process had been killed before it. k 0 fails none.
 void SetTextFileFault(long k, bool stop);
