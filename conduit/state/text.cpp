@@ -3,18 +3,32 @@
 
 #include <new>
 
-void Text::set(const char *text) {
-  delete[] text_;
+namespace {
+constexpr char kEmptyText[] = "";
+} // namespace
+
+void Text::release() {
+  if (text_ != kEmptyText)
+    delete[] text_;
   text_ = nullptr;
+}
+
+void Text::set(const char *text) {
+  release();
   if (text == nullptr)
     return;
+  if (*text == '\0') {
+    text_ = kEmptyText;
+    return;
+  }
   size_t size = std::strlen(text) + 1;
-  text_ = new (std::nothrow) char[size];
+  char *copy = new (std::nothrow) char[size];
   // The field stays absent, and the run must end: an absent name would make a category or a
   // bookmark look deleted on one side.
-  if (text_ == nullptr)
+  if (copy == nullptr)
     throw std::bad_alloc();
-  std::memcpy(text_, text, size);
+  std::memcpy(copy, text, size);
+  text_ = copy;
 }
 
 bool TextsEqual(const char *a, const char *b) {
