@@ -280,19 +280,24 @@ void MergeBookmark(Category &category, BookmarkFinder &finder, uint32_t recordId
     SetTexts(*bookmark, texts);
 }
 
-// One record of a category database as read.
+// One record of a category database as read: its id and where its bytes stand among the
+// category's record bytes.
 struct HandheldRecord {
   uint32_t recordId;
-  BookmarkTexts texts;
+  size_t offset;
+  size_t size;
 };
 
 // A listed category as the first half of the pass leaves it: merged into the tree, with the
-// folder rename it waits for and the records of its database (none when it is not read).
+// folder rename it waits for and the records of its database (none when it is not read). The
+// records are kept as the handheld holds them, one after the other, and parsed again when they
+// are merged: a large handheld's texts would take several times the room as strings.
 struct ListedCategory {
   Category *category;
   std::string displayName;
   bool renamed;
   std::vector<HandheldRecord> records;
+  std::string recordBytes;
 };
 
 int32_t ReportDamage(const char *dbName) {
@@ -322,8 +327,8 @@ bool RemakeListedDatabase(const std::string &dbName) {
 
 // Reads and parses every record of the database dbName into records. A database that is gone
 // is made anew and read as empty, with remade set.
-int32_t ReadCategoryDatabase(const std::string &dbName, uint8_t *buffer,
-                             std::vector<HandheldRecord> &records, bool &remade) {
+int32_t ReadCategoryDatabase(const std::string &dbName, uint8_t *buffer, ListedCategory &listed,
+                             bool &remade) {
   PalmDatabase database;
   int32_t result = database.open(dbName.c_str(), kSyncModeRead);
   remade = result != 0 && RemakeListedDatabase(dbName);
@@ -337,18 +342,20 @@ int32_t ReadCategoryDatabase(const std::string &dbName, uint8_t *buffer,
   result = SyncGetDBRecordCount(database.handle(), &count);
   if (result != 0)
     return ReportReadFailure(result);
-  records.reserve(count);
+  listed.records.reserve(count);
+  BookmarkTexts texts;
   for (uint16_t index = 0; index < count; ++index) {
     RecordDescriptor record = ReadDescriptor(database.handle(), buffer, kRecordBufferSize);
     record.recordIndex = index;
     result = ReadWholeRecord(SyncReadRecordByIndex, record);
     if (result != 0)
       return ReportReadFailure(result);
-    HandheldRecord read{record.recordId, {}};
-    if (!ParseBookmarkRecord(buffer, record.recordSize, read.texts))
+    if (!ParseBookmarkRecord(buffer, record.recordSize, texts))
       return ReportDamage(dbName.c_str());
-    records.push_back(std::move(read));
+    listed.records.push_back({record.recordId, listed.recordBytes.size(), record.recordSize});
+    listed.recordBytes.append(reinterpret_cast<const char *>(buffer), record.recordSize);
   }
+  listed.recordBytes.shrink_to_fit(); // kept until every category is read
   return 0;
 }
 
@@ -381,11 +388,11 @@ int32_t ReadCategories(BookmarkTree &tree, const CategoryListRecord &list,
     }
     bool renamed = false;
     Category &category = MergeCategory(tree, pair, renamed);
-    listed.push_back({&category, pair.displayName, renamed, {}});
+    listed.push_back({&category, pair.displayName, renamed, {}, {}});
     if (category.status & NotSynchronized)
       continue;
     bool remade = false;
-    int32_t result = ReadCategoryDatabase(pair.dbName, buffer, listed.back().records, remade);
+    int32_t result = ReadCategoryDatabase(pair.dbName, buffer, listed.back(), remade);
     if (result != 0)
       return result;
     if (remade)
@@ -401,8 +408,16 @@ void MergeListedCategories(std::vector<ListedCategory> &listed) {
     if (entry.renamed)
       RenameCategory(*entry.category, entry.displayName);
     BookmarkFinder finder(*entry.category);
-    for (const HandheldRecord &record : entry.records)
-      MergeBookmark(*entry.category, finder, record.recordId, record.texts);
+    BookmarkTexts texts;
+    for (const HandheldRecord &record : entry.records) {
+      // Parsed once already, when it was read.
+      ParseBookmarkRecord(reinterpret_cast<const uint8_t *>(entry.recordBytes.data()) +
+                              record.offset,
+                          record.size, texts);
+      MergeBookmark(*entry.category, finder, record.recordId, texts);
+    }
+    entry.records = {};
+    entry.recordBytes = {};
   }
 }
 

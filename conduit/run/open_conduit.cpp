@@ -144,16 +144,20 @@ int32_t RunFlow(const Flow &flow, SyncProperties &properties, const std::string 
                                            : std::make_unique<BookmarkTree>(kFreshTreeName);
   DeleteSnapshotFiles(properties.pathName);
 
-  FavoritesFolder root(nullptr);
-  if (flow.readFavorites) {
-    if (GetFavorites(root, FavoritesPath.c_str()) != 0) {
-      AddHotSyncLogEntry(kActivityWarning, "Error reading favorites");
-      return kConduitFailure;
+  {
+    // The Favorites tree goes once the sync state holds what it shows, before the handheld's
+    // records take their room.
+    FavoritesFolder root(nullptr);
+    if (flow.readFavorites) {
+      if (GetFavorites(root, FavoritesPath.c_str()) != 0) {
+        AddHotSyncLogEntry(kActivityWarning, "Error reading favorites");
+        return kConduitFailure;
+      }
+      ConduitLog.write("GetFavorites done.\n");
     }
-    ConduitLog.write("GetFavorites done.\n");
+    SyncWithBrowser(*tree, root);
+    ConduitLog.write("SyncWithBrowser done.\n");
   }
-  SyncWithBrowser(*tree, root);
-  ConduitLog.write("SyncWithBrowser done.\n");
 
   int32_t result =
       SyncWithPalm(properties, tree, flow.skipHeaderWrite, flow.deleteCategoryDatabases);
