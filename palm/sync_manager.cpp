@@ -5,6 +5,7 @@
 #include "palm/sync_manager.h"
 
 #include <algorithm>
+#include <concepts>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -90,16 +91,29 @@ std::optional<int32_t> InjectedFailure(SyncOp op, uint32_t call, uint32_t callOf
   return std::nullopt;
 }
 
+// The trace text of a call's arguments: given, or made by a function when the call is traced,
+// for the calls made once a record.
+std::string ArgumentsText(const std::string &arguments) {
+  return arguments;
+}
+template <std::invocable Make> std::string ArgumentsText(const Make &make) {
+  return make();
+}
+
 // Runs one operation: counts it, answers an injected failure or runs `body`, and traces it.
-// `body(returned)` gives the result and appends what it hands back to `returned`.
-template <class Body> int32_t Perform(SyncOp op, const std::string &arguments, Body body) {
+// `body(returned)` gives the result and appends what it hands back to `returned`, which is
+// kept only when the call is traced.
+template <class Arguments, class Body>
+int32_t Perform(SyncOp op, const Arguments &arguments, Body body) {
   try {
     SyncManagerState &state = State();
     uint32_t call = ++state.calls;
     uint32_t callOfOp = ++state.callsOf[op];
     std::string line;
-    if (state.tracing)
-      line = std::string(SyncOpName(op)) + (arguments.empty() ? "" : " ") + arguments;
+    if (state.tracing) {
+      std::string text = ArgumentsText(arguments);
+      line = std::string(SyncOpName(op)) + (text.empty() ? "" : " ") + text;
+    }
     if (std::optional<int32_t> code = InjectedFailure(op, call, callOfOp)) {
       if (state.tracing)
         state.trace.push_back({op, *code, line + " -> " + std::to_string(*code) + " (injected)"});
@@ -226,8 +240,9 @@ int32_t CopyOut(const Record &record, RecordDescriptor *descriptor, std::string 
   descriptor->recordSize = uint32_t(record.data.size());
   descriptor->recordId = record.uniqueId;
   descriptor->attributes = record.attributes;
-  returned =
-      "id=" + std::to_string(record.uniqueId) + " size=" + std::to_string(record.data.size());
+  if (State().tracing)
+    returned =
+        "id=" + std::to_string(record.uniqueId) + " size=" + std::to_string(record.data.size());
   return kOk;
 }
 
@@ -455,27 +470,30 @@ int32_t DeleteRecord(RecordDescriptor *record) {
 }
 
 int32_t ReadRecordById(RecordDescriptor *record) {
-  return Perform(SyncOp::ReadRecordById, ReadArguments(record, false), [&](std::string &returned) {
-    OpenDatabaseState *entry = nullptr;
-    if (int32_t result = FindOpenFor(record, false, &entry); result != kOk)
-      return result;
-    const Record *found = FindRecord(*entry, record->recordId);
-    if (found == nullptr)
-      return kErrNoSuchRecord;
-    return CopyOut(*found, record, returned);
-  });
+  return Perform(
+      SyncOp::ReadRecordById, [&] { return ReadArguments(record, false); },
+      [&](std::string &returned) {
+        OpenDatabaseState *entry = nullptr;
+        if (int32_t result = FindOpenFor(record, false, &entry); result != kOk)
+          return result;
+        const Record *found = FindRecord(*entry, record->recordId);
+        if (found == nullptr)
+          return kErrNoSuchRecord;
+        return CopyOut(*found, record, returned);
+      });
 }
 
 int32_t ReadRecordByIndex(RecordDescriptor *record) {
-  return Perform(SyncOp::ReadRecordByIndex, ReadArguments(record, true),
-                 [&](std::string &returned) {
-                   OpenDatabaseState *entry = nullptr;
-                   if (int32_t result = FindOpenFor(record, false, &entry); result != kOk)
-                     return result;
-                   if (record->recordIndex >= entry->database.records.size())
-                     return kErrNoSuchRecord;
-                   return CopyOut(entry->database.records[record->recordIndex], record, returned);
-                 });
+  return Perform(
+      SyncOp::ReadRecordByIndex, [&] { return ReadArguments(record, true); },
+      [&](std::string &returned) {
+        OpenDatabaseState *entry = nullptr;
+        if (int32_t result = FindOpenFor(record, false, &entry); result != kOk)
+          return result;
+        if (record->recordIndex >= entry->database.records.size())
+          return kErrNoSuchRecord;
+        return CopyOut(entry->database.records[record->recordIndex], record, returned);
+      });
 }
 
 // The controls.
