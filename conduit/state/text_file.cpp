@@ -18,8 +18,6 @@
 
 namespace {
 
-// Large enough that a snapshot file of a large category takes a few writes, not thousands.
-constexpr size_t kWriteBufferSize = 64 * 1024;
 constexpr size_t kReadChunkSize = 64 * 1024;
 
 long faultAt = 0;
@@ -83,9 +81,8 @@ bool TextFile::open(const char *path, Mode mode) {
   }
   if (file_ == nullptr)
     return false;
+  // The run-time library's own buffer: a write call every few kilobytes.
   buffered_ = mode == Mode::Write;
-  if (buffered_)
-    std::setvbuf(file_, nullptr, _IOFBF, kWriteBufferSize);
   path_ = path;
   return true;
 }
