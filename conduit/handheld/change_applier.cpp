@@ -2,14 +2,17 @@
 // operations and the rewrite of the handheld's category list.
 #include "conduit/handheld/change_applier.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "conduit/desktop/carry_failure.h"
 #include "conduit/desktop/desktop_changes.h"
 #include "conduit/desktop/desktop_reconcile.h"
+#include "conduit/handheld/moved_bookmarks.h"
 #include "conduit/handheld/palm_database.h"
 #include "conduit/handheld/records.h"
 #include "conduit/hotsync/hotsync_log.h"
@@ -59,18 +62,110 @@ void DrawCategoryDbName(CreateDescriptor &create) {
     create.name[sizeof kCategoryDbPrefix - 1 + i] = CategoryNameLetter(NextRandomNumber());
 }
 
+// The handheld's category list while the changes are made. A category database is named in the
+// list before it is created, so that a run stopped or failed at any point leaves no database
+// that the list does not name (a listed one that is missing is made anew by the next HotSync).
+// Each such write names what is on the handheld at that moment; the main database stays open
+// from the first write to the end of the pass.
+class HandheldList {
+public:
+  HandheldList(BookmarkTree &tree, const SyncProperties &properties)
+      : tree_(tree), properties_(properties) {}
+
+  // Writes the list naming the categories on the handheld now and, with pending, that category
+  // under dbName; 0 or the failing step's code.
+  int32_t nameOnHandheld(const Category *pending = nullptr, const char *dbName = nullptr) {
+    CategoryListRecord list;
+    list.rootName = Shown(tree_.name());
+    for (const auto &category : tree_.categories) {
+      if (category.get() == pending)
+        list.pairs.push_back({Shown(category->name()), dbName});
+      else if (isOnHandheld(*category) && category->dbName() != nullptr)
+        list.pairs.push_back({Shown(category->name()), category->dbName()});
+    }
+    std::sort(list.pairs.begin(), list.pairs.end(), [](const auto &a, const auto &b) {
+      return CompareIgnoringAsciiCase(a.displayName.c_str(), b.displayName.c_str()) < 0;
+    });
+    return write(list);
+  }
+
+  void created(const Category &category) { created_.insert(&category); }
+  void deleted(const Category &category) { deleted_.insert(&category); }
+
+  // Sorts the categories and writes the list of those that stay on the handheld.
+  int32_t rewrite() {
+    tree_.sortCategories();
+    CategoryListRecord list;
+    list.rootName = Shown(tree_.name());
+    for (const auto &category : tree_.categories) {
+      if ((category->status & kCategoryDroppedMask) || category->dbName() == nullptr)
+        continue;
+      list.pairs.push_back({Shown(category->name()), category->dbName()});
+    }
+    return write(list);
+  }
+
+private:
+  // Whether the category's database is there: it was listed when the handheld was read, or this
+  // run created it, and this run has not deleted it.
+  bool isOnHandheld(const Category &category) const {
+    if (deleted_.count(&category))
+      return false;
+    return created_.count(&category) || (category.status & (SeenOnPalm | NewOnPalm));
+  }
+
+  int32_t write(const CategoryListRecord &list) {
+    std::vector<uint8_t> record = BuildCategoryList(list);
+    if (record.empty()) // memory ran out while it was built
+      return -1;
+    if (!main_.isOpen() && main_.open(properties_.remoteDbName, kSyncModeReadWrite) != 0)
+      return -1;
+    RecordDescriptor write = {};
+    write.dbHandle = main_.handle();
+    write.recordId = tree_.listRecordId;
+    write.attributes = kRecordAttrDirty;
+    write.recordSize = static_cast<uint32_t>(record.size());
+    write.buffer = record.data();
+    return SyncWriteRecord(&write);
+  }
+
+  BookmarkTree &tree_;
+  const SyncProperties &properties_;
+  PalmDatabase main_;
+  std::set<const Category *> created_;
+  std::set<const Category *> deleted_;
+};
+
+// Creates the category's database, named in the list first.
+int CreateListedCategory(Category &category, HandheldList &list) {
+  int result = Guarded([&] {
+    return CreateCategoryOnPalm(
+        category, [&](const char *dbName) { return list.nameOnHandheld(&category, dbName); });
+  });
+  if (result == 0) {
+    list.created(category);
+    return 0;
+  }
+  // The list names the drawn database that is not there: name only those that are. Should this
+  // write fail too, the next HotSync makes the missing one anew.
+  Guarded([&] { return list.nameOnHandheld(); });
+  return result;
+}
+
 // The action of one category's row, with its failure result; list-changed is set by the rows
-// that change the set of categories on the handheld. A database created here is added to
-// created.
-int ApplyCategoryChange(Category &category, bool &listChanged, std::vector<std::string> &created) {
+// that change the set of categories on the handheld. A category deleted on the desktop is added
+// to deletions, to be deleted on the handheld once the other rows are done: its bookmarks may
+// have given their texts 3 to 5 to those of a folder renamed on the desktop, which must be on
+// the handheld first.
+int ApplyCategoryChange(Category &category, bool &listChanged, HandheldList &list,
+                        std::vector<Category *> &deletions) {
   const uint16_t status = category.status;
   if (status & NotSynchronized)
     return 0;
   if (Has(status, NewOnPC) && !Has(status, NewOnPalm)) {
     listChanged = true;
-    if (Guarded([&] { return CreateCategoryOnPalm(category); }) != 0)
+    if (CreateListedCategory(category, list) != 0)
       return kConduitFailure;
-    created.push_back(category.dbName());
     return MakeChangesInSubcategory(category) != 0 ? kConduitFailure : 0;
   }
   if (Has(status, NewOnPC | NewOnPalm)) {
@@ -86,9 +181,9 @@ int ApplyCategoryChange(Category &category, bool &listChanged, std::vector<std::
   }
   if (Has(status, MissingOnPC)) {
     listChanged = true;
-    if (!Has(status, SeenOnPalm))
-      return 0;
-    return Guarded([&] { return DeleteCategoryOnPalm(category); }) != 0 ? kConduitFailure : 0;
+    if (Has(status, SeenOnPalm))
+      deletions.push_back(&category);
+    return 0;
   }
   if (Has(status, MissingOnPalm))
     return Guarded([&] { return DeleteCategoryOnPC(category); }) != 0 ? kConduitFailure : 0;
@@ -163,47 +258,6 @@ int ApplyBookmarkChange(Category &category, Bookmark &bookmark, uint8_t handle) 
   return 0;
 }
 
-// Sorts the categories and writes the list of those that stay on the handheld over the
-// handheld's list record.
-int RewriteCategoryList(BookmarkTree &tree, const SyncProperties &properties) {
-  std::vector<uint8_t> record;
-  try {
-    tree.sortCategories();
-    CategoryListRecord list;
-    list.rootName = Shown(tree.name());
-    for (const auto &category : tree.categories) {
-      if ((category->status & kCategoryDroppedMask) || category->dbName() == nullptr)
-        continue;
-      list.pairs.push_back({Shown(category->name()), category->dbName()});
-    }
-    record = BuildCategoryList(list);
-  } catch (const std::bad_alloc &) {
-    return -1;
-  }
-  if (record.empty()) // memory ran out while it was built
-    return -1;
-  PalmDatabase main;
-  if (main.open(properties.remoteDbName, kSyncModeReadWrite) != 0)
-    return -1;
-  RecordDescriptor write = {};
-  write.dbHandle = main.handle();
-  write.recordId = tree.listRecordId;
-  write.attributes = kRecordAttrDirty;
-  write.recordSize = static_cast<uint32_t>(record.size());
-  write.buffer = record.data();
-  return SyncWriteRecord(&write);
-}
-
-// Deletes the databases that a failed run created, which the handheld's list does not name: each
-// failed run would leave one more behind. Their bookmarks are still new on the desktop, where the
-// next HotSync finds them again.
-void DeleteUnlistedDatabases(const std::vector<std::string> &created) {
-  for (const std::string &name : created) {
-    ConduitLog.write("Deleting unlisted database %s\n", name.c_str());
-    SyncDeleteDatabase(name.c_str(), 0);
-  }
-}
-
 } // namespace
 
 // "A" plus the integer part of 25 * r * k, with k the single-precision 1/32767, a value just
@@ -216,16 +270,21 @@ char CategoryNameLetter(int r) {
 
 int MakeChanges(BookmarkTree &tree, SyncProperties &properties) {
   ConduitLog.write("MakeChanges begin\n");
+  CarryTextsOfMovedBookmarks(tree);
   bool listChanged = false;
-  std::vector<std::string> created;
-  created.reserve(tree.categories.size());
+  HandheldList list(tree, properties);
+  std::vector<Category *> deletions;
   int result = 0;
   for (size_t i = 0; i < tree.categories.size() && result == 0; ++i)
-    result = ApplyCategoryChange(*tree.categories[i], listChanged, created);
+    result = ApplyCategoryChange(*tree.categories[i], listChanged, list, deletions);
+  for (size_t i = 0; i < deletions.size() && result == 0; ++i) {
+    if (Guarded([&] { return DeleteCategoryOnPalm(*deletions[i]); }) != 0)
+      result = kConduitFailure;
+    else
+      list.deleted(*deletions[i]);
+  }
   if (result == 0 && listChanged)
-    result = RewriteCategoryList(tree, properties);
-  if (result != 0)
-    DeleteUnlistedDatabases(created);
+    result = Guarded([&] { return list.rewrite(); });
   return result;
 }
 
@@ -243,12 +302,14 @@ int MakeChangesInSubcategory(Category &category) {
   return 0;
 }
 
-int CreateCategoryOnPalm(Category &category) {
+int CreateCategoryOnPalm(Category &category, const NameDrawn &nameDrawn) {
   ConduitLog.write("CreateCategoryOnPalm\n%s\n", Shown(category.name()));
   CreateDescriptor create = CategoryDatabaseDescriptor();
   int32_t result = kSyncErrDatabaseExists;
   for (int draw = 0; draw < kCategoryNameDraws && result == kSyncErrDatabaseExists; ++draw) {
     DrawCategoryDbName(create);
+    if (nameDrawn && (result = nameDrawn(create.name)) != 0)
+      return result;
     result = SyncCreateDatabase(&create);
   }
   if (result != 0)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "conduit/run/sync_properties.h"
 #include "conduit/state/bookmark_tree.h"
@@ -16,17 +17,22 @@ constexpr int kCategoryNameDraws = 100;
 // the set of categories on the handheld changed (sorting the tree's categories). 0;
 // kConduitFailure, or -1 (a failure among the bookmarks of a category present on both sides,
 // or exhausted memory while building the list, or the main database that cannot be opened);
-// after a list rewrite the write's result. A failed run deletes the category databases it
-// created, which the list does not name.
+// after a list rewrite the write's result. Every category database it creates is named in the
+// handheld's list before it is created, so that no run, failed or stopped, leaves one that the
+// list does not name.
 int MakeChanges(BookmarkTree &tree, SyncProperties &properties);
 
 // Acts on the status of each bookmark of the category, in its open handheld database; 0, or
 // -1 at the first failure.
 int MakeChangesInSubcategory(Category &category);
 
+// Called with each name drawn for a category database before the create is asked for it; a
+// result other than 0 ends CreateCategoryOnPalm with that result.
+using NameDrawn = std::function<int32_t(const char *dbName)>;
+
 // Creates the category's database under a newly drawn name "WebTray" + five letters + "DB",
-// which becomes its dbName; 0 or the Sync Manager's code of the create.
-int CreateCategoryOnPalm(Category &category);
+// which becomes its dbName; 0 or the Sync Manager's code of the create (or nameDrawn's).
+int CreateCategoryOnPalm(Category &category, const NameDrawn &nameDrawn = {});
 // Deletes the category's database; the Sync Manager's code (0 on success).
 int DeleteCategoryOnPalm(Category &category);
 // Writes the bookmark as a new record into the open database of the category categoryName and

@@ -373,6 +373,22 @@ void TakeAsNewOnDesktop(Category &category, const CategoryPair &pair) {
   }
 }
 
+// Deletes a listed database for a desktop-overwrites-handheld run; 0, or the delete's code when
+// the database is still there. One left there would be named by no list once the list is
+// rewritten: the run ends before anything is made, with the handheld's list as it was. A
+// database that is gone already counts as deleted.
+int32_t DeleteListedDatabase(const CategoryPair &pair) {
+  int32_t result = SyncDeleteDatabase(pair.dbName.c_str(), 0);
+  if (result == 0)
+    return 0;
+  PalmDatabase database;
+  if (database.open(pair.dbName.c_str(), kSyncModeRead) != 0)
+    return 0;
+  AddHotSyncLogEntry(kActivityWarning, "Database %s of category %s cannot be deleted",
+                     pair.dbName.c_str(), pair.displayName.c_str());
+  return result;
+}
+
 // Walks the category list: merges each category into the tree and reads its records, or, when
 // deleteCategoryDatabases is set, deletes its database. Nothing on the desktop changes here,
 // so that a database that cannot be read or is damaged ends the pass with the desktop as it
@@ -383,7 +399,9 @@ int32_t ReadCategories(BookmarkTree &tree, const CategoryListRecord &list,
   for (const CategoryPair &pair : list.pairs) {
     ConduitLog.write("Reading category %s\n", pair.displayName.c_str());
     if (deleteCategoryDatabases) {
-      SyncDeleteDatabase(pair.dbName.c_str(), 0);
+      int32_t result = DeleteListedDatabase(pair);
+      if (result != 0)
+        return result;
       continue;
     }
     bool renamed = false;

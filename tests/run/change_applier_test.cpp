@@ -128,9 +128,9 @@ TEST(CreateCategoryOnPalm, GivesUpWhenEveryNameIsTaken) {
   EXPECT_TRUE(HandheldMatches(BaselineHandheld(), rig.Handheld()));
 }
 
-// The first two categories are created with their records, then deleted again with the run's
-// failure: no database stays that the list does not name. The third and the list are left
-// alone, and the next HotSync creates all three.
+// Each category database is named in the list before it is created: the first two categories
+// stay listed with their records when the third one's create fails, and no database is there
+// that the list does not name. The next HotSync merges them and creates the third.
 TEST(MakeChanges, FailureLeavesNoDatabaseTheListDoesNotName) {
   HotSyncRig rig;
   ASSERT_EQ(SyncBaseline(rig), 0);
@@ -138,13 +138,20 @@ TEST(MakeChanges, FailureLeavesNoDatabaseTheListDoesNotName) {
   EXPECT_EQ(rig.Sync(kSyncTypeSynchronize,
                      [] { palm::InjectFailureAtCall(SyncOp::CreateDatabase, 3, kInjected); }),
             0x4001);
-  EXPECT_EQ(CreatedNames(rig.trace).size(), 3u);
-  EXPECT_TRUE(HandheldMatches(BaselineHandheld(), rig.Handheld()));
+  std::vector<std::string> names = CreatedNames(rig.trace);
+  ASSERT_EQ(names.size(), 3u);
+  HandheldLiteral expected = BaselineHandheld();
+  expected.categories.push_back({"A", names[0], {{0, "Site", "http://A/"}}});
+  expected.categories.push_back({"B", names[1], {{0, "Site", "http://B/"}}});
+  EXPECT_TRUE(HandheldMatches(expected, rig.Handheld()));
   EXPECT_TRUE(rig.ConduitFiles().empty());
 
   ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+  for (const palm::LogEntry &entry : rig.log)
+    EXPECT_NE(entry.activity, 22) << entry.text;
   HandheldLiteral handheld = rig.Handheld();
-  EXPECT_EQ(handheld.categories.size(), 5u);
+  expected.categories.push_back({"C", "", {{0, "Site", "http://C/"}}});
+  EXPECT_TRUE(HandheldMatches(expected, handheld));
   EXPECT_TRUE(handheld.unlisted.empty());
 }
 

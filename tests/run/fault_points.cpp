@@ -319,6 +319,9 @@ std::vector<std::string> CheckRecovered(const Start &start, const Reference &ref
                                         const Sides &normal, const Sides &after,
                                         bool snapshotLeft) {
   std::vector<std::string> problems;
+  // No category is ever excluded on the handheld here: every database is one the list names.
+  for (const CategoryDbLiteral &database : after.handheld.unlisted)
+    problems.push_back("unlisted database " + database.dbName);
   std::multiset<Item> desktop = DesktopItems(after.favorites);
   std::multiset<Item> handheld = HandheldItems(after.handheld);
   if (desktop != handheld)

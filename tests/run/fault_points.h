@@ -5,9 +5,9 @@
 // every k: the k-th store operation, Sync Manager call or file operation of the Favorites side
 // and of the conduit's own files. Then a normal HotSync and one more. After them every bookmark
 // that the faulted run's own result keeps is on both sides with its texts 3 to 5, no .pdb file
-// is damaged, nothing is there that neither side held, the excluded folder keeps what it held,
-// and the last HotSync changes nothing. A run that left a whole snapshot makes no bookmark
-// twice; after one that left none, the first HotSync's merge may.
+// is damaged, the list names every database there, nothing is there that neither side held, the
+// excluded folder keeps what it held, and the last HotSync changes nothing. A run that left a whole
+// snapshot makes no bookmark twice; after one that left none, the first HotSync's merge may.
 #pragma once
 
 #include <map>
