@@ -39,3 +39,9 @@ bool FavoritesFolderIsWritable() {
   DeleteFilePath(probe.c_str());
   return true;
 }
+
+const char *DeleteFailureReason(const std::string &path) {
+  if (IsReadOnly(path.c_str()))
+    return "its shortcut is read-only";
+  return "its shortcut is in use";
+}

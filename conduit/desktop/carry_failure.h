@@ -2,7 +2,14 @@
 // it, and the check that tells a failure of that item from one of the whole Favorites folder.
 #pragma once
 
+#include <string>
+
 #include "conduit/state/bookmark_tree.h"
+
+// What the HotSync log says was not done on the desktop.
+constexpr const char *kNotWritten = "written to the desktop";
+constexpr const char *kNotDeleted = "deleted on the desktop";
+constexpr const char *kNotChanged = "changed on the desktop";
 
 // Adds the HotSync log entry (activity 22) for a bookmark, or with bookmarkName null a category,
 // that this run could not carry: what was not done and why first, then the category and the
@@ -15,6 +22,9 @@ void ReportNotCarried(const char *failure, const char *reason, const char *categ
 // read-only or in use) when it can, and the whole folder's (not writable, the disk full) when it
 // cannot.
 bool FavoritesFolderIsWritable();
+
+// Why the shortcut at path could not be deleted: read-only, or in use.
+const char *DeleteFailureReason(const std::string &path);
 
 // The reason the HotSync log gives for a failure of the whole Favorites folder.
 constexpr const char *kFavoritesNotWritable = "the Favorites folder cannot be written to";

@@ -41,11 +41,6 @@ bool BuildShortcutFolder(const char *categoryName, std::string &folder) {
   return true;
 }
 
-// What the HotSync log says was not done.
-constexpr const char *kNotWritten = "written to the desktop";
-constexpr const char *kNotDeleted = "deleted on the desktop";
-constexpr const char *kNotChanged = "changed on the desktop";
-
 // The bookmark's own shortcut: among the variants of its file name, else under any name that
 // the reader takes for it (one the user gave, such as "aux.url" on Linux or "%4A.url"), in the
 // category's folder or in another folder that the reader takes for the same category. False
@@ -113,13 +108,6 @@ const char *WriteFailureReason(const std::string &path, const char *url) {
   return "its shortcut cannot be written or is in use";
 }
 
-// Why the shortcut at path could not be deleted.
-const char *DeleteFailureReason(const std::string &path) {
-  if (IsReadOnly(path.c_str()))
-    return "its shortcut is read-only";
-  return "its shortcut is in use";
-}
-
 // Ends a desktop operation that failed: with the item's own reason reported, 0, and the run goes
 // on without it; when the Favorites folder itself cannot be written to, with that reported, -1,
 // which ends the run.
@@ -168,11 +156,16 @@ int DeleteCategoryOnPC(Category &category) {
   std::string folder;
   if (!BuildCategoryFolderPath(FavoritesPath, category.name(), folder))
     return -1;
-  // The shortcuts that cannot be deleted stay, and come back to the handheld as new on the
-  // desktop; the others go as the handheld asked.
-  if (!DeleteShortcutsIn(folder + kPathSeparator, ShortcutFailure::PassOver))
-    return ReportFailure(kNotDeleted, "a shortcut in its folder is read-only or in use",
-                         category.name(), nullptr);
+  // The shortcuts that cannot be deleted stay, each named in the HotSync log, and come back to
+  // the handheld as new on the desktop; the others go as the handheld asked.
+  std::vector<std::string> left = DeleteShortcutsIn(folder + kPathSeparator);
+  if (!left.empty() && !FavoritesFolderIsWritable()) {
+    ReportNotCarried(kNotDeleted, kFavoritesNotWritable, category.name(), nullptr);
+    return -1;
+  }
+  for (const std::string &path : left)
+    ReportNotCarried(kNotDeleted, DeleteFailureReason(path), category.name(),
+                     BookmarkNameOf(path).c_str());
   RemoveEmptyDirectory(folder.c_str()); // a folder with other files in it stays
   return 0;
 }

@@ -111,14 +111,16 @@ int WriteShortcut(const std::string &path, const char *url) {
                                                                                              : -1;
 }
 
-bool DeleteShortcutsIn(const std::string &folder, ShortcutFailure onFailure) {
-  bool allDeleted = true;
+std::vector<std::string> DeleteShortcutsIn(const std::string &folder) {
+  std::vector<std::string> left;
   for (const DirectoryEntry &entry : FindFiles(folder + kShortcutPattern)) {
-    if (DeleteFilePath(entry.path.c_str()))
-      continue;
-    allDeleted = false;
-    if (onFailure == ShortcutFailure::Stop)
-      return false;
+    if (!DeleteFilePath(entry.path.c_str()))
+      left.push_back(entry.path);
   }
-  return allDeleted;
+  return left;
+}
+
+std::string BookmarkNameOf(const std::string &path) {
+  std::unique_ptr<char[]> decoded = DecodeFileName(FileTitle(path.c_str()).c_str());
+  return decoded ? decoded.get() : "";
 }

@@ -56,11 +56,10 @@ ShortcutPlace ChooseShortcutFileIn(const std::string &folder, const char *name, 
 // not its folder; 0 or -1.
 int WriteShortcut(const std::string &path, const char *url);
 
-enum class ShortcutFailure {
-  Stop,     // stop at the first shortcut that cannot be deleted
-  PassOver, // leave it and go on with the next
-};
+// Deletes every "*.url" file directly in folder (ending in a separator), in enumeration order,
+// passing over those that cannot be deleted. The paths of those, in that order.
+std::vector<std::string> DeleteShortcutsIn(const std::string &folder);
 
-// Deletes every "*.url" file directly in folder (ending in a separator), in enumeration order.
-// False when a deletion failed.
-bool DeleteShortcutsIn(const std::string &folder, ShortcutFailure onFailure);
+// The name of the bookmark that the shortcut file at path stands for: its title decoded, as
+// the reader takes it (empty when memory runs out).
+std::string BookmarkNameOf(const std::string &path);

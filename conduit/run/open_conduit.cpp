@@ -154,6 +154,8 @@ int32_t RunFlow(const Flow &flow, SyncProperties &properties, const std::string 
         return kConduitFailure;
       }
       ConduitLog.write("GetFavorites done.\n");
+    } else {
+      NoteExcludedFolders(root);
     }
     SyncWithBrowser(*tree, root);
     ConduitLog.write("SyncWithBrowser done.\n");
@@ -167,9 +169,10 @@ int32_t RunFlow(const Flow &flow, SyncProperties &properties, const std::string 
   }
   // The desktop's bookmarks are thrown away only once the handheld's have been read: a
   // handheld that cannot be read leaves the Favorites folder as it was. The tree held only
-  // "unfiled", with nothing in it, so the read has touched nothing on the desktop.
+  // "unfiled" and the excluded folders, with nothing in them, so the read has touched nothing
+  // on the desktop.
   if (!flow.readFavorites) {
-    DeleteFavorites();
+    DeleteFavorites(*tree);
     ConduitLog.write("DeleteFavorites done.\n");
   }
 

@@ -227,7 +227,7 @@ TEST_F(DesktopChanges, ReportsWhatCouldNotBeDone) {
 }
 
 // A shortcut that cannot be deleted stays, with its category's folder, and the others go; the
-// failure is the category's own.
+// HotSync log names it, and the run goes on.
 TEST_F(DesktopChanges, DeleteCategoryLeavesOnlyTheShortcutsItCannotDelete) {
   WriteFavoritesFolder(
       {.folders = {
@@ -240,8 +240,7 @@ TEST_F(DesktopChanges, DeleteCategoryLeavesOnlyTheShortcutsItCannotDelete) {
             (FolderLiteral{.folders = {{.name = "News", .shortcuts = {{"locked", "http://l/"}}}}}));
   ASSERT_EQ(palm::HotSyncLogEntries().size(), 1u);
   EXPECT_EQ(palm::HotSyncLogEntries()[0].text,
-            "Category not deleted on the desktop (a shortcut in its folder is read-only or in "
-            "use): News");
+            "Bookmark not deleted on the desktop (its shortcut is read-only): News, locked");
 }
 
 // A shortcut that holds the URL it should hold counts as written, read-only or not.

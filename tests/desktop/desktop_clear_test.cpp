@@ -1,8 +1,9 @@
-// Clearing the Favorites folder: what goes and what stays.
+// Clearing the Favorites folder: what goes, what stays, and what the HotSync log says of it.
 #include "conduit/desktop/desktop_clear.h"
 
 #include <gtest/gtest.h>
 
+#include "palm/hotsync_log_control.h"
 #include "platform/files.h"
 #include "tests/desktop/desktop_fixture.h"
 
@@ -26,23 +27,37 @@ TEST_F(DeleteFavoritesTest, DeletesShortcutsOfTheRootAndItsDirectSubfolders) {
        .otherFiles = {"readme.txt"}});
   ASSERT_TRUE(SetReadOnly(FavoritesFile("locked.url").c_str(), true));
   ASSERT_TRUE(SetReadOnly(FavoritesFile("Held/kept.url").c_str(), true));
+  // The handheld's bookmarks, which the run writes next: "locked" among them, "kept" not.
+  BookmarkTree tree("Bookmarks");
+  tree.categories.push_back(std::make_unique<Category>("unfiled", "unfiled"));
+  tree.categories.back()->bookmarks.push_back(
+      std::make_unique<Bookmark>("locked", "http://l/", nullptr, nullptr, nullptr));
+  palm::ResetHotSyncLog();
 
-  DeleteFavorites();
+  DeleteFavorites(tree);
 
   EXPECT_EQ(
       ReadFavoritesFolder(),
-      (FolderLiteral{.shortcuts = {{"locked", "http://l/"}},
-                     .folders = {{.name = "Held", .shortcuts = {{"kept", "http://k/"}}},
-                                 {.name = "Nested",
-                                  .folders = {{.name = "Deep", .shortcuts = {{"d", "http://d/"}}}}},
-                                 {.name = "Notes", .otherFiles = {"notes.txt"}},
-                                 {.name = "Private", .synchronize = 0}},
-                     .otherFiles = {"readme.txt"}}));
+      (FolderLiteral{
+          .shortcuts = {{"locked", "http://l/"}},
+          .folders = {{.name = "Held", .shortcuts = {{"kept", "http://k/"}}},
+                      {.name = "Nested",
+                       .folders = {{.name = "Deep", .shortcuts = {{"d", "http://d/"}}}}},
+                      {.name = "Notes", .otherFiles = {"notes.txt"}},
+                      {.name = "Private", .synchronize = 0, .shortcuts = {{"y", "http://y/"}}}},
+          .otherFiles = {"readme.txt"}}));
   EXPECT_EQ(LogText(), "");
+  // The one that stays and that the handheld lacks: the sides differ, which the log tells.
+  ASSERT_EQ(palm::HotSyncLogEntries().size(), 1u);
+  EXPECT_EQ(palm::HotSyncLogEntries()[0].text,
+            "Bookmark not deleted on the desktop (its shortcut is read-only): Held, kept");
+  EXPECT_EQ(palm::HotSyncLogEntries()[0].activity, 22);
+  SetReadOnly(FavoritesFile("locked.url").c_str(), false);
+  SetReadOnly(FavoritesFile("Held/kept.url").c_str(), false);
 }
 
 TEST_F(DeleteFavoritesTest, LeavesAnEmptyFavoritesFolderEmpty) {
-  DeleteFavorites();
+  DeleteFavorites(BookmarkTree("Bookmarks"));
   EXPECT_EQ(ReadFavoritesFolder(), FolderLiteral{});
 }
 

@@ -70,7 +70,7 @@ void ExpectNothingLost(uint32_t syncType, const FolderLiteral &start,
   const std::set<Item> handheldAfterItems = HandheldItems(handheldAfter, handheldBefore);
 
   for (const Item &item : desktop.excluded) {
-    EXPECT_TRUE(Has(desktopAfter.excluded, item) || syncType == kSyncTypeHandheldOverwritesDesktop)
+    EXPECT_TRUE(Has(desktopAfter.excluded, item))
         << "excluded desktop item lost: " << std::get<1>(item);
   }
   auto deletedOn = [&](const std::set<Item> &side, const Item &item) {
@@ -161,6 +161,16 @@ HandheldLiteral PalmWithTwins(std::function<void(HandheldLiteral &)> change = {}
   return Palm([&](auto &h) {
     News(h).records.push_back(kFirstTwin);
     News(h).records.push_back(kSecondTwin);
+    if (change)
+      change(h);
+  });
+}
+
+// The baseline handheld whose News records hold texts 3 to 5 of their own.
+HandheldLiteral PalmWithNotes(std::function<void(HandheldLiteral &)> change = {}) {
+  return Palm([&](auto &h) {
+    News(h).records[0] = {1, "BBC", "http://bbc.example/", "b3", "b4", "b5"};
+    News(h).records[1] = {2, "CNN", "http://cnn.example/", "c3", "", "c5"};
     if (change)
       change(h);
   });
@@ -260,6 +270,32 @@ std::vector<Scenario> Scenarios() {
          News(h) = {
              "Daily", "", {{0, "BBC", "http://bbc.example/"}, {0, "CNN", "http://cnn.example/"}}};
        })},
+      // The handheld's texts 3 to 5 go with a bookmark whose folder was renamed, or that moved
+      // to another folder, on the desktop.
+      {"folder renamed on the desktop keeps the handheld's texts", sync,
+       Desktop([](auto &f) { News(f).name = "Daily"; }), PalmWithNotes(),
+       Desktop([](auto &f) { News(f).name = "Daily"; }), PalmWithNotes([](auto &h) {
+         News(h).name = "Daily";
+         News(h).dbName = "";
+         for (RecordLiteral &record : News(h).records)
+           record.id = 0;
+       }),
+       BaselineFavorites(), PalmWithNotes()},
+      {"bookmark moved to another folder on the desktop keeps its texts", sync,
+       Desktop([](auto &f) {
+         News(f).shortcuts.pop_back();
+         f.shortcuts.push_back({"CNN", "http://cnn.example/"});
+       }),
+       PalmWithNotes(), Desktop([](auto &f) {
+         News(f).shortcuts.pop_back();
+         f.shortcuts.push_back({"CNN", "http://cnn.example/"});
+       }),
+       PalmWithNotes([](auto &h) {
+         Unfiled(h).records.push_back(News(h).records.back());
+         Unfiled(h).records.back().id = 0;
+         News(h).records.pop_back();
+       }),
+       BaselineFavorites(), PalmWithNotes()},
       {"excluded folder with a new shortcut", sync, Desktop([](auto &f) {
          News(f).synchronize = 0;
          News(f).shortcuts.push_back(kReutersShortcut);
@@ -438,6 +474,22 @@ std::vector<Scenario> Scenarios() {
        {},
        {},
        {"WebTrayNEWSSDB"}},
+      // A folder excluded from synchronisation holds bookmarks the handheld does not have (here
+      // Reuters): overwriting the desktop leaves it alone, as every other run does.
+      {"handheld overwrites desktop with an excluded folder", kSyncTypeHandheldOverwritesDesktop,
+       Desktop([](auto &f) {
+         News(f).synchronize = 0;
+         News(f).shortcuts.push_back(kReutersShortcut);
+       }),
+       Palm(), Desktop([](auto &f) {
+         News(f).synchronize = 0;
+         News(f).shortcuts.push_back(kReutersShortcut);
+       }),
+       Palm([](auto &h) {
+         h.unlisted.push_back(News(h));
+         h.unlisted.back().name = "";
+         h.categories.erase(h.categories.begin());
+       })},
       {"handheld overwrites desktop", kSyncTypeHandheldOverwritesDesktop, Desktop([](auto &f) {
          f.shortcuts.push_back({"Extra", "http://extra.example/"});
          f.folders.push_back({.name = "Old", .shortcuts = {{"Gone", "http://gone.example/"}}});
