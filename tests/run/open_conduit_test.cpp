@@ -13,6 +13,7 @@
 #include "palm/sync_manager_control.h"
 #include "platform/file_faults.h"
 #include "platform/path.h"
+#include "tests/run/bookmark_items.h"
 #include "tests/run/hotsync_rig.h"
 #include "tests/support/file_util.h"
 #include "tests/support/temp_dir.h"
@@ -286,13 +287,14 @@ TEST(OpenConduit, FailuresEndTheRunWithTheirCodeAndMessage) {
   }
 }
 
-// The index (from 1) of the first file operation of a HotSync whose name holds part; 0 when
-// there is none. Counted in a rig of its own over the same sides.
-uint32_t FileOperationOf(const std::string &part, const HandheldLiteral &handheld) {
+// The index (from 1) of the first file operation of a HotSync of syncType whose name holds
+// part; 0 when there is none. Counted in a rig of its own over the same sides.
+uint32_t FileOperationOf(const std::string &part, uint32_t syncType, const FolderLiteral &favorites,
+                         const HandheldLiteral &handheld) {
   HotSyncRig rig;
   EXPECT_EQ(SyncBaseline(rig), 0);
-  WriteHandheld(rig.handheld(), handheld);
-  rig.Sync(kSyncTypeSynchronize, [] { ResetFileFaults(true); });
+  rig.WriteSides(favorites, handheld);
+  rig.Sync(syncType, [] { ResetFileFaults(true); });
   std::vector<std::string> names = FileOperationNames();
   ResetFileFaults();
   for (size_t i = 0; i < names.size(); ++i) {
@@ -303,42 +305,83 @@ uint32_t FileOperationOf(const std::string &part, const HandheldLiteral &handhel
 }
 
 // A Favorites folder that nothing can be written to from some point on (a full disk, a folder
-// made read-only) fails the run, as a failure of one shortcut does not: the HotSync log says
-// what failed before the warning. Nothing is lost, and once the folder takes writes again the
-// next HotSync carries the bookmark.
+// made read-only, which natively only a refused operation shows to root) fails the run, as a
+// failure of one shortcut does not: the HotSync log says what failed before the mode's
+// warning. Nothing is lost, and once the folder takes writes again the next HotSync carries
+// what the failed one could not.
 TEST(OpenConduit, AFavoritesFolderThatTakesNoWritesEndsTheRunAfterSayingSo) {
-  HandheldLiteral handheld = BaselineHandheld();
-  handheld.categories[1].records.push_back({2, "Mail", "http://mail.example/"});
-  const uint32_t k = FileOperationOf("Mail.url", handheld);
-  ASSERT_NE(k, 0u);
-  for (int error : {ENOSPC, EACCES}) {
-    SCOPED_TRACE(error == ENOSPC ? "disk full" : "folder not writable");
-    HotSyncRig rig;
-    ASSERT_EQ(SyncBaseline(rig), 0);
-    WriteHandheld(rig.handheld(), handheld);
-    const FolderLiteral favoritesBefore = rig.Favorites();
-    EXPECT_EQ(rig.Sync(kSyncTypeSynchronize,
-                       [&] {
-                         ResetFileFaults();
-                         InjectFileFault(k, FileFault::FailOnward, error);
-                       }),
-              -1)
-        << "a failure among the bookmarks of a category on both sides";
-    ResetFileFaults();
-    EXPECT_EQ(rig.log, (std::vector<palm::LogEntry>{
-                           kStart,
-                           Entry("Bookmark not written to the desktop (the Favorites folder "
-                                 "cannot be written to): unfiled, Mail",
-                                 22),
-                           kCritical}));
-    EXPECT_EQ(rig.Favorites(), favoritesBefore);
-    EXPECT_TRUE(HandheldMatches(handheld, rig.Handheld()));
+  const palm::LogEntry retry = Entry(
+      "** WARNING **\nAn error occured in Handheld overwrites desktop mode. Please retry.", 22);
+  HandheldLiteral withMail = BaselineHandheld();
+  withMail.categories[1].records.push_back({2, "Mail", "http://mail.example/"});
+  HandheldLiteral withSport = BaselineHandheld();
+  withSport.categories.push_back(
+      {"Sport", "WebTraySPORTDB", {{1, "ESPN", "http://espn.example/"}}});
+  HandheldLiteral withoutCnn = BaselineHandheld();
+  withoutCnn.categories[0].records.pop_back();
+  struct Row {
+    const char *what;
+    uint32_t syncType;
+    HandheldLiteral handheld;
+    std::string firstFailing; // part of the name of the first file operation that fails
+    int32_t result;
+    palm::LogEntry entry;
+    palm::LogEntry warning;
+  };
+  const Row rows[] = {
+      {"bookmark new on the handheld", kSyncTypeSynchronize, withMail, "Mail.url", -1,
+       Entry("Bookmark not written to the desktop (the Favorites folder cannot be written to): "
+             "unfiled, Mail",
+             22),
+       kCritical},
+      {"category new on the handheld", kSyncTypeSynchronize, withSport, "Sport", 0x4001,
+       Entry("Category not made on the desktop (the Favorites folder cannot be written to): Sport",
+             22),
+       kCritical},
+      {"bookmark deleted on the handheld", kSyncTypeSynchronize, withoutCnn, "CNN.url", -1,
+       Entry("Bookmark not deleted on the desktop (the Favorites folder cannot be written to): "
+             "News, CNN",
+             22),
+       kCritical},
+      {"handheld overwrites desktop", kSyncTypeHandheldOverwritesDesktop, withMail, "Home.url",
+       0x4001,
+       Entry("Bookmark not written to the desktop (the Favorites folder cannot be written to): "
+             "unfiled, Mail",
+             22),
+       retry},
+  };
+  for (const Row &row : rows) {
+    const uint32_t k =
+        FileOperationOf(row.firstFailing, row.syncType, BaselineFavorites(), row.handheld);
+    ASSERT_NE(k, 0u) << row.what;
+    for (int error : {ENOSPC, EACCES}) {
+      SCOPED_TRACE(std::string(row.what) + (error == ENOSPC ? ", disk full" : ", not writable"));
+      HotSyncRig rig;
+      ASSERT_EQ(SyncBaseline(rig), 0);
+      WriteHandheld(rig.handheld(), row.handheld);
+      const FolderLiteral favoritesBefore = rig.Favorites();
+      EXPECT_EQ(rig.Sync(row.syncType,
+                         [&] {
+                           ResetFileFaults();
+                           InjectFileFault(k, FileFault::FailOnward, error);
+                         }),
+                row.result);
+      ResetFileFaults();
+      EXPECT_EQ(rig.log, (std::vector<palm::LogEntry>{kStart, row.entry, row.warning}));
+      EXPECT_EQ(rig.Favorites(), favoritesBefore);
+      EXPECT_TRUE(HandheldMatches(row.handheld, rig.Handheld()));
 
-    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
-    FolderLiteral favorites = BaselineFavorites();
-    favorites.shortcuts.push_back({"Mail", "http://mail.example/"});
-    EXPECT_EQ(rig.Favorites(), SortedFolder(favorites));
-    EXPECT_TRUE(HandheldMatches(handheld, rig.Handheld()));
+      // The failed run left no snapshot, so this one merges as a first HotSync does: a
+      // deletion that was not carried comes back, and nothing either side held is lost.
+      ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+      const std::multiset<Item> desktop = DesktopItems(rig.Favorites());
+      EXPECT_EQ(desktop, HandheldItems(rig.Handheld()));
+      for (const Item &item : HandheldItems(row.handheld))
+        EXPECT_TRUE(desktop.count(item)) << "lost: " << Shown(item);
+      const HandheldLiteral handheld = rig.Handheld();
+      EXPECT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+      EXPECT_EQ(rig.Handheld(), handheld) << "the HotSync after the recovery changed the handheld";
+    }
   }
 }
 
