@@ -12,6 +12,7 @@
 #include "conduit/desktop/desktop_changes.h"
 #include "conduit/desktop/desktop_reconcile.h"
 #include "conduit/desktop/favorites_reader.h"
+#include "conduit/handheld/conflicts.h"
 #include "conduit/handheld/palm_database.h"
 #include "conduit/hotsync/hotsync_log.h"
 #include "conduit/run/conduit_log.h"
@@ -235,9 +236,11 @@ void SetTexts(Bookmark &bookmark, const BookmarkTexts &texts) {
 }
 
 // Marks the record in the category, adding it when the category lacks it; rewrites its
-// shortcut when it changed on the handheld.
-void MergeBookmark(Category &category, BookmarkFinder &finder, uint32_t recordId,
-                   const BookmarkTexts &texts) {
+// shortcut when it changed on the handheld. One that the desktop no longer shows under its name
+// and URL is a conflict: the HotSync log tells it, and the desktop's side is kept, as its
+// shortcut is not there to rewrite.
+void MergeBookmark(const BookmarkTree &tree, Category &category, BookmarkFinder &finder,
+                   uint32_t recordId, const BookmarkTexts &texts) {
   size_t place = finder.find(recordId, texts);
   if (place == BookmarkFinder::kNone) {
     auto added =
@@ -265,6 +268,10 @@ void MergeBookmark(Category &category, BookmarkFinder &finder, uint32_t recordId
   bookmark->status = (bookmark->status & ~MissingOnPalm) | SeenOnPalm;
   if (!RecordDiffers(*bookmark, texts))
     return;
+  if (bookmark->status & MissingOnPC) {
+    ReportChangedOnHandheld(tree, category, *bookmark, texts);
+    return;
+  }
   // A shortcut that could not be rewritten still holds the old texts: the tree keeps them, so
   // that the next HotSync finds the shortcut unchanged and tries the change again.
   if (!ShortcutSharedOnDesktop(category, *bookmark)) {
@@ -421,7 +428,7 @@ int32_t ReadCategories(BookmarkTree &tree, const CategoryListRecord &list,
 
 // Carries what changed on the handheld to the Favorites folder, category by category in list
 // order: the folder's new name first, then the category's records.
-void MergeListedCategories(std::vector<ListedCategory> &listed) {
+void MergeListedCategories(const BookmarkTree &tree, std::vector<ListedCategory> &listed) {
   for (ListedCategory &entry : listed) {
     if (entry.renamed)
       RenameCategory(*entry.category, entry.displayName);
@@ -432,7 +439,7 @@ void MergeListedCategories(std::vector<ListedCategory> &listed) {
       ParseBookmarkRecord(reinterpret_cast<const uint8_t *>(entry.recordBytes.data()) +
                               record.offset,
                           record.size, texts);
-      MergeBookmark(*entry.category, finder, record.recordId, texts);
+      MergeBookmark(tree, *entry.category, finder, record.recordId, texts);
     }
     entry.records = {};
     entry.recordBytes = {};
@@ -495,7 +502,8 @@ int ReadHandheld(SyncProperties &properties, std::unique_ptr<BookmarkTree> &tree
   result = ReadCategories(*tree, list, deleteCategoryDatabases, buffers.record.get(), listed);
   if (result != 0)
     return result;
-  MergeListedCategories(listed);
+  MergeListedCategories(*tree, listed);
+  ReportChangedOnDesktop(*tree);
   ConduitLog.write("SyncWithPalm end\n");
   return 0;
 }

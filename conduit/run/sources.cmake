@@ -7,6 +7,7 @@ list(APPEND conduit_sources
   handheld/palm_database.cpp
   handheld/handheld_reader.cpp
   handheld/moved_bookmarks.cpp
+  handheld/conflicts.cpp
   handheld/change_applier.cpp)
 # The settings, which this tree's list of parts does not name yet.
 include(${CMAKE_CURRENT_LIST_DIR}/../settings/sources.cmake)

@@ -62,7 +62,7 @@ bool Has(const std::set<Item> &items, const Item &item) {
 void ExpectNothingLost(uint32_t syncType, const FolderLiteral &start,
                        const FolderLiteral &favoritesBefore, const HandheldLiteral &handheldBefore,
                        const FolderLiteral &favoritesAfter, const HandheldLiteral &handheldAfter,
-                       const std::set<std::string> &notCarried) {
+                       const std::set<std::string> &notCarried, const std::set<Item> &dropped) {
   const std::set<Item> baseline = DesktopItems(start).synchronized;
   const Holdings desktop = DesktopItems(favoritesBefore);
   const std::set<Item> handheld = HandheldItems(handheldBefore, handheldBefore);
@@ -77,7 +77,8 @@ void ExpectNothingLost(uint32_t syncType, const FolderLiteral &start,
     return Has(baseline, item) && !Has(side, item);
   };
   for (const Item &item : desktop.synchronized) {
-    if (syncType == kSyncTypeHandheldOverwritesDesktop || deletedOn(handheld, item))
+    if (syncType == kSyncTypeHandheldOverwritesDesktop || deletedOn(handheld, item) ||
+        dropped.count(item))
       continue;
     EXPECT_TRUE(Has(desktopAfter.synchronized, item)) << "gone from desktop: " << std::get<1>(item);
     if (!notCarried.count(std::get<1>(item))) {
@@ -88,7 +89,8 @@ void ExpectNothingLost(uint32_t syncType, const FolderLiteral &start,
     bool excludedOnDesktop = false;
     for (const FolderLiteral &folder : favoritesBefore.folders)
       excludedOnDesktop |= folder.synchronize == 0 && folder.name == std::get<0>(item);
-    if (syncType == kSyncTypeDesktopOverwritesHandheld || deletedOn(desktop.synchronized, item))
+    if (syncType == kSyncTypeDesktopOverwritesHandheld || deletedOn(desktop.synchronized, item) ||
+        dropped.count(item))
       continue;
     EXPECT_TRUE(Has(handheldAfterItems, item)) << "gone from handheld: " << std::get<1>(item);
     if (!excludedOnDesktop && !notCarried.count(std::get<1>(item))) {
@@ -118,6 +120,9 @@ struct Scenario {
   // The handheld after the second HotSync when that one carries what the first could not
   // (a shortcut the handheld deleted that stayed on the desktop goes back to the handheld).
   std::optional<HandheldLiteral> settledHandheld = {};
+  // The versions of a bookmark that a conflict drops (category, name, URL), which its entry
+  // names: the run keeps the other side's.
+  std::set<Item> dropped = {};
 };
 
 // The baseline literals, changed by a function: rows state only what differs.
@@ -165,6 +170,10 @@ HandheldLiteral PalmWithTwins(std::function<void(HandheldLiteral &)> change = {}
       change(h);
   });
 }
+
+// The URLs that each side gives BBC when both change it.
+const char *const kDesktopUrl = "http://bbc.example/desk";
+const char *const kHandheldUrl = "http://bbc.example/palm";
 
 // The baseline handheld whose News records hold texts 3 to 5 of their own.
 HandheldLiteral PalmWithNotes(std::function<void(HandheldLiteral &)> change = {}) {
@@ -476,6 +485,88 @@ std::vector<Scenario> Scenarios() {
        {"WebTrayNEWSSDB"}},
       // A folder excluded from synchronisation holds bookmarks the handheld does not have (here
       // Reuters): overwriting the desktop leaves it alone, as every other run does.
+      // A bookmark changed on both sides, or on one side and deleted on the other: the run
+      // keeps what it always has, and the HotSync log tells which side that was and what the
+      // other side had.
+      {"bookmark changed on both sides",
+       sync,
+       Desktop([](auto &f) { News(f).shortcuts[0].url = kDesktopUrl; }),
+       Palm([](auto &h) { News(h).records[0].url = kHandheldUrl; }),
+       Desktop([](auto &f) { News(f).shortcuts[0].url = kDesktopUrl; }),
+       Palm([](auto &h) {
+         News(h).records[0] = {0, "BBC", kDesktopUrl};
+       }),
+       BaselineFavorites(),
+       BaselineHandheld(),
+       {"Conflict: \"BBC\" in News was changed on both sides; kept the desktop's \"BBC\" "
+        "http://bbc.example/desk, dropped the handheld's \"BBC\" http://bbc.example/palm"},
+       {},
+       {},
+       {},
+       {},
+       {{"News", "BBC", kHandheldUrl}}},
+      {"bookmark changed on the handheld and deleted on the desktop",
+       sync,
+       Desktop([](auto &f) { News(f).shortcuts.erase(News(f).shortcuts.begin()); }),
+       Palm([](auto &h) { News(h).records[0].url = kHandheldUrl; }),
+       Desktop([](auto &f) { News(f).shortcuts.erase(News(f).shortcuts.begin()); }),
+       Palm([](auto &h) { News(h).records.erase(News(h).records.begin()); }),
+       BaselineFavorites(),
+       BaselineHandheld(),
+       {"Conflict: \"BBC\" in News was changed on the handheld and deleted on the desktop; "
+        "deleted it, dropped the handheld's \"BBC\" http://bbc.example/palm"},
+       {},
+       {},
+       {},
+       {},
+       {{"News", "BBC", kHandheldUrl}}},
+      {"bookmark deleted on the handheld and changed on the desktop",
+       sync,
+       Desktop([](auto &f) { News(f).shortcuts[0].url = kDesktopUrl; }),
+       Palm([](auto &h) { News(h).records.erase(News(h).records.begin()); }),
+       Desktop([](auto &f) { News(f).shortcuts[0].url = kDesktopUrl; }),
+       Palm([](auto &h) {
+         News(h).records.erase(News(h).records.begin());
+         News(h).records.push_back({0, "BBC", kDesktopUrl});
+       }),
+       BaselineFavorites(),
+       BaselineHandheld(),
+       {"Conflict: \"BBC\" in News was deleted on the handheld and changed on the desktop; kept "
+        "the desktop's \"BBC\" http://bbc.example/desk"}},
+      {"folder renamed on the desktop while the handheld changed a bookmark in it",
+       sync,
+       Desktop([](auto &f) { News(f).name = "Daily"; }),
+       Palm([](auto &h) { News(h).records[0].url = kHandheldUrl; }),
+       Desktop([](auto &f) { News(f).name = "Daily"; }),
+       Palm([](auto &h) {
+         News(h) = {
+             "Daily", "", {{0, "BBC", "http://bbc.example/"}, {0, "CNN", "http://cnn.example/"}}};
+       }),
+       BaselineFavorites(),
+       BaselineHandheld(),
+       {"Conflict: \"BBC\" in News was changed on the handheld while the desktop renamed News to "
+        "Daily; kept the desktop's \"BBC\" http://bbc.example/ in Daily, dropped the handheld's "
+        "\"BBC\" http://bbc.example/palm"},
+       {},
+       {},
+       {},
+       {},
+       {{"News", "BBC", kHandheldUrl}}},
+      {"bookmark changed on the desktop in a category deleted on the handheld",
+       sync,
+       Desktop([](auto &f) { News(f).shortcuts[0].url = kDesktopUrl; }),
+       Palm([](auto &h) { h.categories.erase(h.categories.begin()); }),
+       Desktop([](auto &f) { f.folders.clear(); }),
+       Palm([](auto &h) { h.categories.erase(h.categories.begin()); }),
+       BaselineFavorites(),
+       BaselineHandheld(),
+       {"Conflict: \"BBC\" in News was changed on the desktop and its category deleted on the "
+        "handheld; deleted it, dropped the desktop's \"BBC\" http://bbc.example/desk"},
+       {},
+       {},
+       {},
+       {},
+       {{"News", "BBC", kDesktopUrl}}},
       {"handheld overwrites desktop with an excluded folder", kSyncTypeHandheldOverwritesDesktop,
        Desktop([](auto &f) {
          News(f).synchronize = 0;
@@ -552,7 +643,7 @@ TEST(Scenario, BothSidesEndAsTheRowSays) {
     EXPECT_EQ(favorites, SortedFolder(row.expectedFavorites));
     EXPECT_TRUE(HandheldMatches(row.expectedHandheld, handheld));
     ExpectNothingLost(row.syncType, row.startFavorites, favoritesBefore, handheldBefore, favorites,
-                      handheld, row.notCarried);
+                      handheld, row.notCarried, row.dropped);
 
     EXPECT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
     EXPECT_EQ(rig.Favorites(), favorites) << "the second HotSync changed the desktop";
@@ -566,10 +657,13 @@ TEST(Scenario, BothSidesEndAsTheRowSays) {
     }
     EXPECT_EQ(rig.Handheld(), handheld) << "the second HotSync changed the handheld";
     // What could not be carried is offered again (a database made anew is there now); all else
-    // is in step, and no shortcut is written again.
-    EXPECT_EQ(Warnings(rig), row.goneDatabases.empty() ? row.warnings : std::vector<std::string>{})
-        << "the second HotSync";
-    if (row.warnings.empty()) {
+    // is in step, and no shortcut is written again. A conflict is told once.
+    std::vector<std::string> again;
+    for (const std::string &warning : row.goneDatabases.empty() ? row.warnings : again)
+      if (warning.rfind("Conflict: ", 0) != 0)
+        again.push_back(warning);
+    EXPECT_EQ(Warnings(rig), again) << "the second HotSync";
+    if (again.empty()) {
       EXPECT_EQ(rig.ConduitLogText().find("RecordOnPC"), std::string::npos)
           << "the second HotSync wrote shortcuts:\n"
           << rig.ConduitLogText();
