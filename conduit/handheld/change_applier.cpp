@@ -98,7 +98,7 @@ public:
     CategoryListRecord list;
     list.rootName = Shown(tree_.name());
     for (const auto &category : tree_.categories) {
-      if ((category->status & kCategoryDroppedMask) || category->dbName() == nullptr)
+      if (!staysListed(*category) || category->dbName() == nullptr)
         continue;
       list.pairs.push_back({Shown(category->name()), category->dbName()});
     }
@@ -106,6 +106,15 @@ public:
   }
 
 private:
+  // Whether the category is in the list the run leaves: present on both sides, or excluded on
+  // the desktop while the handheld lists it. Left out, such a category's database would be one
+  // that no list names, its bookmarks out of the handheld user's reach.
+  static bool staysListed(const Category &category) {
+    if (category.status & NotSynchronized)
+      return category.status & (SeenOnPalm | NewOnPalm);
+    return !(category.status & kCategoryDroppedMask);
+  }
+
   // Whether the category's database is there: it was listed when the handheld was read, or this
   // run created it, and this run has not deleted it.
   bool isOnHandheld(const Category &category) const {

@@ -314,18 +314,19 @@ std::vector<Scenario> Scenarios() {
          News(f).shortcuts.push_back(kReutersShortcut);
        }),
        Palm()},
+      // The handheld keeps listing a category whose folder is excluded, with what it added
+      // there, when the list is rewritten for another reason.
       {"excluded folder when the list is rewritten", sync, Desktop([](auto &f) {
          News(f).synchronize = 0;
          f.folders.push_back({.name = "Sport", .shortcuts = {{"ESPN", "http://espn.example/"}}});
        }),
-       Palm(), Desktop([](auto &f) {
+       Palm([](auto &h) { News(h).records.push_back(kReutersRecord); }), Desktop([](auto &f) {
          News(f).synchronize = 0;
          f.folders.push_back({.name = "Sport", .shortcuts = {{"ESPN", "http://espn.example/"}}});
        }),
        Palm([](auto &h) {
-         h.unlisted.push_back(News(h));
-         h.unlisted.back().name = "";
-         News(h) = {"Sport", "", {{0, "ESPN", "http://espn.example/"}}};
+         News(h).records.push_back(kReutersRecord);
+         h.categories.push_back({"Sport", "", {{0, "ESPN", "http://espn.example/"}}});
        })},
       // The handheld's list is another record than the snapshot's: the state is rebuilt from
       // the Favorites folder, so a bookmark the desktop lacks is not taken as deleted there.
@@ -576,11 +577,7 @@ std::vector<Scenario> Scenarios() {
          News(f).synchronize = 0;
          News(f).shortcuts.push_back(kReutersShortcut);
        }),
-       Palm([](auto &h) {
-         h.unlisted.push_back(News(h));
-         h.unlisted.back().name = "";
-         h.categories.erase(h.categories.begin());
-       })},
+       Palm()},
       {"handheld overwrites desktop", kSyncTypeHandheldOverwritesDesktop, Desktop([](auto &f) {
          f.shortcuts.push_back({"Extra", "http://extra.example/"});
          f.folders.push_back({.name = "Old", .shortcuts = {{"Gone", "http://gone.example/"}}});
