@@ -24,8 +24,6 @@ constexpr uint32_t kDefaultMajor = 3;
 constexpr uint32_t kDefaultMinor = 0;
 constexpr unsigned kFirstHandle = 1;
 constexpr unsigned kLastHandle = 255;
-// Where the unique ids of a database that the Sync Manager creates start.
-constexpr uint32_t kNewDatabaseSeed = 1;
 
 struct OpenDatabaseState {
   Database database;            // as the store keeps it, every change made
@@ -345,7 +343,7 @@ int32_t CreateDatabase(CreateDescriptor *create) {
     database.creationDate = database.modificationDate = PalmNow();
     database.type = create->type;
     database.creator = create->creator;
-    database.uniqueIdSeed = kNewDatabaseSeed;
+    database.uniqueIdSeed = NewUniqueIdSeed();
     std::string why;
     if (int32_t result = State().handheld->StoreDatabase(database, &why); result != kOk) {
       NoteProblem(why);

@@ -17,6 +17,7 @@
 #include "palm/host/command_tree.h"
 #include "palm/host/handheld_contents.h"
 #include "palm/host/run_lock.h"
+#include "palm/host/terminal_text.h"
 #include "palm/pdb_file.h"
 
 namespace {
@@ -100,17 +101,21 @@ Device OpenDevice(const std::string &folder, Access access) {
             std::to_string(device.header.categoryListId));
 }
 
-// A fresh unique id for a record of database (24 bits, never 0), the seed moved past it.
+// A fresh unique id for a record of database (24 bits, never 0, no record's), the seed moved
+// past it.
 uint32_t TakeUniqueId(palm::Database &database) {
-  uint32_t id = database.uniqueIdSeed;
-  for (const palm::Record &record : database.records)
-    id = std::max(id, record.uniqueId + 1);
-  if (id == 0)
-    id = 1;
-  if (id > palm::kMaxUniqueId)
-    FailUsage(database.name + " has no free record id");
-  database.uniqueIdSeed = id + 1;
-  return id;
+  uint32_t id = database.uniqueIdSeed & palm::kMaxUniqueId;
+  for (uint32_t tries = 0; tries <= palm::kMaxUniqueId; ++tries) {
+    bool taken = id == 0;
+    for (const palm::Record &record : database.records)
+      taken |= record.uniqueId == id;
+    if (!taken) {
+      database.uniqueIdSeed = (id + 1) & palm::kMaxUniqueId;
+      return id;
+    }
+    id = (id + 1) & palm::kMaxUniqueId;
+  }
+  FailUsage(database.name + " has no free record id");
 }
 
 // Marks database changed, as the device does when a record changes.
@@ -145,7 +150,7 @@ palm::Database NewDatabase(const std::string &name, uint32_t type) {
   database.creationDate = database.modificationDate = palm::PalmNow();
   database.type = type;
   database.creator = kCreator;
-  database.uniqueIdSeed = 1;
+  database.uniqueIdSeed = palm::NewUniqueIdSeed();
   return database;
 }
 
@@ -215,19 +220,21 @@ std::string BuildRecord(const BookmarkTexts &texts) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-// A text for list: in quotes, with quote, backslash and bytes outside printable ASCII escaped.
+// A text for list: in quotes, in the terminal's character set, with quote, backslash and
+// control characters escaped.
 std::string Quoted(const std::string &text) {
   std::string quoted = "\"";
-  for (unsigned char c : text) {
+  for (char c : text) {
+    unsigned char byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       quoted += '\\';
-      quoted += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x7F) {
+      quoted += c;
+    } else if (byte < 0x20 || byte == 0x7F) {
       char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
       quoted += escaped;
     } else {
-      quoted += static_cast<char>(c);
+      quoted += TerminalText(std::string(1, c));
     }
   }
   return quoted + "\"";
@@ -294,7 +301,7 @@ int List(const Arguments &arguments) {
     std::printf("category %s %s\n", Quoted(pair.displayName).c_str(), pair.dbName.c_str());
     for (const palm::Record &record : database.records) {
       BookmarkTexts texts = ReadBookmark(record);
-      std::printf("  bookmark %s %s %s %s %s\n", Quoted(texts.name).c_str(),
+      std::printf("  bookmark %s url=%s text3=%s text4=%s text5=%s\n", Quoted(texts.name).c_str(),
                   Quoted(texts.url).c_str(), Quoted(texts.text3).c_str(),
                   Quoted(texts.text4).c_str(), Quoted(texts.text5).c_str());
     }
@@ -396,16 +403,23 @@ int RenameCategory(const Arguments &arguments) {
 
 int Edit(const Arguments &arguments) {
   const std::vector<std::string> &words = arguments.positional;
+  if (arguments.options.empty())
+    FailUsage("nothing to change: give --name, --url, --text3, --text4 or --text5");
   Device device = OpenDevice(words[0], Access::Change);
   CategoryPair &pair = RequireCategory(device, words[1]);
   palm::Database database = LoadDatabase(device, pair.dbName);
   palm::Record &record = database.records[RequireBookmark(database, words[2], words[1])];
   BookmarkTexts texts = ReadBookmark(record);
+  BookmarkTexts before = texts;
   texts.name = arguments.value("--name", texts.name);
   texts.url = arguments.value("--url", texts.url);
   texts.text3 = arguments.value("--text3", texts.text3);
   texts.text4 = arguments.value("--text4", texts.text4);
   texts.text5 = arguments.value("--text5", texts.text5);
+  if (texts.name == before.name && texts.url == before.url && texts.text3 == before.text3 &&
+      texts.text4 == before.text4 && texts.text5 == before.text5)
+    FailUsage("bookmark " + Quoted(words[2]) + " in " + Quoted(words[1]) +
+              " has these texts already; nothing changed");
   record.data = BuildRecord(texts);
   record.attributes |= palm::kRecordDirty;
   Touch(database);

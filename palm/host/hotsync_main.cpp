@@ -14,6 +14,7 @@
 #include "palm/host/command_line.h"
 #include "palm/host/command_tree.h"
 #include "palm/host/host_environment.h"
+#include "palm/host/terminal_text.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ int Run(const std::vector<std::string> &words) {
 } // namespace
 
 int main(int argc, char **argv) {
+  UseTerminalLocale();
 #if defined(_WIN32)
   // Lines end in "\n" alone, as the native build writes them, not in the text mode's "\r\n".
   _setmode(_fileno(stdout), _O_BINARY);

@@ -181,6 +181,9 @@ TEST_F(HotSyncCommandLineTest, BadArgumentsAreOneLineAndExitTwoAndChangeNothing)
       {{"handheld", "remove", handheld, "News", "Nothing"}, "no bookmark \"Nothing\""},
       {{"handheld", "edit", handheld, "News", "Nothing", "--url", "x"}, "no bookmark"},
       {{"handheld", "rename-category", handheld, "News", "Other"}, "exists already"},
+      {{"handheld", "edit", handheld, "News", "Example"}, "nothing to change"},
+      {{"handheld", "edit", handheld, "News", "Example", "--url", "http://example.com/"},
+       "nothing changed"},
       {{"handheld", "shake", handheld}, "unknown command \"shake\""},
   };
   const auto dataBefore = FolderContents(data);
@@ -318,7 +321,7 @@ TEST_F(HotSyncCommandLineTest, HandheldToolsChangeWhatListShows) {
   RunOk({"handheld", "remove", handheld, "Later", "Temp"});
 
   std::string out = RunOk({"handheld", "list", handheld}).out;
-  // The database names are drawn at random: blank them out.
+  // The database names and the record ids are drawn at random: blank them out.
   std::string shown;
   for (size_t at = 0; at < out.size();) {
     size_t found = out.find("WebTray", at);
@@ -331,11 +334,15 @@ TEST_F(HotSyncCommandLineTest, HandheldToolsChangeWhatListShows) {
     shown += out.substr(at, found - at) + "WebTray?????DB";
     at = found + 14;
   }
-  EXPECT_EQ(shown, "WebTrayDBMain: header version 2, flags 0x0000, category list record 2\n"
+  size_t id = shown.find("record ") + 7;
+  shown.replace(id, shown.find('\n', id) - id, "N");
+  EXPECT_EQ(shown, "WebTrayDBMain: header version 2, flags 0x0000, category list record N\n"
                    "root \"Bookmarks\"\n"
                    "category \"News\" WebTray?????DB\n"
-                   "  bookmark \"Example\" \"http://changed.example/\" \"t3\" \"four\" \"t5\"\n"
-                   "  bookmark \"Quote \\\"me\\\"\" \"http://q.example/\" \"a\\\\b\" \"\" \"\"\n"
+                   "  bookmark \"Example\" url=\"http://changed.example/\" text3=\"t3\" "
+                   "text4=\"four\" text5=\"t5\"\n"
+                   "  bookmark \"Quote \\\"me\\\"\" url=\"http://q.example/\" text3=\"a\\\\b\" "
+                   "text4=\"\" text5=\"\"\n"
                    "category \"Later\" WebTray?????DB\n");
   // The removed category took its database along: two category databases and the main one.
   EXPECT_EQ(palm::MakeFolderHandheld(handheld)->ListDatabases().size(), 3u);
@@ -351,6 +358,22 @@ TEST_F(HotSyncCommandLineTest, FourthTextHoldingTheScrambleKeyIsRefused) {
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_NE(result.err.find("0x9D"), std::string::npos) << result.err;
   EXPECT_EQ(FolderContents(handheld), before);
+}
+#endif
+
+#if !defined(_WIN32)
+// The handheld's bytes are Windows-1252: a UTF-8 terminal sees the letters, another one escapes.
+TEST_F(HotSyncCommandLineTest, ListShowsNamesInTheTerminalsCharacterSet) {
+  PrepareHandheld();
+  RunOk({"handheld", "add", handheld, "M\xFCnchen", "Caf\xE9 \x80", "http://m.example/"});
+  SetEnvironmentValue("LC_ALL", "C.UTF-8");
+  std::string utf8 = RunOk({"handheld", "list", handheld}).out;
+  SetEnvironmentValue("LC_ALL", "C");
+  std::string plain = RunOk({"handheld", "list", handheld}).out;
+  unsetenv("LC_ALL");
+  EXPECT_NE(utf8.find("category \"M\xC3\xBCnchen\""), std::string::npos) << utf8;
+  EXPECT_NE(utf8.find("bookmark \"Caf\xC3\xA9 \xE2\x82\xAC\""), std::string::npos) << utf8;
+  EXPECT_NE(plain.find("bookmark \"Caf\\xE9 \\x80\""), std::string::npos) << plain;
 }
 #endif
 
