@@ -16,6 +16,12 @@ std::string Arguments::value(const std::string &option, const std::string &fallb
   return found == options.end() ? fallback : found->second;
 }
 
+void RequireUserName(const std::string &user, const char *option) {
+  if (!IsPlainFileName(user) || user.size() > 63)
+    FailUsage(std::string(option) + ": \"" + user +
+              "\" is not a plain name of at most 63 characters");
+}
+
 bool ParseInteger(const std::string &text, long long least, long long most, long long &number) {
   bool negative = !text.empty() && text[0] == '-';
   bool hex = text.size() > 2 && text.compare(0, 2, "0x") == 0;

@@ -34,6 +34,10 @@ struct Arguments {
   std::string value(const std::string &option, const std::string &fallback = "") const;
 };
 
+// Throws a usage error that names option unless user is a plain name of at most 63
+// characters, as HotSync user names are.
+void RequireUserName(const std::string &user, const char *option);
+
 // A whole number within [least, most]: decimal, optionally signed, or hexadecimal after "0x".
 bool ParseInteger(const std::string &text, long long least, long long most, long long &number);
 

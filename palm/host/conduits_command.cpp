@@ -125,8 +125,7 @@ int Register(const Arguments &arguments) {
 // The user named by --user, or the default one; a usage error for a name that is no plain name.
 std::string CheckedUser(const Arguments &arguments) {
   std::string user = arguments.value("--user", DefaultHotSyncUser());
-  if (!IsPlainFileName(user) || user.size() >= kUserNameSize)
-    FailUsage("--user: \"" + user + "\" is not a plain name of at most 63 characters");
+  RequireUserName(user, "--user");
   return user;
 }
 

@@ -13,6 +13,7 @@
 #include "conduit/hotsync/sync_manager.h"
 #include "palm/errors.h"
 #include "palm/handheld.h"
+#include "palm/handheld_user.h"
 #include "palm/host/command_line.h"
 #include "palm/host/command_tree.h"
 #include "palm/host/handheld_contents.h"
@@ -241,6 +242,9 @@ std::string Quoted(const std::string &text) {
 }
 
 int Init(const Arguments &arguments) {
+  std::string user = arguments.value("--user");
+  if (arguments.has("--user"))
+    RequireUserName(user, "--user");
   std::string root = arguments.value("--root", "Bookmarks");
   if (root.empty())
     FailUsage("--root: the root name is empty");
@@ -282,6 +286,13 @@ int Init(const Arguments &arguments) {
   main.records[0].data = headerBytes;
   Store(device, main);
   std::printf("%s: %s with root \"%s\"\n", device.folder.c_str(), kMainDatabase, root.c_str());
+  if (!user.empty()) {
+    palm::HandheldUser owner;
+    std::string why;
+    if (!palm::SaveHandheldUser(device.folder, user, &owner, &why))
+      FailUsage(why);
+    std::printf("%s: HotSync user \"%s\"\n", device.folder.c_str(), user.c_str());
+  }
   return kExitOk;
 }
 
@@ -290,6 +301,14 @@ int List(const Arguments &arguments) {
   std::printf("%s: header version %u, flags 0x%04X, category list record %u\n", kMainDatabase,
               unsigned{device.header.version}, unsigned{device.header.flags},
               unsigned{device.header.categoryListId});
+  palm::HandheldUser owner;
+  std::string why;
+  if (!palm::LoadHandheldUser(device.folder, &owner, &why))
+    FailUsage(why);
+  if (owner.name.empty())
+    std::printf("no HotSync user yet\n");
+  else
+    std::printf("HotSync user %s (id %u)\n", Quoted(owner.name).c_str(), unsigned{owner.id});
   std::printf("root %s\n", Quoted(device.list.rootName).c_str());
   for (const CategoryPair &pair : device.list.pairs) {
     if (!device.store->HasDatabase(pair.dbName)) {
@@ -439,6 +458,9 @@ void AddHandheldCommands(CommandTree &tree) {
       "Creates the main database WebTrayDBMain in DIR, and DIR when it is missing.", Init);
   init.add_option("DIR", "the handheld folder")->required();
   init.add_option("--root", "the root name (default \"Bookmarks\")")->type_name("NAME");
+  init.add_option("--user", "the handheld's HotSync user (default: none until its\n"
+                            "first HotSync)")
+      ->type_name("NAME");
   init.add_option("--version", "the header's version (default 2)")->type_name("N");
   init.add_option("--flags", "the header's flag word (default 0; 0x0400: no web\n"
                              "category set on the device)")

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "palm/handheld.h"
+#include "palm/handheld_user.h"
 #include "palm/host/command_line.h"
 #include "palm/host/command_tree.h"
 #include "palm/host/conduit_library.h"
@@ -20,6 +21,8 @@
 #include "palm/host/registrations.h"
 #include "palm/host/run_lock.h"
 #include "palm/host/sync_actions.h"
+#include "palm/host/sync_guards.h"
+#include "palm/host/user_favorites.h"
 #include "palm/hotsync_log_control.h"
 #include "palm/sync_manager_control.h"
 #include "platform/path.h"
@@ -263,18 +266,24 @@ namespace {
 
 int Sync(const Arguments &arguments) {
   std::string handheldFolder = ExistingFolder(arguments.value("--handheld"), "--handheld");
-  std::string favorites;
+  std::string givenFavorites;
   if (arguments.has("--favorites"))
-    favorites = ExistingFolder(arguments.value("--favorites"), "--favorites");
-  std::string user = arguments.value("--user", DefaultHotSyncUser());
-  if (!IsPlainFileName(user))
-    FailUsage("--user: \"" + user + "\" is not a plain name");
+    givenFavorites = ExistingFolder(arguments.value("--favorites"), "--favorites");
+  std::string givenUser = arguments.value("--user");
+  if (arguments.has("--user"))
+    RequireUserName(givenUser, "--user");
   Action action = ParseAction(arguments.value("--action", "synchronize"));
   // One HotSync at a time, until this one ends: the handheld first, so that its files are
   // checked while nothing else changes them, then the user's folder.
-  const std::string busy = "another HotSync is running for " + user;
-  RunLock handheldLock = HoldRunLock(handheldFolder, busy);
+  RunLock handheldLock =
+      HoldRunLock(handheldFolder, "another HotSync is running with the handheld " + handheldFolder);
   std::unique_ptr<palm::Handheld> handheld = OpenCheckedHandheld(handheldFolder);
+  palm::HandheldUser owner;
+  std::string why;
+  if (!palm::LoadHandheldUser(handheldFolder, &owner, &why))
+    FailUsage("the handheld cannot be synchronized: " + why);
+  std::string user =
+      ChooseHotSyncUser(handheldFolder, owner, givenUser, arguments.flag("--switch-user"));
 
   std::string dataFolder;
   std::vector<Registration> registrations = OpenDataFolder(&dataFolder);
@@ -286,13 +295,21 @@ int Sync(const Arguments &arguments) {
     return kExitOk;
   }
   std::string userFolder = dataFolder + kPathSeparator + user + kPathSeparator;
-  std::string why;
   if (!MakeFolder(userFolder, why))
     FailUsage("cannot make the user's folder " + why);
-  RunLock userLock = HoldRunLock(userFolder, busy);
+  RunLock userLock = HoldRunLock(userFolder, "another HotSync is running for " + user);
+  bool rememberFavorites = false;
+  std::string favorites = ChooseFavoritesFolder(
+      user, userFolder, givenFavorites, arguments.flag("--favorites-moved"), rememberFavorites);
 
+  // Every check passed: the handheld now belongs to the user, whose Favorites folder this is.
+  if (owner.name != user && !palm::SaveHandheldUser(handheldFolder, user, &owner, &why))
+    FailUsage("the handheld cannot take its user: " + why);
+  if (rememberFavorites && !SaveRememberedFavorites(userFolder, favorites))
+    FailUsage("cannot remember the Favorites folder in " + userFolder +
+              kRememberedFavoritesFileName);
   FavoritesRedirection redirection;
-  if (!favorites.empty() && !redirection.redirect(favorites))
+  if (!redirection.redirect(favorites))
     FailUsage("cannot point the Favorites lookup at " + favorites);
 
   // Without --action every conduit runs the action kept for the user; one for the next HotSync
@@ -338,13 +355,19 @@ void AddSyncCommand(CommandTree &tree) {
                                 "(see hotsync handheld)")
       ->type_name("DIR")
       ->required();
-  sync.add_option("--favorites", "the Favorites folder the conduits see (natively the\n"
-                                 "default is $WEBTRAY_FAVORITES, else ~/Favorites;\n"
-                                 "on Windows the user's own)")
+  sync.add_option("--favorites", "the user's Favorites folder, remembered at the first\n"
+                                 "HotSync (before it, natively $WEBTRAY_FAVORITES, else\n"
+                                 "~/Favorites; on Windows the user's own)")
       ->type_name("DIR");
-  sync.add_option("--user", "the handheld user; the conduit's folder is\n"
-                            "DATA/NAME/FOLDER/ (default: the login name)")
+  sync.add_option("--user", "the HotSync user, needed only for a handheld that has\n"
+                            "none yet; the conduit's folder is DATA/NAME/FOLDER/")
       ->type_name("NAME");
+  sync.add_flag("--switch-user")
+      ->description("sync a handheld of another user as --user: the\n"
+                    "handheld becomes that user's");
+  sync.add_flag("--favorites-moved")
+      ->description("the user's Favorites folder moved to --favorites:\n"
+                    "remember the new one");
   sync.add_option("--action", "synchronize, handheld-overwrites-desktop,\n"
                               "desktop-overwrites-handheld or do-nothing; or the\n"
                               "number 0 to 3 of a sync type, or 6 for do-nothing")

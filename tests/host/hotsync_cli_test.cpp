@@ -42,7 +42,7 @@ protected:
   }
   // A handheld with one category of one bookmark and one empty category.
   void PrepareHandheld() {
-    RunOk({"handheld", "init", handheld});
+    RunOk({"handheld", "init", handheld, "--user", "Alice"});
     RunOk(
         {"handheld", "add", handheld, "News", "Example", "http://example.com/", "t3", "t4", "t5"});
     RunOk({"handheld", "add", handheld, "Empty"});
@@ -240,7 +240,7 @@ TEST_F(HotSyncCommandLineTest, ConduitsRegisterListRemove) {
       {"conduits", "list"},
       {"conduits", "register", "ABCD", "x.dll"},
       {"conduits", "remove", "WTRY"},
-      {"sync", "--handheld", handheld, "--favorites", favorites}};
+      {"sync", "--handheld", handheld, "--favorites", favorites, "--user", "Alice"}};
   for (std::vector<std::string> words : commands) {
     words.insert(words.begin(), {"--data", data});
     ProgramResult result = Run(words);
@@ -336,7 +336,10 @@ TEST_F(HotSyncCommandLineTest, HandheldToolsChangeWhatListShows) {
   }
   size_t id = shown.find("record ") + 7;
   shown.replace(id, shown.find('\n', id) - id, "N");
+  size_t userId = shown.find("(id ") + 4;
+  shown.replace(userId, shown.find(')', userId) - userId, "N");
   EXPECT_EQ(shown, "WebTrayDBMain: header version 2, flags 0x0000, category list record N\n"
+                   "HotSync user \"Alice\" (id N)\n"
                    "root \"Bookmarks\"\n"
                    "category \"News\" WebTray?????DB\n"
                    "  bookmark \"Example\" url=\"http://changed.example/\" text3=\"t3\" "
@@ -414,10 +417,10 @@ TEST_F(HotSyncCommandLineTest, SyncHandsEachActionAndTheUsersFolderToTheConduit)
 TEST_F(HotSyncCommandLineTest, DoNothingCallsNoConduit) {
   PrepareHandheld();
   RegisterProbe();
-  ProgramResult result = RunOk({"sync", "--handheld", handheld, "--favorites", favorites, "--user",
-                                "Bob", "--action", "do-nothing"});
+  ProgramResult result =
+      RunOk({"sync", "--handheld", handheld, "--favorites", favorites, "--action", "do-nothing"});
   EXPECT_EQ(result.out, "PROB probe_conduit: do nothing\n");
-  EXPECT_TRUE(ProbeReport("Bob").empty());
+  EXPECT_TRUE(ProbeReport("Alice").empty());
 }
 
 TEST_F(HotSyncCommandLineTest, ConduitFailuresExitOneWithTheResult) {

@@ -119,7 +119,10 @@ TEST_F(OneHotSyncAtATime, ARunThatMeetsAHeldLockWaitsThenExitsTwoAndChangesNothi
     EXPECT_GE(Clock::now() - start, milliseconds(300)) << "did not wait";
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, "hotsync: another HotSync is running for Tester\n");
+    EXPECT_EQ(refused.err,
+              held == handheld
+                  ? "hotsync: another HotSync is running with the handheld " + handheld + "\n"
+                  : "hotsync: another HotSync is running for Tester\n");
     EXPECT_EQ(FolderContents(data, kRunLockFileName), dataBefore);
     EXPECT_EQ(FolderContents(handheld, kRunLockFileName), handheldBefore);
     EXPECT_FALSE(FileExists(report)) << "the conduit ran";

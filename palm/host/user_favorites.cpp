@@ -1,0 +1,45 @@
+// The remembered Favorites folder: one line, the folder's absolute path.
+#include "palm/host/user_favorites.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+
+#include "palm/host/registrations.h"
+
+bool LoadRememberedFavorites(const std::string &userFolder, std::string &folder, std::string &why) {
+  std::string file = userFolder + kRememberedFavoritesFileName;
+  folder.clear();
+  std::error_code error;
+  if (!std::filesystem::exists(file, error))
+    return true;
+  std::ifstream in(file, std::ios::binary);
+  if (!in || !std::getline(in, folder)) {
+    why = file + ": cannot be read";
+    return false;
+  }
+  if (!folder.empty() && folder.back() == '\r')
+    folder.pop_back();
+  return true;
+}
+
+bool SaveRememberedFavorites(const std::string &userFolder, const std::string &folder) {
+  return ReplaceFileContents(userFolder + kRememberedFavoritesFileName, folder + "\r\n");
+}
+
+bool IsSameFolder(const std::string &a, const std::string &b) {
+  auto normal = [](const std::string &path) {
+    std::error_code error;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+    std::string text = (error ? std::filesystem::path(path) : canonical).string();
+    while (text.size() > 1 && (text.back() == '/' || text.back() == '\\'))
+      text.pop_back();
+#if defined(_WIN32)
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+#endif
+    return text;
+  };
+  return normal(a) == normal(b);
+}

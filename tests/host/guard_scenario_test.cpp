@@ -1,0 +1,160 @@
+// Whole HotSyncs through the host and the real conduit where the command line would once have
+// lost bookmarks: a wrong --favorites, a forgotten --user, a handheld initialised anew. Both
+// sides are literals; after every run each bookmark that either side held before it is
+// accounted for.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "palm/handheld.h"
+#include "palm/host/host_environment.h"
+#include "tests/host/run_program.h"
+#include "tests/support/favorites_fixture.h"
+#include "tests/support/handheld_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A bookmark as both sides hold it: category, name and URL.
+using Item = std::tuple<std::string, std::string, std::string>;
+
+std::set<Item> Items(const FolderLiteral &favorites) {
+  std::set<Item> items;
+  for (const ShortcutLiteral &shortcut : favorites.shortcuts)
+    items.insert({"unfiled", shortcut.name, shortcut.url.value_or("")});
+  for (const FolderLiteral &folder : favorites.folders)
+    for (const ShortcutLiteral &shortcut : folder.shortcuts)
+      items.insert({folder.name, shortcut.name, shortcut.url.value_or("")});
+  return items;
+}
+
+std::set<Item> Items(const HandheldLiteral &handheld) {
+  std::set<Item> items;
+  for (const CategoryDbLiteral &category : handheld.categories)
+    for (const RecordLiteral &record : category.records)
+      items.insert({category.name, record.name, record.url});
+  return items;
+}
+
+const FolderLiteral kDesktop = {
+    .shortcuts = {{"Desk", "http://desk.example/"}},
+    .folders = {{.name = "Reading", .shortcuts = {{"Book", "http://book.example/"}}}}};
+
+class GuardScenarioTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (const std::string &folder : {scratch, handheld, favorites, empty})
+      fs::create_directory(folder);
+    SetEnvironmentValue(kHotSyncDataVariable, temp / "unused-default");
+    WriteFavorites(favorites, kDesktop);
+    Host({"conduits", "register", "WTRY", "Web Tray.dll", "--remote-db", "WebTrayDBMain",
+          "--local-file", "WebTray.txt"});
+    Host({"handheld", "init", handheld});
+    Host({"handheld", "add", handheld, "News", "Example", "http://example.com/"});
+  }
+
+  ProgramResult Run(std::vector<std::string> words) {
+    words.insert(words.begin(), {"--data", data});
+    return RunHotSync(words, scratch);
+  }
+  // Runs words and expects success.
+  ProgramResult Host(const std::vector<std::string> &words) {
+    ProgramResult result = Run(words);
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    return result;
+  }
+  // Runs words, which must be refused with exit code 2 and a message holding said, changing
+  // neither side.
+  void ExpectRefused(const std::vector<std::string> &words, const std::string &said) {
+    FolderLiteral desktopBefore = ReadFavorites(favorites);
+    HandheldLiteral handheldBefore = Handheld();
+    ProgramResult result = Run(words);
+    EXPECT_EQ(result.exitCode, 2) << result.out << result.err;
+    EXPECT_NE(result.err.find(said), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFavorites(favorites), desktopBefore);
+    EXPECT_EQ(Handheld(), handheldBefore);
+  }
+  HandheldLiteral Handheld() {
+    return SortedHandheld(ReadHandheld(*palm::MakeFolderHandheld(handheld)));
+  }
+
+  // A HotSync that must succeed and keep every bookmark of both sides but those in deleted;
+  // afterwards both sides hold the same bookmarks.
+  void SyncKeepingAll(const std::vector<std::string> &options, const std::set<Item> &deleted = {}) {
+    std::set<Item> before = Items(ReadFavorites(favorites));
+    for (const Item &item : Items(Handheld()))
+      before.insert(item);
+    std::vector<std::string> words = {"sync", "--handheld", handheld};
+    words.insert(words.end(), options.begin(), options.end());
+    Host(words);
+    std::set<Item> desktop = Items(ReadFavorites(favorites));
+    std::set<Item> onHandheld = Items(Handheld());
+    for (const Item &item : before) {
+      bool gone = deleted.count(item) != 0;
+      EXPECT_EQ(desktop.count(item) == 0, gone) << "desktop: " << std::get<1>(item);
+      EXPECT_EQ(onHandheld.count(item) == 0, gone) << "handheld: " << std::get<1>(item);
+    }
+    EXPECT_EQ(desktop, onHandheld);
+  }
+
+  TempDir temp;
+  std::string scratch = temp / "scratch";
+  std::string data = temp / "data";
+  std::string handheld = temp / "handheld";
+  std::string favorites = temp / "Favorites";
+  std::string empty = temp / "Empty";
+};
+
+const Item kExample = {"News", "Example", "http://example.com/"};
+
+TEST_F(GuardScenarioTest, AnotherFavoritesFolderIsRefusedUnlessItMoved) {
+  SyncKeepingAll({"--favorites", favorites, "--user", "Ann"});
+  ExpectRefused({"sync", "--handheld", handheld, "--favorites", empty},
+                "the Favorites folder of Ann is " + favorites + ", not " + empty);
+  EXPECT_TRUE(fs::is_empty(empty));
+  // Without --favorites the remembered folder is the user's.
+  SyncKeepingAll({});
+
+  std::string moved = temp / "Moved";
+  fs::rename(favorites, moved);
+  std::string remembered = favorites;
+  favorites = moved;
+  ExpectRefused({"sync", "--handheld", handheld},
+                "the Favorites folder of Ann, " + remembered + ", is not there");
+  SyncKeepingAll({"--favorites", moved, "--favorites-moved"});
+  SyncKeepingAll({});
+}
+
+TEST_F(GuardScenarioTest, TheHandheldKnowsItsUser) {
+  ExpectRefused({"sync", "--handheld", handheld, "--favorites", favorites},
+                "has no HotSync user yet: give --user NAME");
+  SyncKeepingAll({"--favorites", favorites, "--user", "Ann"});
+  ExpectRefused({"sync", "--handheld", handheld, "--user", "Bob"},
+                "belongs to HotSync user \"Ann\", not \"Bob\"");
+  // A bookmark deleted on the handheld stays deleted: the HotSync is Ann's, not a first one.
+  Host({"handheld", "remove", handheld, "News", "Example"});
+  SyncKeepingAll({}, {kExample});
+  EXPECT_TRUE(fs::exists(data + "/Ann/Web Tray/WebTray.txt"));
+  EXPECT_FALSE(fs::exists(data + "/user"));
+}
+
+TEST_F(GuardScenarioTest, AHandheldInitialisedAnewLosesNoDesktopFolder) {
+  SyncKeepingAll({"--favorites", favorites, "--user", "Ann"});
+  FolderLiteral desktop = ReadFavorites(favorites);
+  for (const std::string &name : palm::MakeFolderHandheld(handheld)->ListDatabases())
+    fs::remove(handheld + "/" + name + ".pdb");
+  Host({"handheld", "init", handheld});
+  // The new category list has another record id than the snapshot's: the conduit takes the
+  // desktop as it stands and gives it to the handheld whole.
+  SyncKeepingAll({});
+  EXPECT_EQ(ReadFavorites(favorites), desktop);
+  EXPECT_EQ(Items(Handheld()), Items(desktop));
+}
+
+} // namespace
