@@ -9,6 +9,7 @@
 #include <langinfo.h>
 #endif
 
+#if !defined(_WIN32)
 namespace {
 
 // The code points of bytes 0x80 to 0x9F in Windows-1252; 0 where it defines none.
@@ -34,15 +35,12 @@ void AppendUtf8(std::string &out, char32_t code) {
 }
 
 bool TerminalIsUtf8() {
-#if defined(_WIN32)
-  return false;
-#else
   const char *codeset = nl_langinfo(CODESET);
   return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-#endif
 }
 
 } // namespace
+#endif
 
 void UseTerminalLocale() {
   std::setlocale(LC_CTYPE, "");
