@@ -1,8 +1,7 @@
 // The handheld's user file: "name NAME" and "id N" lines.
 #include "palm/handheld_user.h"
 
-#include <random>
-
+#include "palm/device_random.h"
 #include "palm/store_files.h"
 
 namespace palm {
@@ -53,8 +52,7 @@ bool LoadHandheldUser(const std::string &folder, HandheldUser *user, std::string
 
 bool SaveHandheldUser(const std::string &folder, const std::string &name, HandheldUser *user,
                       std::string *why) {
-  static std::mt19937 random{std::random_device{}()};
-  HandheldUser drawn{name, std::uniform_int_distribution<uint32_t>(1, UINT32_MAX)(random)};
+  HandheldUser drawn{name, NewHandheldUserId()};
   std::string file = UserFile(folder);
   std::string fresh = file + ".new";
   std::string bytes = kNamePrefix + name + "\r\n" + kIdPrefix + std::to_string(drawn.id) + "\r\n";

@@ -1,7 +1,6 @@
 // Reading and writing the Palm database file (.pdb): big-endian header, record list, blocks.
 #include "palm/pdb_file.h"
 
-#include <random>
 #include <set>
 
 #include "palm/big_endian.h"
@@ -158,12 +157,6 @@ std::string FormatPdb(const Database &database) {
 
 uint32_t PalmNow() {
   return uint32_t(CurrentTime()) + kSecondsFrom1904To1970;
-}
-
-uint32_t NewUniqueIdSeed() {
-  static std::mt19937 random{std::random_device{}()};
-  std::uniform_int_distribution<uint32_t> seed(kFirstDrawnSeed, kLastDrawnSeed);
-  return seed(random);
 }
 
 } // namespace palm

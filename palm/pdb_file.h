@@ -27,12 +27,4 @@ PALM_API std::string FormatPdb(const Database &database);
 // Now, in seconds since 1904-01-01 00:00:00 UTC.
 PALM_API uint32_t PalmNow();
 
-// Where the record unique ids of a database created now start: drawn afresh for each new
-// database, as a device draws it, so that a database made again (a handheld initialised anew)
-// gives its records other ids than before, and so can be told from the old one. Within
-// [kFirstDrawnSeed, kLastDrawnSeed]: never 0, with room for many records before the ids wrap.
-PALM_API uint32_t NewUniqueIdSeed();
-constexpr uint32_t kFirstDrawnSeed = 0x001000;
-constexpr uint32_t kLastDrawnSeed = 0xEFFFFF;
-
 } // namespace palm

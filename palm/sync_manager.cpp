@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 
+#include "palm/device_random.h"
 #include "palm/errors.h"
 #include "palm/pdb_file.h"
 #include "palm/record_change.h"

@@ -31,3 +31,7 @@ std::time_t CurrentTime() {
     return fixed;
   return std::time(nullptr);
 }
+
+bool ClockIsFixed() {
+  return ParseFixedTime(std::getenv(kFixedTimeVariable)) >= 0;
+}

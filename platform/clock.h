@@ -8,3 +8,7 @@
 // WEBTRAY_FIXED_TIME holds a number of such seconds (decimal digits only), that number
 // instead, on every call: a seam for tests, which users never set.
 std::time_t CurrentTime();
+
+// True when WEBTRAY_FIXED_TIME fixes the time: what else a run draws at random (the stand-in
+// handheld's ids) is then drawn from that time, too.
+bool ClockIsFixed();

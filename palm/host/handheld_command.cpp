@@ -11,6 +11,7 @@
 
 #include "conduit/handheld/records.h"
 #include "conduit/hotsync/sync_manager.h"
+#include "palm/device_random.h"
 #include "palm/errors.h"
 #include "palm/handheld.h"
 #include "palm/handheld_user.h"

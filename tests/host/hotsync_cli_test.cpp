@@ -309,6 +309,32 @@ TEST_F(HotSyncCommandLineTest, HandheldToolsWriteTheApplicationsLayout) {
   EXPECT_EQ(olderBytes.substr(5, 2), std::string("\x04\x00", 2));
 }
 
+// A handheld made again gives its category list another record id, which tells the conduit
+// that this is not the handheld of its snapshot; with the clock fixed for a test, the same one.
+TEST_F(HotSyncCommandLineTest, EachNewHandheldDrawsItsOwnRecordIds) {
+  auto listRecordId = [&](const std::string &folder) {
+    palm::Database main;
+    std::string why;
+    EXPECT_EQ(palm::MakeFolderHandheld(folder)->LoadDatabase("WebTrayDBMain", &main, &why), 0);
+    return main.records.at(1).uniqueId;
+  };
+  std::vector<uint32_t> drawn, fixed;
+  for (int i = 0; i < 2; ++i) {
+    std::string folder = temp / ("drawn" + std::to_string(i));
+    RunOk({"handheld", "init", folder});
+    drawn.push_back(listRecordId(folder));
+  }
+  SetEnvironmentValue("WEBTRAY_FIXED_TIME", "1766379400");
+  for (int i = 0; i < 2; ++i) {
+    std::string folder = temp / ("fixed" + std::to_string(i));
+    RunOk({"handheld", "init", folder});
+    fixed.push_back(listRecordId(folder));
+  }
+  SetEnvironmentValue("WEBTRAY_FIXED_TIME", "");
+  EXPECT_NE(drawn[0], drawn[1]);
+  EXPECT_EQ(fixed[0], fixed[1]);
+}
+
 TEST_F(HotSyncCommandLineTest, HandheldToolsChangeWhatListShows) {
   PrepareHandheld();
   RunOk({"handheld", "add", handheld, "News", "Quote \"me\"", "http://q.example/", "a\\b"});
