@@ -174,21 +174,22 @@ private:
       write(target, link, existing, url, counts_.replaced);
       return;
     }
-    if (nameTaken)
+    if (write(target, link, path, url, counts_.written) && nameTaken)
       std::printf("%s in %s: written beside the shortcut of that name, which holds another URL "
                   "(--replace writes over it)\n",
                   Quoted(link.name).c_str(), Quoted(Shown(target)).c_str());
-    write(target, link, path, url, counts_.written);
   }
 
-  void write(const ImportTarget &target, const BookmarkLink &link, const std::string &path,
+  // Writes the shortcut at path and counts it; false (the bookmark named) when it cannot.
+  bool write(const ImportTarget &target, const BookmarkLink &link, const std::string &path,
              const std::string &url, int &count) {
     if (WriteShortcut(path, url.c_str()) != 0) {
       report(target, link, "its shortcut " + path + " cannot be written");
-      return;
+      return false;
     }
     written_.insert(path);
     ++count;
+    return true;
   }
 
   void report(const ImportTarget &target, const BookmarkLink &link, const std::string &why) {
