@@ -19,7 +19,9 @@ constexpr int kCategoryNameDraws = 100;
 // or exhausted memory while building the list, or the main database that cannot be opened);
 // after a list rewrite the write's result. Every category database it creates is named in the
 // handheld's list before it is created, so that no run, failed or stopped, leaves one that the
-// list does not name.
+// list does not name; the categories deleted on the desktop are deleted on the handheld after
+// every other category's row, and a category excluded on the desktop that the handheld lists
+// stays listed.
 int MakeChanges(BookmarkTree &tree, SyncProperties &properties);
 
 // Acts on the status of each bookmark of the category, in its open handheld database; 0, or

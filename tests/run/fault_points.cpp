@@ -370,8 +370,8 @@ std::vector<std::string> CheckRecovered(const Start &start, const Reference &ref
     if (!kept)
       problems.push_back("texts lost: " + shown);
   }
-  // The excluded folder is no run's to change, but a handheld-overwrites-desktop run empties it:
-  // what the run was to keep is there, and nothing else.
+  // The excluded folder is no run's to change, in any mode: what it held is there, and nothing
+  // else.
   auto excluded = [](const FolderLiteral &favorites) {
     std::set<std::pair<std::string, std::string>> shortcuts;
     for (const FolderLiteral &folder : favorites.folders)
