@@ -108,7 +108,7 @@ prepare_tree tiny 1 1
 results=$work/results
 rm -rf "$results"
 mkdir -p "$results"
-log=$work/hyperfine.log
+log=$build/hyperfine.log # kept after the trees go
 : >"$log"
 
 # One hyperfine invocation: the floor and Unison on tree, then the HotSync command with its

@@ -142,8 +142,13 @@ FileRead ReadProfileBytes(const char *file, std::string &bytes) {
   }
   char chunk[4096];
   ssize_t got;
-  while ((got = read(descriptor, chunk, sizeof chunk)) > 0)
+  // A read of a file that gives less than it was asked for has met the end: a shortcut takes
+  // one read, not a second one that finds nothing.
+  while ((got = read(descriptor, chunk, sizeof chunk)) > 0) {
     bytes.append(chunk, static_cast<size_t>(got));
+    if (static_cast<size_t>(got) < sizeof chunk)
+      break;
+  }
   close(descriptor);
   return got < 0 ? FileRead::kUnreadable : FileRead::kRead;
 }
