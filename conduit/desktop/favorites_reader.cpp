@@ -86,26 +86,43 @@ public:
 
   // True when folder has a link of that name and URL.
   bool holdsLink(const FavoritesFolder &folder, const char *linkName, const char *url) const {
-    return links_.count(LinkKey{&folder, linkName, url}) != 0;
+    auto links = links_.find(&folder);
+    return links != links_.end() && links->second.count(LinkTexts{linkName, url}) != 0;
   }
   void noteLink(const FavoritesFolder &folder, const FavoritesLink &link) {
-    links_.insert(LinkKey{&folder, link.name(), link.url()});
+    links_[&folder].insert(&link);
   }
 
 private:
-  // The texts are the link's own, which live as long as the tree.
-  struct LinkKey {
-    const FavoritesFolder *folder;
+  // A link's name and URL, to look one up before it is made.
+  struct LinkTexts {
     std::string_view name;
     std::string_view url;
-    bool operator==(const LinkKey &) const = default;
   };
-  struct LinkKeyHash {
-    size_t operator()(const LinkKey &key) const {
+  // The links are kept as pointers to themselves, which live as long as the tree, and are
+  // hashed and compared by their texts.
+  struct LinkHash {
+    using is_transparent = void;
+    size_t operator()(const LinkTexts &texts) const {
       std::hash<std::string_view> hash;
-      return std::hash<const void *>()(key.folder) ^ (hash(key.name) * 31) ^ hash(key.url);
+      return hash(texts.name) * 31 ^ hash(texts.url);
+    }
+    size_t operator()(const FavoritesLink *link) const {
+      return (*this)(LinkTexts{link->name(), link->url()});
     }
   };
+  struct LinkEqual {
+    using is_transparent = void;
+    static LinkTexts TextsOf(const LinkTexts &texts) { return texts; }
+    static LinkTexts TextsOf(const FavoritesLink *link) {
+      return LinkTexts{link->name(), link->url()};
+    }
+    template <class A, class B> bool operator()(const A &a, const B &b) const {
+      LinkTexts x = TextsOf(a), y = TextsOf(b);
+      return x.name == y.name && x.url == y.url;
+    }
+  };
+  using LinkSet = std::unordered_set<const FavoritesLink *, LinkHash, LinkEqual>;
 
   void noteLinks(const FavoritesFolder &folder) {
     for (const auto &link : folder.links)
@@ -114,7 +131,7 @@ private:
 
   const FavoritesFolder &root_;
   std::unordered_map<std::string, FavoritesFolder *> subfolders_;
-  std::unordered_set<LinkKey, LinkKeyHash> links_;
+  std::unordered_map<const FavoritesFolder *, LinkSet> links_;
 };
 
 // The subfolder of current named folderName, made (with its Synchronize value read from

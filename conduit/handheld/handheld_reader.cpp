@@ -291,8 +291,8 @@ void MergeBookmark(const BookmarkTree &tree, Category &category, BookmarkFinder 
 // category's record bytes.
 struct HandheldRecord {
   uint32_t recordId;
-  size_t offset;
-  size_t size;
+  uint32_t offset; // a database holds at most 65,535 records of at most kRecordBufferSize bytes
+  uint32_t size;
 };
 
 // A listed category as the first half of the pass leaves it: merged into the tree, with the
@@ -359,7 +359,8 @@ int32_t ReadCategoryDatabase(const std::string &dbName, uint8_t *buffer, ListedC
       return ReportReadFailure(result);
     if (!ParseBookmarkRecord(buffer, record.recordSize, texts))
       return ReportDamage(dbName.c_str());
-    listed.records.push_back({record.recordId, listed.recordBytes.size(), record.recordSize});
+    listed.records.push_back(
+        {record.recordId, static_cast<uint32_t>(listed.recordBytes.size()), record.recordSize});
     listed.recordBytes.append(reinterpret_cast<const char *>(buffer), record.recordSize);
   }
   listed.recordBytes.shrink_to_fit(); // kept until every category is read
