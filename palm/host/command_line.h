@@ -46,6 +46,7 @@ class CommandTree;
 void AddConduitsCommands(CommandTree &tree);
 void AddSyncCommand(CommandTree &tree);
 void AddHandheldCommands(CommandTree &tree);
+void AddRestoreCommand(CommandTree &tree); // under handheld
 // After AddHandheldCommands, whose group takes its export command.
 void AddBookmarkFileCommands(CommandTree &tree);
 

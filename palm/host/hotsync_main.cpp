@@ -44,6 +44,7 @@ int Run(const std::vector<std::string> &words) {
   AddConduitsCommands(tree);
   AddSyncCommand(tree);
   AddHandheldCommands(tree);
+  AddRestoreCommand(tree);
   AddBookmarkFileCommands(tree);
 
   std::optional<ChosenCommand> chosen = tree.parse(words);

@@ -17,9 +17,12 @@
 #include "palm/host/command_tree.h"
 #include "palm/host/conduit_library.h"
 #include "palm/host/favorites_folder.h"
+#include "palm/host/folder_copy.h"
+#include "palm/host/handheld_backups.h"
 #include "palm/host/host_environment.h"
 #include "palm/host/registrations.h"
 #include "palm/host/run_lock.h"
+#include "palm/host/run_summary.h"
 #include "palm/host/sync_actions.h"
 #include "palm/host/sync_guards.h"
 #include "palm/host/user_favorites.h"
@@ -170,37 +173,29 @@ template <size_t N> bool CopyField(char (&field)[N], const std::string &text) {
   return true;
 }
 
-// Prints the HotSync log entries: the activity, then the text with its lines indented.
-void PrintHotSyncLog() {
-  for (const palm::LogEntry &entry : palm::HotSyncLogEntries()) {
-    std::string text = entry.text;
-    while (!text.empty() && text.back() == '\n')
-      text.pop_back();
-    std::string shown;
-    for (char c : text) {
-      shown += c;
-      if (c == '\n')
-        shown += "          ";
-    }
-    std::printf("  log %3d%s%s\n", static_cast<int>(entry.activity), shown.empty() ? "" : " ",
-                shown.c_str());
-  }
-}
+// Where a HotSync runs and how it reports: the real places, or for a dry run their copies.
+struct RunPlaces {
+  std::string userFolder; // ends in a separator
+  bool dryRun = false;
+  bool verbose = false;
+};
 
-// Runs one conduit against the attached handheld; its result, or nonzero when it could not
-// be run at all or the handheld's store met a failure during the run (said on stdout).
+// Runs one conduit against the attached handheld and prints what it did; its result, or
+// nonzero when it could not be run at all or the handheld's store met a failure during the run
+// (said on stderr).
 int32_t RunConduit(const Registration &registration, const Action &action,
-                   const std::string &userFolder) {
+                   const RunPlaces &places) {
+  const std::string &userFolder = places.userFolder;
   const char *creator = registration.creator.c_str();
   std::printf("%s %s: %s\n", creator, registration.name.c_str(), action.name.c_str());
   if (!IsPlainFileName(registration.folder)) {
-    std::printf("%s: the registered folder \"%s\" is not a plain name\n", creator,
-                registration.folder.c_str());
+    std::fprintf(stderr, "%s: the registered folder \"%s\" is not a plain name\n", creator,
+                 registration.folder.c_str());
     return -1;
   }
   if (!registration.localFile.empty() && !IsPlainFileName(registration.localFile)) {
-    std::printf("%s: the registered local file \"%s\" is not a plain file name\n", creator,
-                registration.localFile.c_str());
+    std::fprintf(stderr, "%s: the registered local file \"%s\" is not a plain file name\n", creator,
+                 registration.localFile.c_str());
     return -1;
   }
   SyncProperties properties;
@@ -210,11 +205,12 @@ int32_t RunConduit(const Registration &registration, const Action &action,
   std::string why;
   if (!CopyField(properties.pathName, pathName) ||
       !CopyField(properties.localFileName, registration.localFile)) {
-    std::printf("%s: the conduit's folder or file name is longer than 255 bytes\n", creator);
+    std::fprintf(stderr, "%s: the conduit's folder or file name is longer than 255 bytes\n",
+                 creator);
     return -1;
   }
   if (!MakeFolder(pathName, why)) {
-    std::printf("%s: cannot make the conduit's folder %s\n", creator, why.c_str());
+    std::fprintf(stderr, "%s: cannot make the conduit's folder %s\n", creator, why.c_str());
     return -1;
   }
   properties.remoteDbName = registration.remoteDb.c_str();
@@ -222,19 +218,28 @@ int32_t RunConduit(const Registration &registration, const Action &action,
   std::string path = ResolveConduitLibrary(registration.library);
   ConduitLibrary library;
   if (!library.load(path, why)) {
-    std::printf("%s: cannot load %s: %s\n", creator, path.c_str(), why.c_str());
+    std::fprintf(stderr, "%s: cannot load %s: %s\n", creator, path.c_str(), why.c_str());
     return -1;
   }
   OpenConduitFunction openConduit = library.openConduit();
   if (!openConduit) {
-    std::printf("%s: %s has no OpenConduit\n", creator, path.c_str());
+    std::fprintf(stderr, "%s: %s has no OpenConduit\n", creator, path.c_str());
     return -1;
   }
 
   palm::ResetHotSyncLog();
   HotSyncCaller caller;
   int32_t result = openConduit(&caller, properties);
-  PrintHotSyncLog();
+  std::vector<palm::LogEntry> entries = palm::HotSyncLogEntries();
+  PrintHotSyncLog(entries);
+  std::string logFile = pathName + "log.txt";
+  RunChanges changes;
+  if (ReadRunChanges(logFile, changes)) {
+    if (!places.dryRun)
+      std::printf("  conduit log: %s\n", logFile.c_str());
+    PrintRunChanges(changes, entries, places.verbose);
+  }
+  std::fflush(stdout);
   // A database the conduit left open would lose its changes; HotSync Manager ends the session.
   size_t leftOpen = palm::OpenDatabaseHandles().size();
   bool closeFailed = false;
@@ -244,16 +249,17 @@ int32_t RunConduit(const Registration &registration, const Action &action,
   }
   std::vector<std::string> problems = palm::SyncProblems();
   for (const std::string &problem : problems)
-    std::printf("%s: handheld: %s\n", creator, problem.c_str());
+    std::fprintf(stderr, "%s: handheld: %s\n", creator, problem.c_str());
   if (result != 0) {
-    std::printf("%s: failed with result %" PRId32 " (0x%" PRIX32 ")\n", creator, result,
-                static_cast<uint32_t>(result));
+    std::fprintf(stderr, "%s: failed with result %" PRId32 " (0x%" PRIX32 ")\n", creator, result,
+                 static_cast<uint32_t>(result));
     return result;
   }
   // The conduit does not hear of every failure (a close's result is not its business): a
   // HotSync during which the handheld failed is not done, whatever the conduit answered.
   if (!problems.empty() || closeFailed) {
-    std::printf("%s: answered 0, but the handheld failed during the HotSync: not done\n", creator);
+    std::fprintf(stderr, "%s: answered 0, but the handheld failed during the HotSync: not done\n",
+                 creator);
     return -1;
   }
   std::printf("%s: done\n", creator);
@@ -263,6 +269,37 @@ int32_t RunConduit(const Registration &registration, const Action &action,
 } // namespace
 
 namespace {
+
+// The copies a dry run works on, in a temporary folder removed at the end.
+struct DryRunCopies {
+  std::string root, handheld, userFolder, favorites;
+
+  DryRunCopies() = default;
+  DryRunCopies(const DryRunCopies &) = delete;
+  DryRunCopies &operator=(const DryRunCopies &) = delete;
+  ~DryRunCopies() {
+    std::error_code error;
+    if (!root.empty())
+      std::filesystem::remove_all(root, error);
+  }
+
+  // Copies the handheld, the user's folder and the Favorites folder; throws a usage error when
+  // a copy cannot be made.
+  void make(const std::string &handheldFolder, const std::string &realUserFolder,
+            const std::string &favoritesFolder) {
+    std::string why;
+    root = MakeTemporaryFolder("hotsync-dry-run", why);
+    if (root.empty())
+      FailUsage("cannot make a folder for the dry run's copies: " + why);
+    handheld = root + kPathSeparator + "handheld";
+    userFolder = root + kPathSeparator + "user" + kPathSeparator;
+    favorites = root + kPathSeparator + "Favorites";
+    if (!CopyFolder(handheldFolder, handheld, why) ||
+        !CopyFolder(realUserFolder, userFolder, why, kBackupsFolderName) ||
+        !CopyFolder(favoritesFolder, favorites, why))
+      FailUsage("cannot copy for the dry run: " + why);
+  }
+};
 
 int Sync(const Arguments &arguments) {
   std::string handheldFolder = ExistingFolder(arguments.value("--handheld"), "--handheld");
@@ -302,18 +339,36 @@ int Sync(const Arguments &arguments) {
   std::string favorites = ChooseFavoritesFolder(
       user, userFolder, givenFavorites, arguments.flag("--favorites-moved"), rememberFavorites);
 
-  // Every check passed: the handheld now belongs to the user, whose Favorites folder this is.
-  if (owner.name != user && !palm::SaveHandheldUser(handheldFolder, user, &owner, &why))
-    FailUsage("the handheld cannot take its user: " + why);
-  if (rememberFavorites && !SaveRememberedFavorites(userFolder, favorites))
-    FailUsage("cannot remember the Favorites folder in " + userFolder +
-              kRememberedFavoritesFileName);
+  RunPlaces places{userFolder, arguments.flag("--dry-run"), arguments.flag("--verbose")};
+  std::printf("HotSync of %s%s\n", user.c_str(),
+              places.dryRun ? " (dry run: on copies; nothing real changes)" : "");
+  std::printf("  handheld     %s\n  Favorites    %s\n  data folder  %s\n", handheldFolder.c_str(),
+              favorites.c_str(), dataFolder.c_str());
+  DryRunCopies copies;
+  if (places.dryRun) {
+    // The conduits work on copies of everything they could change.
+    copies.make(handheldFolder, userFolder, favorites);
+    handheld = OpenCheckedHandheld(copies.handheld);
+    places.userFolder = copies.userFolder;
+    favorites = copies.favorites;
+  } else {
+    // Every check passed: the handheld now belongs to the user, whose Favorites folder this is.
+    if (owner.name != user && !palm::SaveHandheldUser(handheldFolder, user, &owner, &why))
+      FailUsage("the handheld cannot take its user: " + why);
+    if (rememberFavorites && !SaveRememberedFavorites(userFolder, favorites))
+      FailUsage("cannot remember the Favorites folder in " + userFolder +
+                kRememberedFavoritesFileName);
+    std::string backup;
+    if (!BackUpHandheld(handheldFolder, userFolder, backup, why))
+      FailUsage("cannot back up the handheld before the HotSync: " + why);
+    std::printf("  backup       %s (hotsync handheld restore puts it back)\n", backup.c_str());
+  }
   FavoritesRedirection redirection;
   if (!redirection.redirect(favorites))
     FailUsage("cannot point the Favorites lookup at " + favorites);
 
   // Without --action every conduit runs the action kept for the user; one for the next HotSync
-  // only is forgotten as it is taken.
+  // only is forgotten as it is taken (not by a dry run).
   const bool keptAction = !arguments.has("--action");
   std::string actionsFile = dataFolder + kPathSeparator + kSyncActionsFileName;
   SyncActionTable actions;
@@ -325,11 +380,12 @@ int Sync(const Arguments &arguments) {
     if (keptAction) {
       ConduitActions &kept = actions[{user, registration.creator}];
       action = ActionOfValue(ActionForNextHotSync(kept));
-      if (kept.next) {
+      if (kept.next && !places.dryRun) {
         kept.next.reset();
         if (!SaveSyncActions(actionsFile, actions))
-          std::printf("%s: %s cannot be written: the next HotSync runs this action again\n",
-                      registration.creator.c_str(), actionsFile.c_str());
+          std::fprintf(stderr,
+                       "%s: %s cannot be written: the next HotSync runs this action again\n",
+                       registration.creator.c_str(), actionsFile.c_str());
       }
     }
     if (action.doNothing) {
@@ -339,7 +395,7 @@ int Sync(const Arguments &arguments) {
     palm::ResetSyncManager();
     palm::SetSyncTracing(std::getenv(kSyncTraceVariable) != nullptr);
     palm::AttachHandheld(handheld.get());
-    failed |= RunConduit(registration, action, userFolder) != 0;
+    failed |= RunConduit(registration, action, places) != 0;
     WriteSyncTrace();
   }
   palm::ResetSyncManager();
@@ -368,6 +424,11 @@ void AddSyncCommand(CommandTree &tree) {
   sync.add_flag("--favorites-moved")
       ->description("the user's Favorites folder moved to --favorites:\n"
                     "remember the new one");
+  sync.add_flag("--dry-run")
+      ->description("run the conduits on copies of the handheld, the user's\n"
+                    "folder and the Favorites folder, and tell what a HotSync\n"
+                    "would change; nothing real changes");
+  sync.add_flag("-v,--verbose")->description("name every bookmark and category changed");
   sync.add_option("--action", "synchronize, handheld-overwrites-desktop,\n"
                               "desktop-overwrites-handheld or do-nothing; or the\n"
                               "number 0 to 3 of a sync type, or 6 for do-nothing")

@@ -4,6 +4,7 @@
 // accounted for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -155,6 +156,69 @@ TEST_F(GuardScenarioTest, AHandheldInitialisedAnewLosesNoDesktopFolder) {
   SyncKeepingAll({});
   EXPECT_EQ(ReadFavorites(favorites), desktop);
   EXPECT_EQ(Items(Handheld()), Items(desktop));
+}
+
+// The lines of a summary that tell what changed: each side's counts and names.
+std::string ChangeLines(const std::string &out) {
+  std::string lines;
+  size_t start = 0;
+  for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = out.substr(start, end - start);
+    if (line.rfind("  handheld:", 0) == 0 || line.rfind("  desktop :", 0) == 0 ||
+        line.rfind("    ", 0) == 0)
+      lines += line + "\n";
+  }
+  return lines;
+}
+
+// A dry run tells the changes that the HotSync after it makes, and touches nothing.
+TEST_F(GuardScenarioTest, ADryRunTellsWhatTheHotSyncThenDoes) {
+  SyncKeepingAll({"--favorites", favorites, "--user", "Ann"});
+  Host({"handheld", "rename-category", handheld, "News", "Headlines"});
+  Host({"handheld", "add", handheld, "Headlines", "Second", "http://second.example/"});
+  fs::remove(favorites + "/Desk.url");
+  const auto handheldBefore = FolderContents(handheld);
+  const auto favoritesBefore = FolderContents(favorites);
+  const auto dataBefore = FolderContents(data);
+
+  ProgramResult dry = Host({"sync", "--handheld", handheld, "--dry-run", "--verbose"});
+  EXPECT_NE(dry.out.find("(dry run: on copies; nothing real changes)"), std::string::npos);
+  EXPECT_EQ(FolderContents(handheld), handheldBefore);
+  EXPECT_EQ(FolderContents(favorites), favoritesBefore);
+  EXPECT_EQ(FolderContents(data), dataBefore);
+  std::string told = ChangeLines(dry.out);
+  EXPECT_EQ(told, "  handheld: bookmarks 1 removed\n"
+                  "    bookmark removed Desk\n"
+                  "  desktop : bookmarks 1 added; categories 1 renamed\n"
+                  "    category renamed News -> Headlines\n"
+                  "    bookmark added Headlines/Second\n");
+  ProgramResult real = Host({"sync", "--handheld", handheld, "--verbose"});
+  EXPECT_EQ(ChangeLines(real.out), told);
+  EXPECT_NE(real.out.find("  conduit log: " + data + "/Ann/Web Tray/log.txt\n"), std::string::npos)
+      << real.out;
+}
+
+// A handheld that lost its databases comes back from the backup taken before the last HotSync,
+// and the HotSync after the restore finds both sides in step.
+TEST_F(GuardScenarioTest, ARestoredBackupSyncsWithoutLoss) {
+  SyncKeepingAll({"--favorites", favorites, "--user", "Ann"});
+  SyncKeepingAll({});
+  HandheldLiteral synced = Handheld();
+  FolderLiteral desktop = ReadFavorites(favorites);
+  for (const std::string &name : palm::MakeFolderHandheld(handheld)->ListDatabases())
+    fs::remove(handheld + "/" + name + ".pdb");
+  ProgramResult restored = Host({"handheld", "restore", handheld});
+  EXPECT_NE(restored.out.find("put back"), std::string::npos) << restored.out;
+  EXPECT_EQ(Handheld(), synced);
+  ProgramResult after = Host({"sync", "--handheld", handheld});
+  EXPECT_NE(after.out.find("  handheld: no bookmark changed\n  desktop : no bookmark changed\n"),
+            std::string::npos)
+      << after.out;
+  EXPECT_EQ(Handheld(), synced);
+  EXPECT_EQ(ReadFavorites(favorites), desktop);
+  // The backups are the last few, oldest first; the restore kept the handheld it replaced.
+  std::string list = Host({"handheld", "restore", handheld, "--list"}).out;
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 4) << list;
 }
 
 } // namespace

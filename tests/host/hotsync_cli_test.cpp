@@ -430,10 +430,13 @@ TEST_F(HotSyncCommandLineTest, SyncHandsEachActionAndTheUsersFolderToTheConduit)
     EXPECT_EQ(report["favorites"], favorites);
     // The handheld folder is the Sync Manager's store: header and category list.
     EXPECT_EQ(report["open"], "0 records=2");
-    EXPECT_EQ(result.out.find("PROB probe_conduit: "), 0u) << result.out;
-    EXPECT_NE(result.out.find("  log  -1 probe started\n"
-                              "  log  22 probe\n"
-                              "          ended\n"
+    EXPECT_EQ(result.out.find("HotSync of Alice\n"), 0u) << result.out;
+    EXPECT_NE(result.out.find("\n  data folder  " + data + "\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\nPROB probe_conduit: "), std::string::npos) << result.out;
+    // Each HotSync log entry with what its activity means.
+    EXPECT_NE(result.out.find("  log: probe started\n"
+                              "  log: warning: probe\n"
+                              "       ended\n"
                               "PROB: done\n"),
               std::string::npos)
         << result.out;
@@ -445,7 +448,7 @@ TEST_F(HotSyncCommandLineTest, DoNothingCallsNoConduit) {
   RegisterProbe();
   ProgramResult result =
       RunOk({"sync", "--handheld", handheld, "--favorites", favorites, "--action", "do-nothing"});
-  EXPECT_EQ(result.out, "PROB probe_conduit: do nothing\n");
+  EXPECT_NE(result.out.find("\nPROB probe_conduit: do nothing\n"), std::string::npos) << result.out;
   EXPECT_TRUE(ProbeReport("Alice").empty());
 }
 
@@ -456,8 +459,8 @@ TEST_F(HotSyncCommandLineTest, ConduitFailuresExitOneWithTheResult) {
   ProgramResult failed =
       Run({"--data", data, "sync", "--handheld", handheld, "--favorites", favorites});
   EXPECT_EQ(failed.exitCode, 1);
-  EXPECT_NE(failed.out.find("PROB: failed with result 16385 (0x4001)\n"), std::string::npos)
-      << failed.out;
+  EXPECT_NE(failed.err.find("PROB: failed with result 16385 (0x4001)\n"), std::string::npos)
+      << failed.err;
 
   SetEnvironmentValue("WEBTRAY_PROBE_RESULT", "0");
   RunOk({"conduits", "remove", "PROB"});
@@ -465,7 +468,7 @@ TEST_F(HotSyncCommandLineTest, ConduitFailuresExitOneWithTheResult) {
   ProgramResult missing =
       Run({"--data", data, "sync", "--handheld", handheld, "--favorites", favorites});
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_NE(missing.out.find("PROB: cannot load "), std::string::npos) << missing.out;
+  EXPECT_NE(missing.err.find("PROB: cannot load "), std::string::npos) << missing.err;
 }
 
 // The real conduit over a handheld whose main database cannot be rewritten (a folder stands in
@@ -482,10 +485,10 @@ TEST_F(HotSyncCommandLineTest, AStoreFailureFailsTheHotSyncWhateverTheConduitAns
   ProgramResult failed =
       Run({"--data", data, "sync", "--handheld", handheld, "--favorites", favorites});
   EXPECT_EQ(failed.exitCode, 1) << failed.out << failed.err;
-  EXPECT_NE(failed.out.find("WTRY: handheld: "), std::string::npos) << failed.out;
-  EXPECT_NE(failed.out.find("WebTrayDBMain.pdb.new: cannot be written"), std::string::npos)
-      << failed.out;
-  EXPECT_NE(failed.out.find("WTRY: answered 0, but the handheld failed during the HotSync: not "
+  EXPECT_NE(failed.err.find("WTRY: handheld: "), std::string::npos) << failed.err;
+  EXPECT_NE(failed.err.find("WebTrayDBMain.pdb.new: cannot be written"), std::string::npos)
+      << failed.err;
+  EXPECT_NE(failed.err.find("WTRY: answered 0, but the handheld failed during the HotSync: not "
                             "done\n"),
             std::string::npos)
       << failed.out;

@@ -185,7 +185,7 @@ TEST_F(InstallerTest, HotSyncRunsTheInstalledConduitUntilItIsUninstalled) {
                                    favorites, "--user",     "Ann"};
   ProgramResult run = rig.hotsync(sync);
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-  EXPECT_EQ(run.out.rfind("WTRY Web Tray: synchronize\n", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("\nWTRY Web Tray: synchronize\n"), std::string::npos) << run.out;
   EXPECT_TRUE(FileExists(favorites + "/News/Debian.url"));
   EXPECT_TRUE(FileExists(rig.dataFolder() + "/Ann/Web Tray/WebTray.txt"));
 

@@ -211,7 +211,7 @@ TEST_F(InstallerWindowTest, InstallsThroughTheDialogThenHotSyncsThenUninstalls) 
   ProgramResult sync =
       rig.hotsync({"sync", "--handheld", handheld, "--favorites", favorites, "--user", "Ann"});
   EXPECT_EQ(sync.exitCode, 0) << sync.out << sync.err;
-  EXPECT_EQ(sync.out.rfind("WTRY Web Tray: synchronize\n", 0), 0u) << sync.out;
+  EXPECT_NE(sync.out.find("\nWTRY Web Tray: synchronize\n"), std::string::npos) << sync.out;
   EXPECT_TRUE(FileExists(favorites + "\\News\\Debian.url"));
 
   Start();

@@ -368,8 +368,9 @@ TEST_F(SettingsWindowTest, HotSyncKeepsTheActionChosenInTheWindowForTheNextHotSy
 
   std::vector<std::string> sync = {"sync",           "--handheld", handheld, "--favorites",
                                    favorites.path(), "--user",     "Ann"};
-  EXPECT_EQ(Hotsync(sync).rfind("WTRY Web Tray: handheld-overwrites-desktop\n", 0), 0u);
-  EXPECT_EQ(Hotsync(sync).rfind("WTRY Web Tray: synchronize\n", 0), 0u);
+  EXPECT_NE(Hotsync(sync).find("\nWTRY Web Tray: handheld-overwrites-desktop\n"),
+            std::string::npos);
+  EXPECT_NE(Hotsync(sync).find("\nWTRY Web Tray: synchronize\n"), std::string::npos);
 }
 
 TEST_F(SettingsWindowTest, ConfigureConduitMapsTheActionBothWays) {

@@ -145,8 +145,9 @@ TEST_F(TerminalWindowTest, AnActionForTheNextHotSyncHoldsForExactlyOne) {
 
   std::vector<std::string> sync = {"sync",    "--handheld", handheld, "--favorites",
                                    favorites, "--user",     "Ann"};
-  EXPECT_EQ(Hotsync(sync).rfind("WTRY Web Tray: handheld-overwrites-desktop\n", 0), 0u);
-  EXPECT_EQ(Hotsync(sync).rfind("WTRY Web Tray: synchronize\n", 0), 0u);
+  EXPECT_NE(Hotsync(sync).find("\nWTRY Web Tray: handheld-overwrites-desktop\n"),
+            std::string::npos);
+  EXPECT_NE(Hotsync(sync).find("\nWTRY Web Tray: synchronize\n"), std::string::npos);
   EXPECT_EQ(Hotsync({"conduits", "list", "--user", "Ann"}).find("next"), std::string::npos);
 }
 
@@ -168,12 +169,13 @@ TEST_F(TerminalWindowTest, ActionOnlyMakesAStandingChoice) {
             std::string::npos);
   std::vector<std::string> sync = {"sync",    "--handheld", handheld, "--favorites",
                                    favorites, "--user",     "Ann"};
-  EXPECT_EQ(Hotsync(sync), "WTRY Web Tray: do nothing\n");
-  EXPECT_EQ(Hotsync(sync), "WTRY Web Tray: do nothing\n") << "a standing action stays";
-  EXPECT_EQ(Hotsync({"sync", "--handheld", handheld, "--favorites", favorites, "--user", "Ann",
+  EXPECT_TRUE(Hotsync(sync).ends_with("\nWTRY Web Tray: do nothing\n"));
+  EXPECT_TRUE(Hotsync(sync).ends_with("\nWTRY Web Tray: do nothing\n"))
+      << "a standing action stays";
+  EXPECT_NE(Hotsync({"sync", "--handheld", handheld, "--favorites", favorites, "--user", "Ann",
                      "--action", "synchronize"})
-                .rfind("WTRY Web Tray: synchronize\n", 0),
-            0u)
+                .find("\nWTRY Web Tray: synchronize\n"),
+            std::string::npos)
       << "--action still overrides";
 }
 

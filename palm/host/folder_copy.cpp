@@ -1,0 +1,59 @@
+// Copying a folder tree with std::filesystem, leaving out the run lock files that a HotSync in
+// progress holds (Windows lets nobody else open them).
+#include "palm/host/folder_copy.h"
+
+#include <filesystem>
+#include <random>
+
+#include "palm/host/run_lock.h"
+
+namespace fs = std::filesystem;
+
+bool CopyFolder(const std::string &from, const std::string &to, std::string &why,
+                const std::string &leftOut) {
+  std::error_code error;
+  fs::create_directories(to, error);
+  if (error) {
+    why = to + ": " + error.message();
+    return false;
+  }
+  for (fs::directory_iterator entry(from, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const fs::path &path = entry->path();
+    if (path.filename() == kRunLockFileName || path.filename() == leftOut)
+      continue;
+    fs::path target = fs::path(to) / path.filename();
+    if (entry->is_directory(error)) {
+      if (!CopyFolder(path.string(), target.string(), why))
+        return false;
+      continue;
+    }
+    fs::copy_file(path, target, fs::copy_options::overwrite_existing, error);
+    if (error) {
+      why = path.string() + ": " + error.message();
+      return false;
+    }
+  }
+  if (error) {
+    why = from + ": " + error.message();
+    return false;
+  }
+  return true;
+}
+
+std::string MakeTemporaryFolder(const std::string &prefix, std::string &why) {
+  std::error_code error;
+  fs::path base = fs::temp_directory_path(error);
+  if (error) {
+    why = error.message();
+    return {};
+  }
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path folder = base / (prefix + "-" + std::to_string(random() % 1000000000u));
+    if (fs::create_directory(folder, error))
+      return folder.string();
+  }
+  why = base.string() + ": " + (error ? error.message() : "no free name");
+  return {};
+}

@@ -1,0 +1,134 @@
+// Taking, listing and restoring the backups of a handheld.
+#include "palm/host/handheld_backups.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+#include "palm/handheld.h"
+#include "palm/handheld_user.h"
+#include "palm/host/folder_copy.h"
+#include "platform/clock.h"
+#include "platform/path.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "20261225-051500", from the one clock of the stand-in.
+std::string TimeStamp() {
+  std::time_t now = CurrentTime();
+  std::tm parts{};
+#if defined(_WIN32)
+  gmtime_s(&parts, &now);
+#else
+  gmtime_r(&now, &parts);
+#endif
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+  return text;
+}
+
+// The two parts of a backup.
+constexpr const char *kHandheldPart = "handheld";
+constexpr const char *kUserPart = "conduits";
+
+// Copies the conduit folders of the user's folder (its folders but the backups) into to.
+bool CopyConduitFolders(const std::string &userFolder, const std::string &to, std::string &why) {
+  std::error_code error;
+  fs::create_directories(to, error);
+  for (fs::directory_iterator entry(userFolder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    std::string name = entry->path().filename().string();
+    if (name == kBackupsFolderName || !entry->is_directory(error))
+      continue;
+    if (!CopyFolder(entry->path().string(), to + kPathSeparator + name, why))
+      return false;
+  }
+  if (error)
+    why = userFolder + ": " + error.message();
+  return !error;
+}
+
+} // namespace
+
+std::vector<std::string> ListBackups(const std::string &userFolder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator entry(userFolder + kBackupsFolderName, error), end;
+       !error && entry != end; entry.increment(error)) {
+    if (entry->is_directory(error))
+      names.push_back(entry->path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool BackUpHandheld(const std::string &handheldFolder, const std::string &userFolder,
+                    std::string &backup, std::string &why) {
+  std::string folder = userFolder + kBackupsFolderName + kPathSeparator;
+  std::string name = TimeStamp();
+  std::error_code error;
+  for (int again = 2; fs::exists(folder + name, error); ++again)
+    name = TimeStamp() + (again < 10 ? "-0" : "-") + std::to_string(again);
+  // Made under a temporary name, so that a backup that is listed is whole.
+  std::string partial = folder + name + ".partial";
+  if (!CopyFolder(handheldFolder, partial + kPathSeparator + kHandheldPart, why) ||
+      !CopyConduitFolders(userFolder, partial + kPathSeparator + kUserPart, why)) {
+    fs::remove_all(partial, error);
+    return false;
+  }
+  fs::rename(partial, folder + name, error);
+  if (error) {
+    why = folder + name + ": " + error.message();
+    fs::remove_all(partial, error);
+    return false;
+  }
+  backup = name;
+  std::vector<std::string> names = ListBackups(userFolder);
+  for (size_t i = 0; i + kKeptBackups < names.size(); ++i)
+    fs::remove_all(folder + names[i], error);
+  return true;
+}
+
+bool RestoreHandheld(const std::string &backupFolder, const std::string &handheldFolder,
+                     const std::string &userFolder, std::string &why) {
+  std::string backup = backupFolder + kPathSeparator + kHandheldPart;
+  std::unique_ptr<palm::Handheld> saved = palm::MakeFolderHandheld(backup);
+  std::unique_ptr<palm::Handheld> handheld = palm::MakeFolderHandheld(handheldFolder);
+  std::vector<std::string> names = saved->ListDatabases();
+  for (const std::string &name : names) {
+    palm::Database database;
+    if (saved->LoadDatabase(name, &database, &why) != 0 ||
+        handheld->StoreDatabase(database, &why) != 0)
+      return false;
+  }
+  for (const std::string &name : handheld->ListDatabases()) {
+    if (std::find(names.begin(), names.end(), name) == names.end() &&
+        handheld->RemoveDatabase(name, &why) != 0)
+      return false;
+  }
+  std::error_code error;
+  std::string userFile = kPathSeparator + std::string(palm::kHandheldUserFileName);
+  if (fs::exists(backup + userFile, error))
+    fs::copy_file(backup + userFile, handheldFolder + userFile,
+                  fs::copy_options::overwrite_existing, error);
+  if (error) {
+    why = handheldFolder + userFile + ": " + error.message();
+    return false;
+  }
+  std::string conduits = backupFolder + kPathSeparator + kUserPart;
+  for (fs::directory_iterator entry(conduits, error), end; !error && entry != end;
+       entry.increment(error)) {
+    std::string target = userFolder + entry->path().filename().string();
+    fs::remove_all(target, error);
+    if (error || !CopyFolder(entry->path().string(), target, why)) {
+      why = error ? target + ": " + error.message() : why;
+      return false;
+    }
+  }
+  if (error)
+    why = conduits + ": " + error.message();
+  return !error;
+}

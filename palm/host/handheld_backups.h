@@ -1,0 +1,29 @@
+// The backups of a handheld that the host keeps before every HotSync, as HotSync Manager backs up
+// a handheld's databases: the last few, in the user's folder (DATA/NAME/backups/), each a folder
+// named by the time it was taken. A backup holds the handheld's files and the user's conduit
+// folders as they were, so that a restore puts back a handheld together with the conduits'
+// record of their last HotSync with it: the next HotSync then merges what changed since on the
+// desktop instead of taking the restored handheld for one that deleted it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+constexpr const char *kBackupsFolderName = "backups";
+constexpr size_t kKeptBackups = 5;
+
+// Copies the handheld's files and the user's conduit folders into a new backup of the user's
+// (userFolder ends in a separator)
+// and removes the oldest beyond kKeptBackups. False, with why, when the copy cannot be made;
+// no half backup is left then.
+bool BackUpHandheld(const std::string &handheldFolder, const std::string &userFolder,
+                    std::string &backup, std::string &why);
+
+// The names of the user's backups, oldest first.
+std::vector<std::string> ListBackups(const std::string &userFolder);
+
+// Puts backup (a folder) back: each of its databases written whole through the handheld's
+// store, the databases it does not hold removed, its HotSync user file, and the user's conduit
+// folders as they were. False, with why, at the first failure.
+bool RestoreHandheld(const std::string &backup, const std::string &handheldFolder,
+                     const std::string &userFolder, std::string &why);
