@@ -28,7 +28,9 @@ bool CopyFolder(const std::string &from, const std::string &to, std::string &why
         return false;
       continue;
     }
-    fs::copy_file(path, target, fs::copy_options::overwrite_existing, error);
+    // Over an old file by removing it first: MinGW's copy_file refuses to overwrite.
+    fs::remove(target, error);
+    fs::copy_file(path, target, error);
     if (error) {
       why = path.string() + ": " + error.message();
       return false;

@@ -111,9 +111,10 @@ bool RestoreHandheld(const std::string &backupFolder, const std::string &handhel
   }
   std::error_code error;
   std::string userFile = kPathSeparator + std::string(palm::kHandheldUserFileName);
-  if (fs::exists(backup + userFile, error))
-    fs::copy_file(backup + userFile, handheldFolder + userFile,
-                  fs::copy_options::overwrite_existing, error);
+  if (fs::exists(backup + userFile, error)) {
+    fs::remove(handheldFolder + userFile, error);
+    fs::copy_file(backup + userFile, handheldFolder + userFile, error);
+  }
   if (error) {
     why = handheldFolder + userFile + ": " + error.message();
     return false;

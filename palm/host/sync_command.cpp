@@ -339,6 +339,14 @@ int Sync(const Arguments &arguments) {
   std::string favorites = ChooseFavoritesFolder(
       user, userFolder, givenFavorites, arguments.flag("--favorites-moved"), rememberFavorites);
 
+  // Without --action every conduit runs the action kept for the user; one for the next HotSync
+  // only is forgotten as it is taken (not by a dry run).
+  const bool keptAction = !arguments.has("--action");
+  std::string actionsFile = dataFolder + kPathSeparator + kSyncActionsFileName;
+  SyncActionTable actions;
+  if (keptAction && !LoadSyncActions(actionsFile, actions, why))
+    FailUsage(why);
+
   RunPlaces places{userFolder, arguments.flag("--dry-run"), arguments.flag("--verbose")};
   std::printf("HotSync of %s%s\n", user.c_str(),
               places.dryRun ? " (dry run: on copies; nothing real changes)" : "");
@@ -366,14 +374,6 @@ int Sync(const Arguments &arguments) {
   FavoritesRedirection redirection;
   if (!redirection.redirect(favorites))
     FailUsage("cannot point the Favorites lookup at " + favorites);
-
-  // Without --action every conduit runs the action kept for the user; one for the next HotSync
-  // only is forgotten as it is taken (not by a dry run).
-  const bool keptAction = !arguments.has("--action");
-  std::string actionsFile = dataFolder + kPathSeparator + kSyncActionsFileName;
-  SyncActionTable actions;
-  if (keptAction && !LoadSyncActions(actionsFile, actions, why))
-    FailUsage(why);
 
   bool failed = false;
   for (const Registration &registration : registrations) {

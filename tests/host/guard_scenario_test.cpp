@@ -104,6 +104,11 @@ protected:
     EXPECT_EQ(desktop, onHandheld);
   }
 
+#if defined(_WIN32)
+  const std::string sep = "\\";
+#else
+  const std::string sep = "/";
+#endif
   TempDir temp;
   std::string scratch = temp / "scratch";
   std::string data = temp / "data";
@@ -194,7 +199,9 @@ TEST_F(GuardScenarioTest, ADryRunTellsWhatTheHotSyncThenDoes) {
                   "    bookmark added Headlines/Second\n");
   ProgramResult real = Host({"sync", "--handheld", handheld, "--verbose"});
   EXPECT_EQ(ChangeLines(real.out), told);
-  EXPECT_NE(real.out.find("  conduit log: " + data + "/Ann/Web Tray/log.txt\n"), std::string::npos)
+  EXPECT_NE(
+      real.out.find("  conduit log: " + data + sep + "Ann" + sep + "Web Tray" + sep + "log.txt\n"),
+      std::string::npos)
       << real.out;
 }
 
