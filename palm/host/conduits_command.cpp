@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "platform/path.h"
 
 namespace {
+
+constexpr const char *kWebTrayCreator = "WTRY";
 
 constexpr const char *kDescription =
     "The Conduit Manager's registrations, and a conduit's own settings for a user.";
@@ -97,6 +100,15 @@ int Register(const Arguments &arguments) {
     FailUsage("--type takes a whole number");
 
   OpenDataFolder();
+  // A registration that the next HotSync cannot run is refused now, not then.
+  std::string path = ResolveConduitLibrary(library);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error))
+    FailUsage("no conduit library " + path + " (LIBRARY is a file in HotSync Manager's folder " +
+              FolderOfPath(path) + " or a path)");
+  if (creator == kWebTrayCreator && (remoteDb.empty() || localFile.empty()))
+    FailUsage("the Web Tray conduit (WTRY) needs --remote-db WebTrayDBMain and --local-file "
+              "WebTray.txt: without them it has no handheld database and no snapshot file");
   const char *id = creator.c_str();
   if (int32_t result = RegisterCreator(id, static_cast<int32_t>(type)))
     FailManager("conduits register", result, creator);
@@ -277,8 +289,10 @@ void AddConduitsCommands(CommandTree &tree) {
       "path. Natively a registered \"X.dll\" loads \"X.so\" from the same place.");
   reg.add_option("CREATOR", "the conduit's creator, four characters (WTRY)")->required();
   reg.add_option("LIBRARY", "the conduit library")->required();
-  reg.add_option("--remote-db", "the handheld's main database\n(remoteDbName)")->type_name("NAME");
-  reg.add_option("--local-file", "the conduit's main file in its folder (localFileName)")
+  reg.add_option("--remote-db", "the handheld's main database\n(remoteDbName); WTRY needs it")
+      ->type_name("NAME");
+  reg.add_option("--local-file", "the conduit's main file in its folder (localFileName);\n"
+                                 "WTRY needs it")
       ->type_name("NAME");
   reg.add_option("--name", "the name shown (default: LIBRARY without\nfolder and extension)")
       ->type_name("TEXT");

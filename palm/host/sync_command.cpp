@@ -331,6 +331,12 @@ int Sync(const Arguments &arguments) {
     std::printf("no conduits registered; nothing to do\n");
     return kExitOk;
   }
+  for (const Registration &registration : registrations) {
+    if (!registration.remoteDb.empty() && !handheld->HasDatabase(registration.remoteDb))
+      FailUsage("the handheld " + handheldFolder + " holds no " + registration.remoteDb +
+                ".pdb, the database of the conduit " + registration.creator +
+                "; make one with hotsync handheld init " + handheldFolder);
+  }
   std::string userFolder = dataFolder + kPathSeparator + user + kPathSeparator;
   if (!MakeFolder(userFolder, why))
     FailUsage("cannot make the user's folder " + why);

@@ -154,11 +154,17 @@ TEST_F(HotSyncCommandLineTest, BadArgumentsAreOneLineAndExitTwoAndChangeNothing)
       {{"conduits", "register", "WTRY", "x.dll", "--name", "a", "--name", "b"}, "more than once"},
       {{"conduits", "register", "WTRY", "x.dll", "--priority", "high"}, "--priority"},
       {{"conduits", "remove", "WTRY", "extra"}, "unexpected argument \"extra\""},
+      {{"conduits", "register", "ABCD", "nosuch.dll"}, "no conduit library "},
+      {{"conduits", "register", "WTRY", "probe_conduit.dll", "--remote-db", "WebTrayDBMain"},
+       "needs --remote-db WebTrayDBMain and --local-file WebTray.txt"},
       {{"sync"}, "missing --handheld"},
       {{"sync", "--handheld", missing}, "no folder"},
       {{"sync", "--handheld", handheld, "--favorite", favorites},
        "unknown option \"--favorite\" (did you mean \"--favorites\"?); see hotsync sync --help"},
       {{"sync", "--handheld", handheld, "--favorites", missing}, "--favorites: no folder"},
+      {{"sync", "--handheld", favorites, "--user", "Alice"},
+       "holds no WebTrayDBMain.pdb, the database of the conduit PROB; make one with hotsync "
+       "handheld init"},
       {{"sync", "--handheld", handheld, "--action", "sideways"}, "--action"},
       {{"sync", "--handheld", handheld, "--action", "4294967296"}, "--action"},
       {{"sync", "--handheld", handheld, "--action", "99"}, "--action"},
@@ -220,7 +226,8 @@ TEST_F(HotSyncCommandLineTest, ConduitsRegisterListRemove) {
                                              "  priority    4\n"
                                              "  type        0\n");
 
-  ProgramResult again = Run({"--data", data, "conduits", "register", "WTRY", "Other.dll"});
+  ProgramResult again = Run({"--data", data, "conduits", "register", "WTRY", "probe_conduit.dll",
+                             "--remote-db", "WebTrayDBMain", "--local-file", "WebTray.txt"});
   EXPECT_EQ(again.exitCode, 1);
   EXPECT_NE(again.err.find("registered already"), std::string::npos) << again.err;
   EXPECT_NE(again.err.find("(-1005)"), std::string::npos) << again.err;
@@ -464,7 +471,13 @@ TEST_F(HotSyncCommandLineTest, ConduitFailuresExitOneWithTheResult) {
 
   SetEnvironmentValue("WEBTRAY_PROBE_RESULT", "0");
   RunOk({"conduits", "remove", "PROB"});
-  RegisterProbe("no such conduit.dll");
+  // A library that is there but is none.
+#if defined(_WIN32)
+  WriteWholeFile(temp / "broken.dll", "not a library");
+#else
+  WriteWholeFile(temp / "broken.so", "not a library");
+#endif
+  RegisterProbe(temp / "broken.dll");
   ProgramResult missing =
       Run({"--data", data, "sync", "--handheld", handheld, "--favorites", favorites});
   EXPECT_EQ(missing.exitCode, 1);

@@ -58,6 +58,13 @@ InstallerRig::InstallerRig() {
   for (const char *file : kHotSyncFiles)
     fs::copy_file(BinFolder() + file, hotSyncFolder() + kSeparator + file);
   fs::copy_file(BinFolder() + kInstalledLibrary, packagedLibrary());
+  // The library of the registrations that tests make beside the installer's, which hotsync
+  // registers only when it is there.
+#if defined(_WIN32)
+  WriteWholeFile(hotSyncFolder() + kSeparator + "Other.dll", "another conduit");
+#else
+  WriteWholeFile(hotSyncFolder() + kSeparator + "Other.so", "another conduit");
+#endif
   // Beside the library, as a user unpacks them; on Windows a program finds the libraries of
   // its own folder first, and the build's folder holds a Conduit Manager of its own.
   fs::copy_file(BinFolder() + kInstallerProgram, packageFolder() + kSeparator + kInstallerProgram);
@@ -82,7 +89,9 @@ void InstallerRig::injectFailures(const std::string &failures) {
 }
 
 bool InstallerRig::startWith(bool registered, bool withLibrary, const std::string &failures) {
-  if (registered && hotsync({"conduits", "register", "WTRY", "Other.dll"}).exitCode != 0)
+  if (registered && hotsync({"conduits", "register", "WTRY", "Other.dll", "--remote-db",
+                             "WebTrayDBMain", "--local-file", "WebTray.txt"})
+                            .exitCode != 0)
     return false;
   if (!withLibrary)
     fs::remove(packagedLibrary());

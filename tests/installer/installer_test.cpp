@@ -96,7 +96,9 @@ TEST_F(InstallerTest, ReportsEachFailureOfTheInstallAndStopsThere) {
 }
 
 TEST_F(InstallerTest, ReinstallsOverTheRegistrationWhenTold) {
-  ASSERT_EQ(rig.hotsync({"conduits", "register", "WTRY", "Other.dll", "--priority", "9"}).exitCode,
+  ASSERT_EQ(rig.hotsync({"conduits", "register", "WTRY", "Other.dll", "--priority", "9",
+                         "--remote-db", "WebTrayDBMain", "--local-file", "WebTray.txt"})
+                .exitCode,
             0);
   WriteWholeFile(rig.installedLibrary(), "an older library");
   ProgramResult run = rig.runInstaller({"install", "--yes"});
