@@ -126,6 +126,37 @@ void SyncFolder(BookmarkTree &tree, const FavoritesFolder &folder) {
   MatchLinks(*category, folder.links);
 }
 
+// Takes what an entry that cannot be opened at this HotSync stood for as unchanged on the
+// desktop: a folder's category with every bookmark of it, a shortcut's bookmarks of its name.
+// Its texts 3 to 5 are on the handheld only, and it would come back without them once it could
+// be opened again. Only a category that the sync state knew and that takes part is touched.
+void KeepUnreadable(BookmarkTree &tree, const FavoritesFolder &root) {
+  auto known = [](const Category *category) {
+    return category != nullptr && !(category->status & (NewOnPC | NotSynchronized));
+  };
+  for (const std::string &folderName : root.unreadableFolders) {
+    Category *category = FindCategory(tree, folderName.c_str());
+    if (!known(category))
+      continue;
+    MarkPresent(category->status);
+    for (auto &bookmark : category->bookmarks) {
+      if (bookmark->status & MissingOnPC)
+        MarkPresent(bookmark->status);
+    }
+  }
+  for (const UnreadableShortcut &shortcut : root.unreadableShortcuts) {
+    Category *category =
+        FindCategory(tree, shortcut.inRoot ? kUnfiledCategory : shortcut.folderName.c_str());
+    if (!known(category) || !(category->status & SeenOnPC))
+      continue;
+    for (auto &bookmark : category->bookmarks) {
+      if ((bookmark->status & MissingOnPC) &&
+          TextsEqual(bookmark->name(), shortcut.linkName.c_str()))
+        MarkPresent(bookmark->status);
+    }
+  }
+}
+
 } // namespace
 
 void SyncWithBrowser(BookmarkTree &tree, FavoritesFolder &root) {
@@ -145,6 +176,7 @@ void SyncWithBrowser(BookmarkTree &tree, FavoritesFolder &root) {
   else
     MarkPresent(unfiled->status);
   MatchLinks(*unfiled, root.links);
+  KeepUnreadable(tree, root);
 }
 
 bool HoldOneShortcut(const Bookmark &a, const Bookmark &b) {

@@ -6,7 +6,8 @@
 
 // Marks in tree what root shows, adds what is new there and marks excluded folders. A shortcut
 // marks every bookmark of its name and URL present; an empty folder counts only for a category
-// that tree held before (a folder the snapshot knows stays a category while empty). Changes
+// that tree held before (a folder the snapshot knows stays a category while empty), and a
+// folder or shortcut that cannot be opened leaves what tree knew of it as it was. Changes
 // nothing on disk and has no result; std::bad_alloc leaves it when memory for a new category or
 // bookmark cannot be had (the tree is then incomplete and the run must end).
 void SyncWithBrowser(BookmarkTree &tree, FavoritesFolder &root);

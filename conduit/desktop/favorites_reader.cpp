@@ -24,18 +24,41 @@ namespace {
 // An entry of the listing that cannot be opened under the name the listing gave is named in the
 // HotSync log, so that a shortcut or a folder the conduit cannot see is not passed over without
 // a word. On Windows the ANSI listing gives a name with characters outside the code page in
-// another form ("Omega.url", "??.url"), under which nothing can be found. folderOnDisk is empty
-// or the subfolder's name with a separator.
-void ReportIfUnopenable(const DirectoryEntry &entry, const std::string &folderOnDisk) {
+// another form ("Omega.url", "??.url"), under which nothing can be found; a permission or a
+// sharing lock does the same for a while. folderOnDisk is empty or the subfolder's name with a
+// separator. True when it cannot be opened.
+bool ReportIfUnopenable(const DirectoryEntry &entry, const std::string &folderOnDisk) {
   if (entry.isDirectory) {
-    if (!PathExists(entry.path.c_str()))
-      AddHotSyncLogEntry(kActivityWarning, "Category not read (its folder cannot be opened): %s",
-                         entry.name.c_str());
-    return;
+    if (PathExists(entry.path.c_str()))
+      return false;
+    AddHotSyncLogEntry(kActivityWarning, "Category not read (its folder cannot be opened): %s",
+                       entry.name.c_str());
+    return true;
   }
-  if (!CanOpenFileForReading(entry.path.c_str()))
-    AddHotSyncLogEntry(kActivityWarning, "Bookmark not read (its file cannot be opened): %s%s",
-                       folderOnDisk.c_str(), entry.name.c_str());
+  if (CanOpenFileForReading(entry.path.c_str()))
+    return false;
+  AddHotSyncLogEntry(kActivityWarning, "Bookmark not read (its file cannot be opened): %s%s",
+                     folderOnDisk.c_str(), entry.name.c_str());
+  return true;
+}
+
+// The decoded form of a name found on disk; throws std::bad_alloc when memory runs out.
+std::string Decoded(const std::string &onDisk) {
+  std::unique_ptr<char[]> decoded = DecodeFileName(onDisk.c_str());
+  if (!decoded)
+    throw std::bad_alloc();
+  return decoded.get();
+}
+
+// Notes in root the shortcut of entry (in favoritesPath + folderOnDisk, which is empty or ends in
+// a separator) that cannot be opened, so that its bookmark is not taken for one deleted.
+void NoteUnreadableShortcut(const DirectoryEntry &entry, const std::string &folderOnDisk,
+                            FavoritesFolder &root) {
+  std::string folderName;
+  if (!folderOnDisk.empty())
+    folderName = Decoded(folderOnDisk.substr(0, folderOnDisk.size() - 1));
+  root.unreadableShortcuts.push_back(
+      {folderOnDisk.empty(), folderName, Decoded(FileTitle(entry.path.c_str()))});
 }
 
 using FolderList = std::vector<std::unique_ptr<FavoritesFolder>>;
@@ -206,14 +229,16 @@ int InsertFavoriteOrThrow(const char *relativePath, const char *title, const cha
 }
 
 // Adds the shortcut of entry (found in favoritesPath + folderOnDisk, which is empty or ends in
-// a separator) to root; a shortcut without a URL is skipped. 0 or kFavoritesOutOfMemory.
+// a separator) to root; a shortcut without a URL is skipped, and one that cannot be opened is
+// noted among root's unreadable shortcuts. 0 or kFavoritesOutOfMemory.
 int ReadShortcut(const DirectoryEntry &entry, const std::string &folderOnDisk,
                  FavoritesFolder &root, const char *favoritesPath, FavoritesIndex &index) {
   // The whole URL, however long: a cut one would come back as another bookmark.
   std::string url =
       ReadProfileText(kShortcutSection, kShortcutUrlKey, kNoShortcutUrl, entry.path.c_str());
   if (url == kNoShortcutUrl) {
-    ReportIfUnopenable(entry, folderOnDisk);
+    if (ReportIfUnopenable(entry, folderOnDisk))
+      NoteUnreadableShortcut(entry, folderOnDisk, root);
     return 0;
   }
   std::string title = FileTitle(entry.path.c_str());
@@ -232,7 +257,8 @@ int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath) {
   for (const DirectoryEntry &folder : FindFiles(favorites + "*.*")) {
     if (!folder.isDirectory || folder.name == "." || folder.name == "..")
       continue;
-    ReportIfUnopenable(folder, "");
+    if (ReportIfUnopenable(folder, ""))
+      root.unreadableFolders.push_back(Decoded(folder.name));
     std::string folderOnDisk = folder.name + kPathSeparator;
     for (const DirectoryEntry &entry : FindFiles(favorites + folderOnDisk + kShortcutPattern)) {
       if (int result = ReadShortcut(entry, folderOnDisk, root, favoritesPath, index); result != 0)

@@ -8,7 +8,9 @@ constexpr int kFavoritesOutOfMemory = -4;
 
 // Reads the shortcuts of favoritesPath (ending in a separator) and of its direct subfolders
 // into root (empty, unnamed); a direct subfolder without a shortcut goes to root's
-// emptySubfolders instead. 0, or kFavoritesOutOfMemory (the tree is then incomplete).
+// emptySubfolders instead, and the folders and shortcuts that cannot be opened go to root's
+// unreadableFolders and unreadableShortcuts. 0, or kFavoritesOutOfMemory (the tree is then
+// incomplete).
 int GetFavorites(FavoritesFolder &root, const char *favoritesPath);
 
 // Adds one shortcut found at relativePath (undecoded: its title, or the subfolder's name, a

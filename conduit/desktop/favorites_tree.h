@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "conduit/state/bookmark_tree.h"
@@ -17,6 +18,14 @@ public:
   }
   const char *url() const { return second(); }
   void setUrl(const char *url) { setSecond(url); }
+};
+
+// A shortcut that the listing shows but that cannot be opened at this HotSync: its decoded
+// name, and where it lies.
+struct UnreadableShortcut {
+  bool inRoot;            // directly in the Favorites folder ("unfiled")
+  std::string folderName; // else the decoded name of its folder
+  std::string linkName;
 };
 
 // The Favorites folder (no name) or one of its direct subfolders (decoded name).
@@ -40,6 +49,11 @@ public:
   // Only the root has any: its direct subfolders without a shortcut (and of no name that a
   // subfolder has), with their names and synchronize values.
   std::vector<std::unique_ptr<FavoritesFolder>> emptySubfolders;
+  // Only the root has any: the entries that the listing shows but that cannot be opened at this
+  // HotSync, direct subfolders by decoded name and shortcuts. What they hold is not known, so
+  // they are neither deleted nor changed on the desktop.
+  std::vector<std::string> unreadableFolders;
+  std::vector<UnreadableShortcut> unreadableShortcuts;
 
 private:
   Text name_;

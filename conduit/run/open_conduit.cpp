@@ -44,6 +44,10 @@ constexpr const char *kCriticalPhaseWarning =
     "corrupt.\nPlease fix the problem and perform another HotSync with Desktop overwrites "
     "handheld option.";
 
+constexpr const char *kDesktopNotWholeWarning =
+    "Desktop overwrites handheld not done: bookmarks of the Favorites folder cannot be read. "
+    "The handheld is left as it was.";
+
 constexpr Flow kSynchronize = {true, true, false, false, kCriticalPhaseWarning};
 constexpr Flow kHandheldOverwritesDesktop = {
     false, false, true, false,
@@ -154,6 +158,13 @@ int32_t RunFlow(const Flow &flow, SyncProperties &properties, const std::string 
         return kConduitFailure;
       }
       ConduitLog.write("GetFavorites done.\n");
+      // The handheld's databases are made anew from the desktop alone: the bookmarks of an
+      // entry that cannot be read would be lost with them, texts 3 to 5 and all.
+      if (flow.deleteCategoryDatabases &&
+          (!root.unreadableFolders.empty() || !root.unreadableShortcuts.empty())) {
+        AddHotSyncLogEntry(kActivityWarning, "%s", kDesktopNotWholeWarning);
+        return kConduitFailure;
+      }
     } else {
       NoteExcludedFolders(root);
     }

@@ -21,6 +21,9 @@ struct ReconcileCase {
   FolderLiteral favorites;
   TreeState before;
   TreeState after; // known items in their order, added ones sorted by name, URL, status
+  // Entries that the listing shows but that cannot be opened, as GetFavorites notes them.
+  std::vector<std::string> unreadableFolders = {};
+  std::vector<UnreadableShortcut> unreadableShortcuts = {};
 };
 
 const ReconcileCase kCases[] = {
@@ -120,6 +123,39 @@ const ReconcileCase kCases[] = {
                   {.name = "%41", .synchronize = 0}}},
      {{"A", kSnapshot, {{"a", "http://a/", kSnapshot}}}},
      {{"A", kPresent, {{"a", "http://a/", kPresent}}}, {"unfiled", NewOnPC}}},
+    // A shortcut or folder that cannot be opened at this HotSync is neither deleted nor changed.
+    {"an unopenable shortcut keeps every bookmark of its name, and only those",
+     {.folders = {{.name = "News", .shortcuts = {{"Weekly", "http://weekly/"}}}}},
+     {{"unfiled",
+       kSnapshot,
+       {{"Home", "http://home/", kSnapshot}, {"Away", "http://a/", kSnapshot}}},
+      {"News",
+       kSnapshot,
+       {{"Daily", "http://daily/", kSnapshot},
+        {"Daily", "http://daily/2", kSnapshot},
+        {"Gone", "http://gone/", kSnapshot}}}},
+     {{"unfiled", kPresent, {{"Home", "http://home/", kPresent}, {"Away", "http://a/", kSnapshot}}},
+      {"News",
+       kPresent,
+       {{"Daily", "http://daily/", kPresent},
+        {"Daily", "http://daily/2", kPresent},
+        {"Gone", "http://gone/", kSnapshot},
+        {"Weekly", "http://weekly/", NewOnPC}}}},
+     {},
+     {{false, "News", "Daily"}, {true, "", "Home"}}},
+    // The reader meets such a folder empty: it stands for the category the snapshot knows.
+    {"an unopenable folder keeps its category with every bookmark",
+     {.folders = {{.name = "News"}}},
+     {{"News", kSnapshot, {{"a", "http://a/", kSnapshot}, {"b", "http://b/", kSnapshot}}}},
+     {{"News", kPresent, {{"a", "http://a/", kPresent}, {"b", "http://b/", kPresent}}},
+      {"unfiled", NewOnPC}},
+     {"News"}},
+    {"nothing comes of an unopenable entry the sync state does not know or that is excluded",
+     {.folders = {{.name = "Private", .synchronize = 0, .shortcuts = {{"b", "http://b/"}}}}},
+     {{"Private", kSnapshot, {{"Bank", "http://bank/", kSnapshot}}}},
+     {{"Private", kExcluded, {{"Bank", "http://bank/", kSnapshot}}}, {"unfiled", NewOnPC}},
+     {"Fresh"},
+     {{false, "Other", "a"}, {false, "Private", "Bank"}}},
 };
 
 TEST(SyncWithBrowser, MergesTheFavoritesFolderIntoTheSyncState) {
@@ -129,6 +165,8 @@ TEST(SyncWithBrowser, MergesTheFavoritesFolderIntoTheSyncState) {
     WriteFavorites(dir.path(), c.favorites);
     FavoritesFolder root(nullptr);
     ASSERT_EQ(GetFavorites(root, dir.withSeparator().c_str()), 0);
+    root.unreadableFolders = c.unreadableFolders;
+    root.unreadableShortcuts = c.unreadableShortcuts;
     std::unique_ptr<BookmarkTree> tree = MakeTree(c.before);
 
     SyncWithBrowser(*tree, root);

@@ -185,6 +185,20 @@ TEST(GetFavorites, NamesInTheHotSyncLogWhatItCannotOpen) {
   expected = {{shortcutEntry + "Gone.url", 22}, {shortcutEntry + "News/Gone too.url", 22}};
 #endif
   EXPECT_EQ(palm::HotSyncLogEntries(), expected);
+
+  // Noted by decoded name, so that what the snapshot knows of them is not taken as deleted.
+#if defined(_WIN32)
+  EXPECT_EQ(root.unreadableShortcuts.size(), 2u);
+  EXPECT_EQ(root.unreadableFolders.size(), 1u);
+#else
+  ASSERT_EQ(root.unreadableShortcuts.size(), 2u);
+  EXPECT_TRUE(root.unreadableShortcuts[0].inRoot);
+  EXPECT_EQ(root.unreadableShortcuts[0].linkName, "Gone");
+  EXPECT_FALSE(root.unreadableShortcuts[1].inRoot);
+  EXPECT_EQ(root.unreadableShortcuts[1].folderName, "News");
+  EXPECT_EQ(root.unreadableShortcuts[1].linkName, "Gone too");
+  EXPECT_TRUE(root.unreadableFolders.empty());
+#endif
 }
 
 TEST(InsertFavorite, ReadsTheFolderSettingsOfTheFolderAsFoundOnDisk) {

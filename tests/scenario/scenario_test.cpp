@@ -4,6 +4,7 @@
 // side held may be gone unless the other side deleted it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -12,6 +13,11 @@
 #include "platform/files.h"
 #include "platform/path.h"
 #include "tests/run/hotsync_rig.h"
+#include "tests/support/file_util.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -666,6 +672,143 @@ TEST(Scenario, BothSidesEndAsTheRowSays) {
           << rig.ConduitLogText();
     }
     MakeWritable(rig, row.readOnly);
+  }
+}
+
+// A shortcut that the Favorites listing shows but that cannot be opened for a while: each row
+// states the handheld at the start of that run and both sides as they must end once the
+// shortcut can be opened again and a HotSync has run. Neither run may lose a bookmark or its
+// texts 3 to 5, and a further HotSync must change nothing.
+
+// Makes a shortcut impossible to open while it stays listed: natively a symbolic link to nothing
+// in its place (permissions do not hold for root), under Windows a handle that shares nothing.
+class UnopenableShortcut {
+public:
+  explicit UnopenableShortcut(const std::string &path) : path_(path), text_(ReadWholeFile(path)) {
+#if defined(_WIN32)
+    handle_ = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+#else
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink(path + ".nowhere", path);
+#endif
+  }
+  UnopenableShortcut(const UnopenableShortcut &) = delete;
+  UnopenableShortcut &operator=(const UnopenableShortcut &) = delete;
+  ~UnopenableShortcut() {
+    release();
+  }
+
+  // Lets the shortcut be opened again, as it was.
+  void release() {
+#if defined(_WIN32)
+    if (handle_ != INVALID_HANDLE_VALUE)
+      CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+#else
+    if (released_)
+      return;
+    released_ = true;
+    std::filesystem::remove(path_);
+    WriteWholeFile(path_, text_);
+#endif
+  }
+
+private:
+  std::string path_;
+  std::string text_;
+#if defined(_WIN32)
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+  bool released_ = false;
+#endif
+};
+
+struct UnreadableRow {
+  const char *what;
+  uint32_t syncType;
+  HandheldLiteral handheld; // at the start of the run with the shortcut unopenable
+  bool runFails;
+  std::vector<std::string> warnings; // the HotSync log entries of activity 22 of that run
+  // Both sides once the shortcut can be opened again and a HotSync has run.
+  FolderLiteral settledFavorites;
+  HandheldLiteral settledHandheld;
+};
+
+const char *const kHomeNotRead = "Bookmark not read (its file cannot be opened): Home.url";
+
+HandheldLiteral PalmWithHome(const char *url) {
+  HandheldLiteral handheld = BaselineHandheld();
+  handheld.categories[1].records[0].url = url;
+  return handheld;
+}
+
+std::vector<UnreadableRow> Rows() {
+  FolderLiteral movedHome = BaselineFavorites();
+  movedHome.shortcuts[0].url = "http://home.example/moved";
+  std::vector<UnreadableRow> rows = {
+      {"synchronise keeps the bookmark and its texts on the handheld",
+       kSyncTypeSynchronize,
+       BaselineHandheld(),
+       false,
+       {kHomeNotRead},
+       BaselineFavorites(),
+       BaselineHandheld()},
+      {"a change on the handheld waits until the shortcut can be opened",
+       kSyncTypeSynchronize,
+       PalmWithHome("http://home.example/moved"),
+       false,
+       {kHomeNotRead,
+        "Bookmark not changed on the desktop (its shortcut is not found): unfiled, Home"},
+       movedHome,
+       PalmWithHome("http://home.example/moved")},
+      // Made anew from the desktop alone, the handheld would lose the bookmark and its texts.
+      {"desktop overwrites handheld leaves the handheld as it was",
+       kSyncTypeDesktopOverwritesHandheld,
+       BaselineHandheld(),
+       true,
+       {kHomeNotRead, "Desktop overwrites handheld not done: bookmarks of the Favorites folder "
+                      "cannot be read. The handheld is left as it was."},
+       BaselineFavorites(),
+       BaselineHandheld()},
+  };
+#if !defined(_WIN32)
+  // The Favorites folder is not read: the link is deleted with the rest and the handheld's
+  // bookmark written in its place. (A shortcut in use under Windows stays, named in the log.)
+  rows.push_back({"handheld overwrites desktop deletes nothing on the handheld",
+                  kSyncTypeHandheldOverwritesDesktop,
+                  BaselineHandheld(),
+                  false,
+                  {},
+                  BaselineFavorites(),
+                  BaselineHandheld()});
+#endif
+  return rows;
+}
+
+TEST(UnreadableShortcut, IsNeitherDeletedNorChangedOnTheDesktop) {
+  for (const UnreadableRow &row : Rows()) {
+    SCOPED_TRACE(row.what);
+    HotSyncRig rig;
+    ASSERT_EQ(SyncBaseline(rig), 0);
+    rig.WriteSides(BaselineFavorites(), row.handheld);
+    UnopenableShortcut home(rig.favorites() + kPathSeparator + "Home.url");
+
+    EXPECT_EQ(rig.Sync(row.syncType) != 0, row.runFails);
+    EXPECT_EQ(Warnings(rig), row.warnings);
+    EXPECT_TRUE(HandheldMatches(row.handheld, rig.Handheld()));
+
+    home.release();
+    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+    EXPECT_EQ(rig.Favorites(), SortedFolder(row.settledFavorites));
+    EXPECT_TRUE(HandheldMatches(row.settledHandheld, rig.Handheld()));
+    EXPECT_EQ(Warnings(rig), std::vector<std::string>{});
+
+    const HandheldLiteral settled = rig.Handheld();
+    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+    EXPECT_EQ(rig.Favorites(), SortedFolder(row.settledFavorites));
+    EXPECT_EQ(rig.Handheld(), settled) << "the HotSync after changed the handheld";
+    EXPECT_EQ(rig.ConduitLogText().find("RecordOn"), std::string::npos) << rig.ConduitLogText();
   }
 }
 
