@@ -14,6 +14,7 @@
 #include "palm/journal_file.h"
 #include "palm/pdb_file.h"
 #include "palm/store_files.h"
+#include "platform/ansi_path.h"
 #include "platform/device_names.h"
 
 namespace palm {
@@ -138,8 +139,8 @@ public:
   std::vector<std::string> ListDatabases() const override {
     std::vector<std::string> names;
     std::error_code error;
-    for (const auto &entry : std::filesystem::directory_iterator(directory_, error)) {
-      std::string file = entry.path().filename().string();
+    for (const auto &entry : std::filesystem::directory_iterator(PathFromAnsi(directory_), error)) {
+      std::string file = AnsiFromPath(entry.path().filename());
       std::string_view extension = kExtension;
       if (file.size() > extension.size() && file.ends_with(extension))
         names.push_back(file.substr(0, file.size() - extension.size()));
@@ -311,10 +312,11 @@ private:
     leftNewFilesRemoved_ = true;
     std::error_code error;
     std::vector<std::string> left;
-    for (const auto &entry : std::filesystem::directory_iterator(directory_, error)) {
-      std::string file = entry.path().filename().string();
-      if (file.ends_with(std::string(kExtension) + kNewFileSuffix) && IsFile(entry.path().string()))
-        left.push_back(entry.path().string());
+    for (const auto &entry : std::filesystem::directory_iterator(PathFromAnsi(directory_), error)) {
+      std::string file = AnsiFromPath(entry.path().filename());
+      std::string path = AnsiFromPath(entry.path());
+      if (file.ends_with(std::string(kExtension) + kNewFileSuffix) && IsFile(path))
+        left.push_back(path);
     }
     for (const std::string &path : left)
       RemoveFile(path);
@@ -379,7 +381,7 @@ private:
     // Whatever lies past the whole entries (a torn entry, a journal of another file) is cut
     // before the next entry is written.
     std::error_code error;
-    uintmax_t size = std::filesystem::file_size(path, error);
+    uintmax_t size = std::filesystem::file_size(PathFromAnsi(path), error);
     opened.cleanTail = !error && size == opened.length;
     *journal = &journals_.emplace(name, std::move(opened)).first->second;
     return kOk;

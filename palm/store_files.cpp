@@ -21,6 +21,7 @@
 #endif
 
 #include "palm/store_faults.h"
+#include "platform/ansi_path.h"
 
 namespace palm {
 namespace {
@@ -166,7 +167,7 @@ bool ReadFileBytes(const std::string &path, std::string *bytes) {
 
 bool IsFile(const std::string &path) {
   std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
+  return std::filesystem::is_regular_file(PathFromAnsi(path), error);
 }
 
 bool WriteFileDurably(const std::string &path, const std::string &bytes) {

@@ -18,6 +18,7 @@
 #include "palm/host/command_line.h"
 #include "palm/host/handheld_contents.h"
 #include "palm/host/windows_1252.h"
+#include "platform/ansi_path.h"
 #include "platform/files.h"
 #include "platform/path.h"
 
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 // The Favorites folder given, ending in a separator; throws when it is no folder.
 std::string RequireFavoritesFolder(const std::string &favorites) {
   std::error_code error;
-  if (favorites.empty() || !fs::is_directory(favorites, error))
+  if (favorites.empty() || !fs::is_directory(PathFromAnsi(favorites), error))
     FailUsage("no Favorites folder \"" + favorites + "\"");
   if (favorites.back() == kPathSeparator)
     return favorites;
@@ -38,7 +39,7 @@ std::string RequireFavoritesFolder(const std::string &favorites) {
 // Writes bytes as file, whole or not at all: into a file beside it, then moved over it.
 void WriteWholeFile(const std::string &file, const std::string &bytes, bool replace) {
   std::error_code error;
-  if (!replace && fs::exists(file, error))
+  if (!replace && fs::exists(PathFromAnsi(file), error))
     FailUsage(file + " exists; --replace writes over it");
   std::string partial = file + ".partial";
   {
@@ -46,13 +47,13 @@ void WriteWholeFile(const std::string &file, const std::string &bytes, bool repl
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
-      fs::remove(partial, error);
+      fs::remove(PathFromAnsi(partial), error);
       FailUsage("cannot write " + file);
     }
   }
-  fs::rename(partial, file, error);
+  fs::rename(PathFromAnsi(partial), PathFromAnsi(file), error);
   if (error) {
-    fs::remove(partial, error);
+    fs::remove(PathFromAnsi(partial), error);
     FailUsage("cannot write " + file + ": " + error.message());
   }
 }

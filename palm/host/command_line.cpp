@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "palm/host/host_environment.h"
+#include "platform/ansi_path.h"
 #include "platform/path.h"
 
 void FailUsage(const std::string &message) {
@@ -51,8 +52,8 @@ std::vector<Registration> OpenDataFolder(std::string *dataFolder) {
   if (folder.empty())
     FailUsage("no data folder: set " + std::string(kHotSyncDataVariable) + " or use --data DIR");
   std::error_code error;
-  if (!std::filesystem::is_directory(folder, error)) {
-    std::filesystem::create_directories(folder, error);
+  if (!std::filesystem::is_directory(PathFromAnsi(folder), error)) {
+    std::filesystem::create_directories(PathFromAnsi(folder), error);
     if (error)
       FailUsage("cannot make the data folder " + folder + ": " + error.message());
   }

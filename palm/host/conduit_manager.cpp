@@ -17,6 +17,7 @@
 
 #include "palm/host/host_environment.h"
 #include "palm/host/registrations.h"
+#include "platform/ansi_path.h"
 #include "platform/path.h"
 
 namespace {
@@ -57,7 +58,7 @@ struct Store {
 int32_t LoadStore(Store &store) {
   std::string folder = HotSyncDataFolder();
   std::error_code error;
-  if (folder.empty() || !std::filesystem::is_directory(folder, error))
+  if (folder.empty() || !std::filesystem::is_directory(PathFromAnsi(folder), error))
     return kCondMgrErrNotInstalled;
   store.file = folder + kPathSeparator + kRegistrationsFileName;
   std::string reason;
@@ -258,7 +259,7 @@ int32_t HOTSYNC_CALL GetHotSyncProgramPath(char *path, int32_t *size) {
     return kCondMgrErrNotInstalled;
   std::string program = folder + kHotSyncProgramName;
   std::error_code error;
-  if (!std::filesystem::is_regular_file(program, error))
+  if (!std::filesystem::is_regular_file(PathFromAnsi(program), error))
     return kCondMgrErrNotInstalled;
   return CopyOut(program, path, size);
 }

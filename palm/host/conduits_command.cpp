@@ -17,6 +17,7 @@
 #include "palm/host/host_environment.h"
 #include "palm/host/registrations.h"
 #include "palm/host/sync_actions.h"
+#include "platform/ansi_path.h"
 #include "platform/path.h"
 
 namespace {
@@ -103,7 +104,7 @@ int Register(const Arguments &arguments) {
   // A registration that the next HotSync cannot run is refused now, not then.
   std::string path = ResolveConduitLibrary(library);
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error))
+  if (!std::filesystem::is_regular_file(PathFromAnsi(path), error))
     FailUsage("no conduit library " + path + " (LIBRARY is a file in HotSync Manager's folder " +
               FolderOfPath(path) + " or a path)");
   if (creator == kWebTrayCreator && (remoteDb.empty() || localFile.empty()))

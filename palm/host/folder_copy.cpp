@@ -6,13 +6,14 @@
 #include <random>
 
 #include "palm/host/run_lock.h"
+#include "platform/ansi_path.h"
 
 namespace fs = std::filesystem;
 
 bool CopyFolder(const std::string &from, const std::string &to, std::string &why,
                 const std::string &leftOut) {
   std::error_code error;
-  fs::create_directories(to, error);
+  fs::create_directories(PathFromAnsi(to), error);
   if (error) {
     why = to + ": " + error.message();
     return false;
@@ -20,11 +21,11 @@ bool CopyFolder(const std::string &from, const std::string &to, std::string &why
   for (fs::directory_iterator entry(from, error), end; !error && entry != end;
        entry.increment(error)) {
     const fs::path &path = entry->path();
-    if (path.filename() == kRunLockFileName || path.filename() == leftOut)
+    if (path.filename() == kRunLockFileName || path.filename() == PathFromAnsi(leftOut))
       continue;
-    fs::path target = fs::path(to) / path.filename();
+    fs::path target = PathFromAnsi(to) / path.filename();
     if (entry->is_directory(error)) {
-      if (!CopyFolder(path.string(), target.string(), why))
+      if (!CopyFolder(AnsiFromPath(path), AnsiFromPath(target), why))
         return false;
       continue;
     }
@@ -32,7 +33,7 @@ bool CopyFolder(const std::string &from, const std::string &to, std::string &why
     fs::remove(target, error);
     fs::copy_file(path, target, error);
     if (error) {
-      why = path.string() + ": " + error.message();
+      why = AnsiFromPath(path) + ": " + error.message();
       return false;
     }
   }
@@ -52,10 +53,10 @@ std::string MakeTemporaryFolder(const std::string &prefix, std::string &why) {
   }
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path folder = base / (prefix + "-" + std::to_string(random() % 1000000000u));
+    fs::path folder = base / PathFromAnsi(prefix + "-" + std::to_string(random() % 1000000000u));
     if (fs::create_directory(folder, error))
-      return folder.string();
+      return AnsiFromPath(folder);
   }
-  why = base.string() + ": " + (error ? error.message() : "no free name");
+  why = AnsiFromPath(base) + ": " + (error ? error.message() : "no free name");
   return {};
 }

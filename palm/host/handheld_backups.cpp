@@ -9,6 +9,7 @@
 #include "palm/handheld.h"
 #include "palm/handheld_user.h"
 #include "palm/host/folder_copy.h"
+#include "platform/ansi_path.h"
 #include "platform/clock.h"
 #include "platform/path.h"
 
@@ -37,13 +38,13 @@ constexpr const char *kUserPart = "conduits";
 // Copies the conduit folders of the user's folder (its folders but the backups) into to.
 bool CopyConduitFolders(const std::string &userFolder, const std::string &to, std::string &why) {
   std::error_code error;
-  fs::create_directories(to, error);
-  for (fs::directory_iterator entry(userFolder, error), end; !error && entry != end;
+  fs::create_directories(PathFromAnsi(to), error);
+  for (fs::directory_iterator entry(PathFromAnsi(userFolder), error), end; !error && entry != end;
        entry.increment(error)) {
-    std::string name = entry->path().filename().string();
+    std::string name = AnsiFromPath(entry->path().filename());
     if (name == kBackupsFolderName || !entry->is_directory(error))
       continue;
-    if (!CopyFolder(entry->path().string(), to + kPathSeparator + name, why))
+    if (!CopyFolder(AnsiFromPath(entry->path()), to + kPathSeparator + name, why))
       return false;
   }
   if (error)
@@ -56,10 +57,10 @@ bool CopyConduitFolders(const std::string &userFolder, const std::string &to, st
 std::vector<std::string> ListBackups(const std::string &userFolder) {
   std::vector<std::string> names;
   std::error_code error;
-  for (fs::directory_iterator entry(userFolder + kBackupsFolderName, error), end;
+  for (fs::directory_iterator entry(PathFromAnsi(userFolder + kBackupsFolderName), error), end;
        !error && entry != end; entry.increment(error)) {
     if (entry->is_directory(error))
-      names.push_back(entry->path().filename().string());
+      names.push_back(AnsiFromPath(entry->path().filename()));
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -70,25 +71,25 @@ bool BackUpHandheld(const std::string &handheldFolder, const std::string &userFo
   std::string folder = userFolder + kBackupsFolderName + kPathSeparator;
   std::string name = TimeStamp();
   std::error_code error;
-  for (int again = 2; fs::exists(folder + name, error); ++again)
+  for (int again = 2; fs::exists(PathFromAnsi(folder + name), error); ++again)
     name = TimeStamp() + (again < 10 ? "-0" : "-") + std::to_string(again);
   // Made under a temporary name, so that a backup that is listed is whole.
   std::string partial = folder + name + ".partial";
   if (!CopyFolder(handheldFolder, partial + kPathSeparator + kHandheldPart, why) ||
       !CopyConduitFolders(userFolder, partial + kPathSeparator + kUserPart, why)) {
-    fs::remove_all(partial, error);
+    fs::remove_all(PathFromAnsi(partial), error);
     return false;
   }
-  fs::rename(partial, folder + name, error);
+  fs::rename(PathFromAnsi(partial), PathFromAnsi(folder + name), error);
   if (error) {
     why = folder + name + ": " + error.message();
-    fs::remove_all(partial, error);
+    fs::remove_all(PathFromAnsi(partial), error);
     return false;
   }
   backup = name;
   std::vector<std::string> names = ListBackups(userFolder);
   for (size_t i = 0; i + kKeptBackups < names.size(); ++i)
-    fs::remove_all(folder + names[i], error);
+    fs::remove_all(PathFromAnsi(folder + names[i]), error);
   return true;
 }
 
@@ -111,20 +112,20 @@ bool RestoreHandheld(const std::string &backupFolder, const std::string &handhel
   }
   std::error_code error;
   std::string userFile = kPathSeparator + std::string(palm::kHandheldUserFileName);
-  if (fs::exists(backup + userFile, error)) {
-    fs::remove(handheldFolder + userFile, error);
-    fs::copy_file(backup + userFile, handheldFolder + userFile, error);
+  if (fs::exists(PathFromAnsi(backup + userFile), error)) {
+    fs::remove(PathFromAnsi(handheldFolder + userFile), error);
+    fs::copy_file(PathFromAnsi(backup + userFile), PathFromAnsi(handheldFolder + userFile), error);
   }
   if (error) {
     why = handheldFolder + userFile + ": " + error.message();
     return false;
   }
   std::string conduits = backupFolder + kPathSeparator + kUserPart;
-  for (fs::directory_iterator entry(conduits, error), end; !error && entry != end;
+  for (fs::directory_iterator entry(PathFromAnsi(conduits), error), end; !error && entry != end;
        entry.increment(error)) {
-    std::string target = userFolder + entry->path().filename().string();
-    fs::remove_all(target, error);
-    if (error || !CopyFolder(entry->path().string(), target, why)) {
+    std::string target = userFolder + AnsiFromPath(entry->path().filename());
+    fs::remove_all(PathFromAnsi(target), error);
+    if (error || !CopyFolder(AnsiFromPath(entry->path()), target, why)) {
       why = error ? target + ": " + error.message() : why;
       return false;
     }

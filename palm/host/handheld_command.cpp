@@ -21,6 +21,7 @@
 #include "palm/host/run_lock.h"
 #include "palm/host/terminal_text.h"
 #include "palm/pdb_file.h"
+#include "platform/ansi_path.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ enum class Access { Read, Change };
 std::unique_ptr<palm::Handheld> OpenStore(const std::string &folder, Access access,
                                           Device &device) {
   std::error_code error;
-  if (!std::filesystem::is_directory(folder, error))
+  if (!std::filesystem::is_directory(PathFromAnsi(folder), error))
     FailUsage("no handheld folder \"" + folder + "\"");
   if (access == Access::Change)
     device.lock = HoldRunLock(folder, "another HotSync is using the handheld " + folder);
@@ -257,7 +258,7 @@ int Init(const Arguments &arguments) {
   Device device;
   device.folder = arguments.positional[0];
   std::error_code error;
-  std::filesystem::create_directories(device.folder, error);
+  std::filesystem::create_directories(PathFromAnsi(device.folder), error);
   if (error)
     FailUsage("cannot make the handheld folder \"" + device.folder + "\": " + error.message());
   device.store = OpenStore(device.folder, Access::Change, device);

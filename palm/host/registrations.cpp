@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/ansi_path.h"
+
 namespace {
 
 constexpr const char *kHeading = "# Conduit registrations of the stand-in HotSync Manager.";
@@ -88,7 +90,7 @@ bool LoadRegistrations(const std::string &file, std::vector<Registration> &regis
                        std::string &error) {
   registrations.clear();
   std::error_code missing;
-  if (!std::filesystem::exists(file, missing))
+  if (!std::filesystem::exists(PathFromAnsi(file), missing))
     return true;
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -149,7 +151,7 @@ bool ReplaceFileContents(const std::string &file, const std::string &bytes) {
     }
   }
   std::error_code error;
-  std::filesystem::rename(temporary, file, error);
+  std::filesystem::rename(PathFromAnsi(temporary), PathFromAnsi(file), error);
   if (error) {
     std::remove(temporary.c_str());
     return false;

@@ -11,6 +11,7 @@
 #include "palm/host/command_tree.h"
 #include "palm/host/handheld_backups.h"
 #include "palm/host/run_lock.h"
+#include "platform/ansi_path.h"
 #include "platform/path.h"
 
 namespace {
@@ -18,7 +19,7 @@ namespace {
 int Restore(const Arguments &arguments) {
   const std::string &folder = arguments.positional[0];
   std::error_code error;
-  if (!std::filesystem::is_directory(folder, error))
+  if (!std::filesystem::is_directory(PathFromAnsi(folder), error))
     FailUsage("no handheld folder \"" + folder + "\"");
   RunLock lock = HoldRunLock(folder, "another HotSync is using the handheld " + folder);
   palm::HandheldUser owner;

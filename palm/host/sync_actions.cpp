@@ -10,6 +10,7 @@
 
 #include "palm/host/host_environment.h"
 #include "palm/host/registrations.h"
+#include "platform/ansi_path.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ std::string FormatAction(const std::optional<int32_t> &action) {
 bool LoadSyncActions(const std::string &file, SyncActionTable &table, std::string &error) {
   table.clear();
   std::error_code missing;
-  if (!std::filesystem::exists(file, missing))
+  if (!std::filesystem::exists(PathFromAnsi(file), missing))
     return true;
   std::ifstream in(file, std::ios::binary);
   std::string line;

@@ -28,6 +28,7 @@
 #include "palm/host/user_favorites.h"
 #include "palm/hotsync_log_control.h"
 #include "palm/sync_manager_control.h"
+#include "platform/ansi_path.h"
 #include "platform/path.h"
 
 namespace {
@@ -133,9 +134,9 @@ Action ParseAction(const std::string &text) {
 // An existing folder named on the command line, as an absolute path.
 std::string ExistingFolder(const std::string &folder, const char *option) {
   std::error_code error;
-  if (folder.empty() || !std::filesystem::is_directory(folder, error))
+  if (folder.empty() || !std::filesystem::is_directory(PathFromAnsi(folder), error))
     FailUsage(std::string(option) + ": no folder \"" + folder + "\"");
-  std::string absolute = std::filesystem::absolute(folder, error).string();
+  std::string absolute = AnsiFromPath(std::filesystem::absolute(PathFromAnsi(folder), error));
   return error ? folder : absolute;
 }
 
@@ -157,9 +158,9 @@ std::unique_ptr<palm::Handheld> OpenCheckedHandheld(const std::string &folder) {
 // Makes folder (and its parents) when missing; false with the reason.
 bool MakeFolder(const std::string &folder, std::string &why) {
   std::error_code error;
-  if (std::filesystem::is_directory(folder, error))
+  if (std::filesystem::is_directory(PathFromAnsi(folder), error))
     return true;
-  std::filesystem::create_directories(folder, error);
+  std::filesystem::create_directories(PathFromAnsi(folder), error);
   if (error)
     why = folder + ": " + error.message();
   return !error;
@@ -280,7 +281,7 @@ struct DryRunCopies {
   ~DryRunCopies() {
     std::error_code error;
     if (!root.empty())
-      std::filesystem::remove_all(root, error);
+      std::filesystem::remove_all(PathFromAnsi(root), error);
   }
 
   // Copies the handheld, the user's folder and the Favorites folder; throws a usage error when

@@ -6,6 +6,7 @@
 #include "palm/host/command_line.h"
 #include "palm/host/host_environment.h"
 #include "palm/host/user_favorites.h"
+#include "platform/ansi_path.h"
 #include "platform/path.h"
 #include "platform/shell_folders.h"
 
@@ -54,7 +55,7 @@ std::string ChooseFavoritesFolder(const std::string &user, const std::string &us
   remember = remembered.empty();
   if (given.empty() && !remembered.empty()) {
     std::error_code error;
-    if (!std::filesystem::is_directory(remembered, error))
+    if (!std::filesystem::is_directory(PathFromAnsi(remembered), error))
       FailUsage("the Favorites folder of " + user + ", " + remembered +
                 ", is not there: give --favorites DIR --favorites-moved if it moved");
     return remembered;

@@ -7,12 +7,13 @@
 #include <fstream>
 
 #include "palm/host/registrations.h"
+#include "platform/ansi_path.h"
 
 bool LoadRememberedFavorites(const std::string &userFolder, std::string &folder, std::string &why) {
   std::string file = userFolder + kRememberedFavoritesFileName;
   folder.clear();
   std::error_code error;
-  if (!std::filesystem::exists(file, error))
+  if (!std::filesystem::exists(PathFromAnsi(file), error))
     return true;
   std::ifstream in(file, std::ios::binary);
   if (!in || !std::getline(in, folder)) {
@@ -31,8 +32,8 @@ bool SaveRememberedFavorites(const std::string &userFolder, const std::string &f
 bool IsSameFolder(const std::string &a, const std::string &b) {
   auto normal = [](const std::string &path) {
     std::error_code error;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
-    std::string text = (error ? std::filesystem::path(path) : canonical).string();
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(PathFromAnsi(path), error);
+    std::string text = error ? path : AnsiFromPath(canonical);
     while (text.size() > 1 && (text.back() == '/' || text.back() == '\\'))
       text.pop_back();
 #if defined(_WIN32)

@@ -12,6 +12,7 @@
 #include "conduit/hotsync/sync_manager.h"
 #include "palm/handheld.h"
 #include "palm/host/host_environment.h"
+#include "platform/ansi_path.h"
 #include "tests/host/run_program.h"
 #include "tests/support/file_util.h"
 #include "tests/support/temp_dir.h"
@@ -515,6 +516,30 @@ TEST_F(HotSyncCommandLineTest, AStoreFailureFailsTheHotSyncWhateverTheConduitAns
   EXPECT_NE(done.out.find("WTRY: done\n"), std::string::npos) << done.out;
   EXPECT_FALSE(FileExists(handheld + sep + "WebTrayDBMain.journal"));
   EXPECT_NE(RunOk({"handheld", "list", handheld}).out.find("\"Desk\""), std::string::npos);
+}
+
+// Folders whose names lie outside ASCII, given in the Windows code page as argv has them ("Café"
+// and "é" in code page 1252): the handheld, the Favorites and the data folder all work, and the
+// HotSync ends with each side's bookmark on both sides.
+TEST_F(HotSyncCommandLineTest, FoldersWithNonAsciiNamesSync) {
+  handheld = temp / "Caf\xe9 handheld";
+  favorites = temp / "Favoris \xe9";
+  data = temp / "Donn\xe9"
+                "es";
+  ASSERT_TRUE(fs::create_directory(PathFromAnsi(favorites)));
+  WriteWholeFile(favorites + sep + "Desk.url",
+                 "[InternetShortcut]\r\nURL=http://desk.example/\r\n");
+  PrepareHandheld();
+  RunOk({"conduits", "register", "WTRY", "Web Tray.dll", "--remote-db", "WebTrayDBMain",
+         "--local-file", "WebTray.txt"});
+  ProgramResult synced =
+      RunOk({"sync", "--handheld", handheld, "--favorites", favorites, "--user", "Alice"});
+  EXPECT_NE(synced.out.find("WTRY: done\n"), std::string::npos) << synced.out;
+  EXPECT_NE(RunOk({"handheld", "list", handheld}).out.find("\"Desk\""), std::string::npos);
+  EXPECT_NE(
+      ReadWholeFile(favorites + sep + "News" + sep + "Example.url").find("URL=http://example.com/"),
+      std::string::npos);
+  EXPECT_TRUE(FileExists(data + sep + "Alice"));
 }
 
 TEST_F(HotSyncCommandLineTest, SyncWithoutConduitsDoesNothing) {

@@ -1,10 +1,15 @@
-// Running hotsync through the system's command interpreter, its output sent to files.
+// Running hotsync and other programs with their output sent to files: straight through the
+// Win32 process calls on Windows, through the shell elsewhere.
 #include "tests/host/run_program.h"
 
 #include <cstdlib>
 #include <filesystem>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <mutex>
+#else
 #include <sys/wait.h>
 #endif
 
@@ -52,6 +57,66 @@ std::string WithLineFeeds(const std::string &text) {
   return lines;
 }
 
+#if defined(_WIN32)
+// The file at path opened for the child's output, inheritable; INVALID_HANDLE_VALUE on failure.
+HANDLE OpenOutputFile(const std::string &path) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Guards the output files while they are inheritable: a program started meanwhile by another
+// thread would take them too and keep them open after this one's run.
+std::mutex startingProgram;
+
+// Starts command with its stdout and stderr in the files out and err. The command line goes to
+// the program as it stands, without a command interpreter between, so that arguments in the ANSI
+// code page reach it whole. The started process, or null when it could not be started.
+HANDLE StartWithOutputFiles(std::string command, const std::string &out, const std::string &err) {
+  std::lock_guard<std::mutex> starting(startingProgram);
+  HANDLE outFile = OpenOutputFile(out);
+  HANDLE errFile = OpenOutputFile(err);
+  PROCESS_INFORMATION process = {};
+  if (outFile != INVALID_HANDLE_VALUE && errFile != INVALID_HANDLE_VALUE) {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = outFile;
+    startup.hStdError = errFile;
+    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                       &startup, &process))
+      CloseHandle(process.hThread);
+  }
+  if (outFile != INVALID_HANDLE_VALUE)
+    CloseHandle(outFile);
+  if (errFile != INVALID_HANDLE_VALUE)
+    CloseHandle(errFile);
+  return process.hProcess;
+}
+
+// Runs command with its stdout and stderr in the files out and err. The program's exit code, or
+// -1 when it could not be run.
+int RunWithOutputFiles(const std::string &command, const std::string &out, const std::string &err) {
+  HANDLE process = StartWithOutputFiles(command, out, err);
+  if (!process)
+    return -1;
+  DWORD code = 0;
+  WaitForSingleObject(process, INFINITE);
+  bool exited = GetExitCodeProcess(process, &code);
+  CloseHandle(process);
+  return exited ? static_cast<int>(code) : -1;
+}
+#else
+// Runs command through the shell with its stdout and stderr in the files out and err. The
+// program's exit code, or -1 when it did not exit by itself.
+int RunWithOutputFiles(std::string command, const std::string &out, const std::string &err) {
+  command += " >" + Quote(out) + " 2>" + Quote(err);
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+#endif
+
 // Runs program with words as its arguments and keeps its output as it wrote it.
 ProgramResult RunCapturing(const std::string &program, const std::vector<std::string> &words,
                            const std::string &scratch) {
@@ -61,21 +126,8 @@ ProgramResult RunCapturing(const std::string &program, const std::vector<std::st
     command += ' ';
     command += Quote(word);
   }
-  command += " >";
-  command += Quote(out);
-  command += " 2>";
-  command += Quote(err);
-#if defined(_WIN32)
-  // cmd.exe drops the outer pair of quotes and keeps the rest as it stands.
-  command = "\"" + command + "\"";
-#endif
-  int status = std::system(command.c_str());
   ProgramResult result;
-#if defined(_WIN32)
-  result.exitCode = status;
-#else
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
+  result.exitCode = RunWithOutputFiles(command, out, err);
   result.out = ReadWholeFile(out);
   result.err = ReadWholeFile(err);
   std::filesystem::remove(out);
