@@ -16,5 +16,6 @@ struct DirectoryEntry {
 // any run of characters, "?" for one, and a pattern ending in ".*" also matches names without
 // a dot; only long names are matched, never the short 8.3 aliases that Windows also matches
 // (for which "*.url" would find "notes.url2"). "." and ".." are listed as Windows lists them for
-// "*.*"; a folder that cannot be read gives no entries.
-std::vector<DirectoryEntry> FindFiles(const std::string &pattern);
+// "*.*". A folder that cannot be listed (missing, refused, failing midway) gives no entries;
+// listed, when given, tells it from a folder listed whole that holds no match: false then.
+std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed = nullptr);

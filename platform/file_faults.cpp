@@ -19,7 +19,16 @@ struct FaultState {
   int error = 0;
   bool naming = false;
   std::vector<std::string> names;
+  std::string refusedFolder; // empty: none
+  int listingError = 0;
 };
+
+// folder without the separators it ends in.
+std::string WithoutLastSeparator(std::string folder) {
+  while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
+    folder.pop_back();
+  return folder;
+}
 
 FaultState &Faults() {
   static FaultState state;
@@ -62,5 +71,18 @@ bool FileOperationFails(const char *what, const char *path) {
   if (faults.fault == FileFault::Fail && faults.count > faults.k)
     return false;
   errno = faults.error;
+  return true;
+}
+
+void RefuseListing(const std::string &folder, int error) {
+  Faults().refusedFolder = WithoutLastSeparator(folder);
+  Faults().listingError = error;
+}
+
+bool ListingFails(const char *folder) {
+  const FaultState &faults = Faults();
+  if (faults.refusedFolder.empty() || WithoutLastSeparator(folder) != faults.refusedFolder)
+    return false;
+  errno = faults.listingError;
   return true;
 }

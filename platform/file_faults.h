@@ -1,7 +1,7 @@
 // What tests do to the platform's file operations: count those that change the disk, and make
 // the k-th one fail with an error of the test's choosing, fail from then on, or end the process
 // in its place, so that a loop over every k shows what a full disk, a refused file or a crash
-// at each point of a HotSync leaves behind.
+// at each point of a HotSync leaves behind; and refuse the listing of one folder.
 //
 // The counted operations: making and removing a folder, renaming, deleting, setting a file's
 // attributes, opening a file for writing (which may cut it) and writing it. Reads are not
@@ -35,6 +35,15 @@ void ResetFileFaults(bool nameOperations = false);
 // Each operation counted since a reset that asked for them as "WHAT PATH", in order, so that a
 // test can say which one its k was.
 std::vector<std::string> FileOperationNames();
+
+// The listing of folder (with or without its last separator) fails with errno `error` from now
+// until the next reset, as for a folder refused by its permissions, which do not hold for root.
+// Listings are reads: they are not counted.
+void RefuseListing(const std::string &folder, int error);
+
+// True when the test refuses the listing of folder (errno is then set). Each listing asks it
+// first.
+bool ListingFails(const char *folder);
 
 // Counts one operation, `what` on `path`; true when the test makes it fail (errno is then
 // set). A Stop ends the process here.

@@ -26,10 +26,12 @@ namespace {
 // a word. On Windows the ANSI listing gives a name with characters outside the code page in
 // another form ("Omega.url", "??.url"), under which nothing can be found; a permission or a
 // sharing lock does the same for a while. folderOnDisk is empty or the subfolder's name with a
-// separator. True when it cannot be opened.
-bool ReportIfUnopenable(const DirectoryEntry &entry, const std::string &folderOnDisk) {
+// separator; listed says whether a folder's listing was read whole (a refused folder exists and
+// still cannot be listed). True when it cannot be opened.
+bool ReportIfUnopenable(const DirectoryEntry &entry, const std::string &folderOnDisk,
+                        bool listed = true) {
   if (entry.isDirectory) {
-    if (PathExists(entry.path.c_str()))
+    if (listed && PathExists(entry.path.c_str()))
       return false;
     AddHotSyncLogEntry(kActivityWarning, "Category not read (its folder cannot be opened): %s",
                        entry.name.c_str());
@@ -250,17 +252,27 @@ int ReadShortcut(const DirectoryEntry &entry, const std::string &folderOnDisk,
 int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath) {
   std::string favorites = favoritesPath;
   FavoritesIndex index(root);
-  for (const DirectoryEntry &entry : FindFiles(favorites + kShortcutPattern)) {
+  // A Favorites folder that cannot be listed is not one that holds nothing: every bookmark the
+  // last HotSync knew would be taken for one deleted on the desktop.
+  bool listed = false;
+  std::vector<DirectoryEntry> shortcuts = FindFiles(favorites + kShortcutPattern, &listed);
+  if (!listed)
+    return kFavoritesNotListed;
+  for (const DirectoryEntry &entry : shortcuts) {
     if (int result = ReadShortcut(entry, "", root, favoritesPath, index); result != 0)
       return result;
   }
-  for (const DirectoryEntry &folder : FindFiles(favorites + "*.*")) {
+  std::vector<DirectoryEntry> folders = FindFiles(favorites + "*.*", &listed);
+  if (!listed)
+    return kFavoritesNotListed;
+  for (const DirectoryEntry &folder : folders) {
     if (!folder.isDirectory || folder.name == "." || folder.name == "..")
       continue;
-    if (ReportIfUnopenable(folder, ""))
-      root.unreadableFolders.push_back(Decoded(folder.name));
     std::string folderOnDisk = folder.name + kPathSeparator;
-    for (const DirectoryEntry &entry : FindFiles(favorites + folderOnDisk + kShortcutPattern)) {
+    shortcuts = FindFiles(favorites + folderOnDisk + kShortcutPattern, &listed);
+    if (ReportIfUnopenable(folder, "", listed))
+      root.unreadableFolders.push_back(Decoded(folder.name));
+    for (const DirectoryEntry &entry : shortcuts) {
       if (int result = ReadShortcut(entry, folderOnDisk, root, favoritesPath, index); result != 0)
         return result;
     }

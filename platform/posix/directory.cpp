@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
+#include "platform/file_faults.h"
 #include "platform/fold_case.h"
 #include "platform/wildcard.h"
 
@@ -47,15 +49,24 @@ bool IsDirectoryEntry(const dirent &item, const std::string &path) {
 
 } // namespace
 
-std::vector<DirectoryEntry> FindFiles(const std::string &pattern) {
+std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed) {
+  bool ignored = false;
+  bool &whole = listed ? *listed : ignored;
+  whole = false;
   std::vector<DirectoryEntry> entries;
   size_t separator = pattern.rfind('/');
   std::string prefix = separator == std::string::npos ? "" : pattern.substr(0, separator + 1);
   std::string namePattern = pattern.substr(prefix.size());
-  std::unique_ptr<DIR, DirectoryCloser> directory(opendir(prefix.empty() ? "." : prefix.c_str()));
+  std::string folder = prefix.empty() ? "." : prefix;
+  if (ListingFails(folder.c_str()))
+    return entries;
+  std::unique_ptr<DIR, DirectoryCloser> directory(opendir(folder.c_str()));
   if (!directory)
     return entries;
 
+  // readdir ends the listing with nullptr both at its end and on a failure, which only errno
+  // tells apart.
+  errno = 0;
   while (const dirent *item = readdir(directory.get())) {
     if (!MatchesWildcard(namePattern, item->d_name))
       continue;
@@ -64,7 +75,13 @@ std::vector<DirectoryEntry> FindFiles(const std::string &pattern) {
     entry.path = prefix + entry.name;
     entry.isDirectory = IsDirectoryEntry(*item, entry.path);
     entries.push_back(std::move(entry));
+    errno = 0;
   }
+  if (errno != 0) {
+    entries.clear();
+    return entries;
+  }
+  whole = true;
   std::sort(entries.begin(), entries.end(), ComesFirstOnWindows);
   return entries;
 }

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "platform/file_faults.h"
 #include "platform/wildcard.h"
 
 namespace {
@@ -26,15 +27,26 @@ private:
 
 } // namespace
 
-std::vector<DirectoryEntry> FindFiles(const std::string &pattern) {
+std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed) {
+  bool ignored = false;
+  bool &whole = listed ? *listed : ignored;
+  whole = false;
   std::vector<DirectoryEntry> entries;
   size_t separator = pattern.find_last_of("\\/");
   std::string prefix = separator == std::string::npos ? "" : pattern.substr(0, separator + 1);
   std::string namePattern = pattern.substr(prefix.size());
+  if (ListingFails(prefix.empty() ? "." : prefix.c_str()))
+    return entries;
   WIN32_FIND_DATAA found;
   FindHandle find(FindFirstFileA(pattern.c_str(), &found));
-  if (!find.valid())
+  if (!find.valid()) {
+    // No match in a folder that was listed; a missing folder gives ERROR_PATH_NOT_FOUND, a
+    // refused one ERROR_ACCESS_DENIED. Every folder but a drive's root lists "." and "..", so a
+    // pattern that matches every name and finds nothing has not listed it.
+    bool matchesEverything = namePattern == "*" || namePattern == "*.*";
+    whole = GetLastError() == ERROR_FILE_NOT_FOUND && !matchesEverything;
     return entries;
+  }
   do {
     // Windows also matches the short 8.3 aliases of long names, so that "*.url" would find
     // "notes.url2" (alias "NOTES~1.URL"), which the conduit would then read or delete.
@@ -46,5 +58,10 @@ std::vector<DirectoryEntry> FindFiles(const std::string &pattern) {
     entry.isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     entries.push_back(std::move(entry));
   } while (FindNextFileA(find.get(), &found));
+  if (GetLastError() != ERROR_NO_MORE_FILES) {
+    entries.clear();
+    return entries;
+  }
+  whole = true;
   return entries;
 }

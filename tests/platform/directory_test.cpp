@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/file_faults.h"
 #include "platform/path.h"
 #include "tests/support/file_util.h"
 #include "tests/support/temp_dir.h"
@@ -74,6 +76,35 @@ TEST(FindFiles, MissingFolderGivesNoEntries) {
   TempDir dir;
   EXPECT_TRUE(FindFiles((dir / "none") + kPathSeparator + "*.url").empty());
   EXPECT_TRUE(FindFiles(dir / "*.url").empty());
+}
+
+// A folder listed whole that holds no match is told from one that could not be listed.
+TEST(FindFiles, SaysWhetherTheFolderWasListed) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "empty");
+  std::filesystem::create_directory(dir / "refused");
+  WriteWholeFile(dir / "refused" + kPathSeparator + "a.url", "x");
+  RefuseListing(dir / "refused", EACCES);
+  struct Case {
+    std::string pattern;
+    bool listed;
+    size_t entries;
+  };
+  const Case cases[] = {
+      {dir / "empty" + kPathSeparator + "*.url", true, 0},
+      {dir / "empty" + kPathSeparator + "*.*", true, 2},
+      {dir / "none" + kPathSeparator + "*.url", false, 0},
+      {dir / "refused" + kPathSeparator + "*.url", false, 0},
+      {dir / "refused" + kPathSeparator + "*.*", false, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.pattern);
+    bool listed = !c.listed;
+    EXPECT_EQ(FindFiles(c.pattern, &listed).size(), c.entries);
+    EXPECT_EQ(listed, c.listed);
+  }
+  ResetFileFaults();
+  EXPECT_EQ(FindFiles(dir / "refused" + kPathSeparator + "*.url").size(), 1u);
 }
 
 TEST(FindFiles, ListsAFileNamedExactly) {

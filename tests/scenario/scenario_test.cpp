@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "palm/errors.h"
+#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "tests/run/hotsync_rig.h"
@@ -807,6 +808,51 @@ TEST(UnreadableShortcut, IsNeitherDeletedNorChangedOnTheDesktop) {
     const HandheldLiteral settled = rig.Handheld();
     ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
     EXPECT_EQ(rig.Favorites(), SortedFolder(row.settledFavorites));
+    EXPECT_EQ(rig.Handheld(), settled) << "the HotSync after changed the handheld";
+    EXPECT_EQ(rig.ConduitLogText().find("RecordOn"), std::string::npos) << rig.ConduitLogText();
+  }
+}
+
+// A folder that the listing refuses (its permissions, which do not hold for root natively, so
+// the test refuses it) is not an empty one: a category folder keeps its bookmarks and their
+// texts 3 to 5 on the handheld, the Favorites folder itself fails the run; the HotSync after,
+// the listing working again, changes nothing.
+TEST(UnlistableFolder, DeletesNoBookmark) {
+  HandheldLiteral withTexts = BaselineHandheld();
+  for (RecordLiteral &record : withTexts.categories[0].records) {
+    record.text3 = record.name + " three";
+    record.text4 = record.name + " four";
+    record.text5 = record.name + " five";
+  }
+  struct Row {
+    const char *folder; // under the Favorites folder; "" for itself
+    bool runFails;
+    std::vector<std::string> warnings;
+  };
+  const Row rows[] = {
+      {"News", false, {"Category not read (its folder cannot be opened): News"}},
+      {"", true, {"Error reading favorites"}},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.folder);
+    HotSyncRig rig;
+    rig.WriteSides(BaselineFavorites(), withTexts);
+    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+    const FolderLiteral favorites = rig.Favorites();
+    const std::string refused =
+        *row.folder ? rig.favorites() + kPathSeparator + row.folder : rig.favorites();
+
+    EXPECT_EQ(rig.Sync(kSyncTypeSynchronize, [&] { RefuseListing(refused, EACCES); }) != 0,
+              row.runFails);
+    ResetFileFaults();
+    EXPECT_EQ(Warnings(rig), row.warnings);
+    EXPECT_TRUE(HandheldMatches(withTexts, rig.Handheld()));
+    EXPECT_EQ(rig.Favorites(), favorites);
+
+    const HandheldLiteral settled = rig.Handheld();
+    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+    EXPECT_EQ(Warnings(rig), std::vector<std::string>{});
+    EXPECT_EQ(rig.Favorites(), favorites);
     EXPECT_EQ(rig.Handheld(), settled) << "the HotSync after changed the handheld";
     EXPECT_EQ(rig.ConduitLogText().find("RecordOn"), std::string::npos) << rig.ConduitLogText();
   }
