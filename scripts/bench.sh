@@ -5,7 +5,7 @@
 # median, its ratio to the floor and to Unison, the Sync Manager calls of the no-change runs
 # against N + 3C + 8, and the peak memory above the host's own baseline against the bytes of the
 # names and URLs.
-#   scripts/bench.sh [--runs N] [--keep DIR]
+#   scripts/bench.sh [--runs N] [--keep DIR] [--only CASE,CASE...]
 #   scripts/bench.sh --in-process [--files] [CATEGORIES [BOOKMARKS [REPEATS]]]
 # Installs hyperfine and Unison from Debian when they are missing (as root). The trees are made
 # once per invocation in a temporary folder (or DIR, kept and reused with --keep).
@@ -27,11 +27,14 @@ fi
 
 runs=10
 work=
+only=
 while [ $# -gt 0 ]; do
   case $1 in
   --runs) runs=$2; shift 2 ;;
   --keep) work=$2; shift 2 ;;
-  *) echo "usage: scripts/bench.sh [--runs N] [--keep DIR] | --in-process ..." >&2; exit 2 ;;
+  --only) only=,$2,; shift 2 ;;
+  *) echo "usage: scripts/bench.sh [--runs N] [--keep DIR] [--only CASE,...] | --in-process ..." >&2
+    exit 2 ;;
   esac
 done
 
@@ -113,8 +116,14 @@ log=$build/hyperfine.log # kept after the trees go
 
 # One hyperfine invocation: the floor and Unison on tree, then the HotSync command with its
 # prepare command (empty for none).
+# Whether CASE is one of those asked for (all when --only is not given).
+wanted() { # CASE
+  [ -z "$only" ] || [[ $only == *,$1,* ]]
+}
+
 measure() { # CASE TREE PREPARE COMMAND
   local name=$1 tree=$2 prepare=$3 command=$4
+  wanted "$name" || return 0
   local args=(--runs "$runs" --warmup 1 --export-csv "$results/$name.csv" -N)
   if [ -n "$prepare" ]; then
     # The floor reads the whole synced tree; Unison is left out, as it would carry the run's
@@ -190,6 +199,7 @@ printf '|%s|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..33})" "-----------
 for name in nochange-20k nochange-20k-one-folder nochange-50k first-20k \
   handheld-overwrites-desktop-20k desktop-overwrites-handheld-20k delete-5k-of-20k \
   delete-10k-of-20k; do
+  wanted "$name" || continue
   floor=$(median_ms "$name" floor)
   unison=$(median_ms "$name" unison)
   sync=$(median_ms "$name" hotsync)
@@ -216,7 +226,7 @@ for name in nochange-20k nochange-20k-one-folder nochange-50k first-20k \
     "$toUnison" "$callsColumn" "$rssColumn"
 done
 echo
-awk -F, 'FNR == 1 { next } $1 == "hotsync" { split(FILENAME, p, "/"); sub(/\.csv$/, "", p[length(p)]);
+if [ -z "$only" ]; then awk -F, 'FNR == 1 { next } $1 == "hotsync" { split(FILENAME, p, "/"); sub(/\.csv$/, "", p[length(p)]);
   t[p[length(p)]] = $4 * 1000 }
   END {
     printf "one folder / 200 folders: %.2fx (goal 1.2x); 50k / 20k: %.2fx (goal 2.7x)\n",
@@ -225,4 +235,5 @@ awk -F, 'FNR == 1 { next } $1 == "hotsync" { split(FILENAME, p, "/"); sub(/\.csv
       (t["delete-5k-of-20k"] - t["nochange-20k"]) * 1000 / 5000,
       (t["delete-10k-of-20k"] - t["nochange-20k"]) * 1000 / 10000
   }' "$results"/*.csv
+fi
 echo "raw hyperfine output: $log"
