@@ -1,5 +1,6 @@
 // Copying a folder tree with std::filesystem, leaving out the run lock files that a HotSync in
-// progress holds (Windows lets nobody else open them).
+// progress holds (Windows lets nobody else open them), and linking the files that are only ever
+// replaced whole.
 #include "palm/host/folder_copy.h"
 
 #include <filesystem>
@@ -10,8 +11,22 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Makes target a second link to path's bytes, or, where the file system has no links or
+// refuses one (another volume, a FAT disk), a copy of them.
+void LinkOrCopyFile(const fs::path &path, const fs::path &target, std::error_code &error) {
+  fs::create_hard_link(path, target, error);
+  if (!error)
+    return;
+  error.clear();
+  fs::copy_file(path, target, error);
+}
+
+} // namespace
+
 bool CopyFolder(const std::string &from, const std::string &to, std::string &why,
-                const std::string &leftOut) {
+                const std::string &leftOut, ReplacedOnlyByRename linkable) {
   std::error_code error;
   fs::create_directories(PathFromAnsi(to), error);
   if (error) {
@@ -25,13 +40,16 @@ bool CopyFolder(const std::string &from, const std::string &to, std::string &why
       continue;
     fs::path target = PathFromAnsi(to) / path.filename();
     if (entry->is_directory(error)) {
-      if (!CopyFolder(AnsiFromPath(path), AnsiFromPath(target), why))
+      if (!CopyFolder(AnsiFromPath(path), AnsiFromPath(target), why, "", linkable))
         return false;
       continue;
     }
     // Over an old file by removing it first: MinGW's copy_file refuses to overwrite.
     fs::remove(target, error);
-    fs::copy_file(path, target, error);
+    if (linkable != nullptr && linkable(AnsiFromPath(path.filename())))
+      LinkOrCopyFile(path, target, error);
+    else
+      fs::copy_file(path, target, error);
     if (error) {
       why = AnsiFromPath(path) + ": " + error.message();
       return false;

@@ -2,6 +2,8 @@
 #include "palm/host/handheld_backups.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -35,6 +37,27 @@ std::string TimeStamp() {
 constexpr const char *kHandheldPart = "handheld";
 constexpr const char *kUserPart = "conduits";
 
+bool EndsWith(const std::string &name, const char *ending) {
+  size_t length = std::strlen(ending);
+  return name.size() >= length && name.compare(name.size() - length, length, ending) == 0;
+}
+
+// The handheld's databases: the store writes NAME.pdb.new and renames it over NAME.pdb. Their
+// journals, written in place, are copied.
+bool IsReplacedDatabase(const std::string &fileName) {
+  return EndsWith(fileName, ".pdb");
+}
+
+// The conduit's snapshot files: each written under a temporary name ("...%new.txt", which is
+// truncated when a run makes it again) and moved into place, or kept as it is. Its log, which
+// every run truncates and writes, is copied.
+bool IsReplacedSnapshotFile(const std::string &fileName) {
+  std::string folded = fileName;
+  for (char &c : folded)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return EndsWith(folded, ".txt") && folded != "log.txt" && !EndsWith(folded, "%new.txt");
+}
+
 // Copies the conduit folders of the user's folder (its folders but the backups) into to.
 bool CopyConduitFolders(const std::string &userFolder, const std::string &to, std::string &why) {
   std::error_code error;
@@ -44,7 +67,8 @@ bool CopyConduitFolders(const std::string &userFolder, const std::string &to, st
     std::string name = AnsiFromPath(entry->path().filename());
     if (name == kBackupsFolderName || !entry->is_directory(error))
       continue;
-    if (!CopyFolder(AnsiFromPath(entry->path()), to + kPathSeparator + name, why))
+    if (!CopyFolder(AnsiFromPath(entry->path()), to + kPathSeparator + name, why, "",
+                    IsReplacedSnapshotFile))
       return false;
   }
   if (error)
@@ -75,7 +99,8 @@ bool BackUpHandheld(const std::string &handheldFolder, const std::string &userFo
     name = TimeStamp() + (again < 10 ? "-0" : "-") + std::to_string(again);
   // Made under a temporary name, so that a backup that is listed is whole.
   std::string partial = folder + name + ".partial";
-  if (!CopyFolder(handheldFolder, partial + kPathSeparator + kHandheldPart, why) ||
+  if (!CopyFolder(handheldFolder, partial + kPathSeparator + kHandheldPart, why, "",
+                  IsReplacedDatabase) ||
       !CopyConduitFolders(userFolder, partial + kPathSeparator + kUserPart, why)) {
     fs::remove_all(PathFromAnsi(partial), error);
     return false;

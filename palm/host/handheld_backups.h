@@ -13,9 +13,10 @@ constexpr const char *kBackupsFolderName = "backups";
 constexpr size_t kKeptBackups = 5;
 
 // Copies the handheld's files and the user's conduit folders into a new backup of the user's
-// (userFolder ends in a separator)
-// and removes the oldest beyond kKeptBackups. False, with why, when the copy cannot be made;
-// no half backup is left then.
+// (userFolder ends in a separator) and removes the oldest beyond kKeptBackups. The databases and
+// the snapshot files, which are only ever replaced whole by a rename, are linked rather than
+// copied where the file system allows: the backup keeps the old bytes when they are replaced.
+// False, with why, when the copy cannot be made; no half backup is left then.
 bool BackUpHandheld(const std::string &handheldFolder, const std::string &userFolder,
                     std::string &backup, std::string &why);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -226,6 +227,34 @@ TEST_F(GuardScenarioTest, ARestoredBackupSyncsWithoutLoss) {
   // The backups are the last few, oldest first; the restore kept the handheld it replaced.
   std::string list = Host({"handheld", "restore", handheld, "--list"}).out;
   EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 4) << list;
+}
+
+// A backup holds the handheld and the conduit folder as they were before its HotSync, however
+// the HotSyncs after it change the databases and the snapshot (the backup may share their bytes
+// with the originals until those are replaced).
+TEST_F(GuardScenarioTest, ABackupKeepsTheBytesOfItsTime) {
+  SyncKeepingAll({"--favorites", favorites, "--user", "Ann"});
+  Host({"handheld", "add", handheld, "News", "Second", "http://second.example/"});
+  const auto handheldBefore = FolderContents(handheld);
+  const auto conduitBefore = FolderContents(data + "/Ann/Web Tray");
+  std::string backups = data + "/Ann/backups/";
+  SyncKeepingAll({});
+  std::string list = Host({"handheld", "restore", handheld, "--list"}).out;
+  ASSERT_EQ(std::count(list.begin(), list.end(), '\n'), 2) << list;
+  std::vector<std::string> names;
+  for (const auto &entry : fs::directory_iterator(backups))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string backup = backups + names.back();
+
+  // A change on each side rewrites a database, the category list and the snapshot again.
+  Host({"handheld", "add", handheld, "News", "Third", "http://third.example/"});
+  std::ofstream(favorites + "/Fourth.url", std::ios::binary)
+      << "[InternetShortcut]\r\nURL=http://fourth.example/\r\n";
+  SyncKeepingAll({});
+  ASSERT_NE(FolderContents(handheld), handheldBefore);
+  EXPECT_EQ(FolderContents(backup + "/handheld"), handheldBefore);
+  EXPECT_EQ(FolderContents(backup + "/conduits/Web Tray"), conduitBefore);
 }
 
 } // namespace
