@@ -86,6 +86,10 @@ public:
     return kOk;
   }
 
+  int32_t CreateDatabase(const Database &database, std::string *why) override {
+    return StoreDatabase(database, why);
+  }
+
   int32_t RemoveDatabase(const std::string &name, std::string *why) override {
     if (int32_t result = CheckName(name, why); result != kOk)
       return result;
@@ -142,7 +146,9 @@ public:
     for (const auto &entry : std::filesystem::directory_iterator(PathFromAnsi(directory_), error)) {
       std::string file = AnsiFromPath(entry.path().filename());
       std::string_view extension = kExtension;
-      if (file.size() > extension.size() && file.ends_with(extension))
+      std::error_code sizeError;
+      if (file.size() > extension.size() && file.ends_with(extension) &&
+          entry.file_size(sizeError) > 0 && !sizeError)
         names.push_back(file.substr(0, file.size() - extension.size()));
     }
     std::sort(names.begin(), names.end());
@@ -151,7 +157,7 @@ public:
 
   bool HasDatabase(const std::string &name) const override {
     std::string why;
-    return CheckName(name, &why) == kOk && IsFile(PathOf(name));
+    return CheckName(name, &why) == kOk && IsFileWithBytes(PathOf(name));
   }
 
   int32_t LoadDatabase(const std::string &name, Database *database,
@@ -189,63 +195,11 @@ public:
   }
 
   int32_t StoreDatabase(const Database &database, std::string *why) override {
-    if (int32_t result = CheckStorable(database, why); result != kOk)
-      return result;
-    RemoveLeftNewFiles();
-    const std::string &name = database.name;
-    std::string path = PathOf(name);
-    std::string journalPath = JournalPathOf(name);
-    std::string bytes = FormatPdb(database);
-    journals_.erase(name);
+    return WriteDatabase(database, true, why);
+  }
 
-    // A journal that applies to the file now in place must outlive it; any other one goes
-    // first, so that it can never come to apply to the new file.
-    std::string current;
-    bool hasFile = IsFile(path);
-    if (hasFile && !ReadFileBytes(path, &current)) {
-      *why = path + ": cannot be read";
-      return kErrIo;
-    }
-    bool applies = false;
-    if (IsFile(journalPath)) {
-      Journal journal;
-      std::string ignored;
-      applies = hasFile && ReadJournal(name, &journal, &ignored) == kOk && journal.hasHeader &&
-                journal.base == BaseOfFile(current);
-      if (!applies && !RemoveFile(journalPath)) {
-        *why = journalPath + ": cannot be removed";
-        return kErrIo;
-      }
-      if (!applies)
-        FlushFolder(directory_);
-    }
-    if (applies && bytes == current) {
-      if (!RemoveFile(journalPath)) {
-        *why = journalPath + ": cannot be removed";
-        return kErrIo;
-      }
-      return kOk;
-    }
-
-    // A new file that does not reach its place is taken away again; whatever else may stand in
-    // its way (a folder) is not the store's.
-    std::string newPath = path + kNewFileSuffix;
-    if (!WriteFileDurably(newPath, bytes)) {
-      if (IsFile(newPath))
-        std::remove(newPath.c_str());
-      *why = newPath + ": cannot be written";
-      return kErrIo;
-    }
-    if (!RenameOver(newPath, path)) {
-      std::remove(newPath.c_str());
-      *why = path + ": cannot be replaced by " + newPath;
-      return kErrIo;
-    }
-    // The old journal names the old file's bytes, so it applies to nothing now; it is removed
-    // only once the rename is sure to last, and one that stays is harmless.
-    if (applies && FlushFolder(directory_))
-      RemoveFile(journalPath);
-    return kOk;
+  int32_t CreateDatabase(const Database &database, std::string *why) override {
+    return WriteDatabase(database, false, why);
   }
 
   int32_t RemoveDatabase(const std::string &name, std::string *why) override {
@@ -322,7 +276,104 @@ private:
       RemoveFile(path);
   }
 
-  // Reads the database file of `name` whole: kOk, kErrNoSuchDatabase or kErrIo (*why).
+  // Writes the database whole, replacing the file and the changes kept for it; the new file is
+  // forced to the disk when `forced`. See StoreDatabase.
+  int32_t WriteDatabase(const Database &database, bool forced, std::string *why) {
+    if (int32_t result = CheckStorable(database, why); result != kOk)
+      return result;
+    RemoveLeftNewFiles();
+    const std::string &name = database.name;
+    std::string path = PathOf(name);
+    std::string journalPath = JournalPathOf(name);
+    std::string bytes = FormatPdb(database);
+
+    bool applies = false, same = false;
+    if (int32_t result = SettleJournalBefore(name, bytes, &applies, &same, why); result != kOk)
+      return result;
+    if (same) {
+      if (!RemoveFile(journalPath)) {
+        *why = journalPath + ": cannot be removed";
+        return kErrIo;
+      }
+      return kOk;
+    }
+
+    // A new file that does not reach its place is taken away again; whatever else may stand in
+    // its way (a folder) is not the store's.
+    std::string newPath = path + kNewFileSuffix;
+    bool written = forced ? WriteFileDurably(newPath, bytes) : WriteFileBytes(newPath, bytes);
+    if (!written) {
+      if (IsFile(newPath))
+        std::remove(newPath.c_str());
+      *why = newPath + ": cannot be written";
+      return kErrIo;
+    }
+    if (!RenameOver(newPath, path)) {
+      std::remove(newPath.c_str());
+      *why = path + ": cannot be replaced by " + newPath;
+      return kErrIo;
+    }
+    // The old journal names the old file's bytes, so it applies to nothing now; it is removed
+    // only once the rename is sure to last, and one that stays is harmless.
+    if (applies && FlushFolder(directory_))
+      RemoveFile(journalPath);
+    return kOk;
+  }
+
+  // Before `name` is written whole as `bytes`: whether its journal applies to the file now in
+  // place (*applies), which must then outlive that file, and whether the file holds these bytes
+  // already (*same, only when the journal applies). Any other journal goes first, so that it
+  // can never come to apply to the new file. The journal that this store writes to, with whole
+  // entries in it, applies: nothing else writes to the file or to it while the store holds it.
+  // Returns kOk or kErrIo (*why).
+  int32_t SettleJournalBefore(const std::string &name, const std::string &bytes, bool *applies,
+                              bool *same, std::string *why) {
+    std::string path = PathOf(name);
+    std::string journalPath = JournalPathOf(name);
+    std::string current;
+    if (auto open = journals_.find(name); open != journals_.end()) {
+      bool own = open->second.length != 0;
+      JournalBase base = open->second.base;
+      journals_.erase(open); // closed, so that it can be removed
+      if (own) {
+        *applies = true;
+        // Equal bases are most likely equal bytes: the file itself tells.
+        if (BaseOfFile(bytes) == base) {
+          if (!ReadFileBytes(path, &current)) {
+            *why = path + ": cannot be read";
+            return kErrIo;
+          }
+          *same = current == bytes;
+        }
+        return kOk;
+      }
+    }
+    if (!IsFile(journalPath))
+      return kOk;
+    bool hasFile = IsFile(path);
+    if (hasFile && !ReadFileBytes(path, &current)) {
+      *why = path + ": cannot be read";
+      return kErrIo;
+    }
+    Journal journal;
+    std::string ignored;
+    *applies = hasFile && ReadJournal(name, &journal, &ignored) == kOk && journal.hasHeader &&
+               journal.base == BaseOfFile(current);
+    if (*applies) {
+      *same = current == bytes;
+      return kOk;
+    }
+    if (!RemoveFile(journalPath)) {
+      *why = journalPath + ": cannot be removed";
+      return kErrIo;
+    }
+    FlushFolder(directory_);
+    return kOk;
+  }
+
+  // Reads the database file of `name` whole: kOk, kErrNoSuchDatabase or kErrIo (*why). An empty
+  // file is what a loss of power may leave of a database created and not yet written whole: it
+  // holds no database.
   int32_t ReadDatabaseFile(const std::string &name, std::string *bytes, std::string *why) const {
     std::string path = PathOf(name);
     if (!IsFile(path)) {
@@ -332,6 +383,10 @@ private:
     if (!ReadFileBytes(path, bytes)) {
       *why = path + ": cannot be read";
       return kErrIo;
+    }
+    if (bytes->empty()) {
+      *why = path + ": an empty file, which holds no database";
+      return kErrNoSuchDatabase;
     }
     return kOk;
   }

@@ -4,7 +4,10 @@
 //
 // What a store answers kOk to is kept: a folder store's change lasts through the end of the
 // process right after the call (a kill, a crash), and a database written whole lasts through
-// the loss of power as well. A failure leaves the store as it was before the call.
+// the loss of power as well. A database is created without forcing it to the disk, as its
+// first whole write after the creation does that: a loss of power in between leaves it as it
+// was created, missing, or an empty file, which holds no database. A failure leaves the store as
+// it was before the call.
 #pragma once
 
 #include <cstdint>
@@ -22,14 +25,16 @@ class PALM_API Handheld {
 public:
   virtual ~Handheld();
 
-  // The names of the databases, sorted. A folder store lists every NAME.pdb, sound or not.
+  // The names of the databases, sorted. A folder store lists every NAME.pdb, sound or not, that
+  // is not empty.
   virtual std::vector<std::string> ListDatabases() const = 0;
 
-  // True when a database of that name is there, sound or not.
+  // True when a database of that name is there, sound or not (an empty file is none).
   virtual bool HasDatabase(const std::string &name) const = 0;
 
   // Reads database `name`, with every change kept since it was last written whole, into
-  // *database. Returns kOk, kErrNoSuchDatabase, kErrBadName, kErrMalformedFile or kErrIo; on
+  // *database. Returns kOk, kErrNoSuchDatabase (also for an empty file), kErrBadName,
+  // kErrMalformedFile or kErrIo; on
   // failure *why says what went wrong and names the file, and *database is unchanged.
   virtual int32_t LoadDatabase(const std::string &name, Database *database,
                                std::string *why) const = 0;
@@ -40,6 +45,13 @@ public:
   // journal. Returns kOk, kErrBadName, kErrNameTooLong, kErrDatabaseFull (more than kMaxRecords
   // records, which the file's count cannot say) or kErrIo (*why).
   virtual int32_t StoreDatabase(const Database &database, std::string *why) = 0;
+
+  // Writes a database that the store does not hold (HasDatabase is false) as StoreDatabase does,
+  // except that a folder store does not force the new file to the disk: the creation lasts
+  // through the end of the process, and through the loss of power once the database is next
+  // written whole. Until then a loss of power may leave it missing or as an empty file; the
+  // conduit makes a listed database that is missing anew. Same results as StoreDatabase.
+  virtual int32_t CreateDatabase(const Database &database, std::string *why) = 0;
 
   // Removes database `name` and the changes kept for it. Returns kOk, kErrNoSuchDatabase,
   // kErrBadName or kErrIo (*why).

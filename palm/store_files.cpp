@@ -170,13 +170,29 @@ bool IsFile(const std::string &path) {
   return std::filesystem::is_regular_file(PathFromAnsi(path), error);
 }
 
-bool WriteFileDurably(const std::string &path, const std::string &bytes) {
+bool IsFileWithBytes(const std::string &path) {
+  std::error_code error;
+  std::filesystem::path file = PathFromAnsi(path);
+  return std::filesystem::is_regular_file(file, error) &&
+         std::filesystem::file_size(file, error) > 0 && !error;
+}
+
+// Writes the whole file, then forces it to the disk when `forced`.
+bool WriteWholeFile(const std::string &path, const std::string &bytes, bool forced) {
   int descriptor = OpenDescriptor(path, true);
   if (descriptor < 0)
     return false;
-  bool written = CountedWriteAt(descriptor, 0, bytes) && SyncDescriptor(descriptor);
+  bool written = CountedWriteAt(descriptor, 0, bytes) && (!forced || SyncDescriptor(descriptor));
   CloseDescriptor(descriptor);
   return written;
+}
+
+bool WriteFileBytes(const std::string &path, const std::string &bytes) {
+  return WriteWholeFile(path, bytes, false);
+}
+
+bool WriteFileDurably(const std::string &path, const std::string &bytes) {
+  return WriteWholeFile(path, bytes, true);
 }
 
 bool RenameOver(const std::string &from, const std::string &to) {

@@ -14,8 +14,15 @@ bool ReadFileBytes(const std::string &path, std::string *bytes);
 // True when `path` names a file (not a folder).
 bool IsFile(const std::string &path);
 
-// Writes `bytes` as the whole new content of the file at `path` and forces them to the disk
-// (a write and a sync). False on any failure; the file may then hold part of the bytes.
+// True when `path` names a file that holds at least one byte.
+bool IsFileWithBytes(const std::string &path);
+
+// Writes `bytes` as the whole new content of the file at `path` (a write), without forcing them
+// to the disk: they survive the end of the process, not the loss of power. False on any
+// failure; the file may then hold part of the bytes.
+bool WriteFileBytes(const std::string &path, const std::string &bytes);
+
+// Writes `bytes` as WriteFileBytes does and forces them to the disk (a write and a sync).
 bool WriteFileDurably(const std::string &path, const std::string &bytes);
 
 // Moves `from` over `to` in one step, replacing `to` if it is there (a rename).

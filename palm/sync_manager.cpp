@@ -346,7 +346,7 @@ int32_t CreateDatabase(CreateDescriptor *create) {
     database.creator = create->creator;
     database.uniqueIdSeed = NewUniqueIdSeed();
     std::string why;
-    if (int32_t result = State().handheld->StoreDatabase(database, &why); result != kOk) {
+    if (int32_t result = State().handheld->CreateDatabase(database, &why); result != kOk) {
       NoteProblem(why);
       return result;
     }

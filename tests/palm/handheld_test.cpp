@@ -162,6 +162,29 @@ TEST_F(FolderStore, RemovesNewFilesLeftByStoppedRewritesAtItsFirstChange) {
   EXPECT_EQ(next->ListDatabases(), std::vector<std::string>{"Main"});
 }
 
+// A database is created without being forced to the disk: a loss of power before its next whole
+// write may leave an empty file, which holds no database, so that the conduit makes it anew.
+TEST_F(FolderStore, AnEmptyFileIsNoDatabaseAndACreationTakesItsPlace) {
+  ASSERT_EQ(store->StoreDatabase(SampleDatabase("Good"), &why), palm::kOk) << why;
+  WriteWholeFile(pathOf("Empty"), "");
+  EXPECT_FALSE(store->HasDatabase("Empty"));
+  EXPECT_EQ(store->ListDatabases(), std::vector<std::string>{"Good"});
+  Database loaded;
+  EXPECT_EQ(store->LoadDatabase("Empty", &loaded, &why), palm::kErrNoSuchDatabase);
+  EXPECT_NE(why.find(pathOf("Empty")), std::string::npos) << why;
+  palm::RecordChange remove;
+  remove.remove = true;
+  remove.record.uniqueId = 1;
+  EXPECT_EQ(store->ChangeRecord("Empty", remove, &why), palm::kErrNoSuchDatabase);
+
+  ASSERT_EQ(store->CreateDatabase(SampleDatabase("Empty"), &why), palm::kOk) << why;
+  ASSERT_EQ(palm::MakeFolderHandheld(dir.path())->LoadDatabase("Empty", &loaded, &why), palm::kOk)
+      << why;
+  EXPECT_EQ(loaded, SampleDatabase("Empty"));
+  EXPECT_EQ(store->ListDatabases(), (std::vector<std::string>{"Empty", "Good"}));
+  EXPECT_FALSE(FileExists(pathOf("Empty") + ".new"));
+}
+
 TEST_F(FolderStore, AMalformedFileIsAnErrorNamingItAndOthersStillWork) {
   ASSERT_EQ(store->StoreDatabase(SampleDatabase("Good"), &why), palm::kOk) << why;
   const std::string broken = palm::FormatPdb(SampleDatabase("Bad")).substr(0, 90);

@@ -234,6 +234,19 @@ TEST(SyncWithPalm, FreshHandheldWithTheSameListRecordIdCannotBeToldApart) {
   EXPECT_TRUE(HandheldMatches(fresh, rig.Handheld()));
 }
 
+// A database is created without being forced to the disk, so a loss of power may leave a
+// listed one as an empty file: it is no database, and is made anew from the desktop.
+TEST(SyncWithPalm, ListedDatabaseLeftEmptyByALossOfPowerIsMadeAnew) {
+  HotSyncRig rig(HandheldStore::Files);
+  ASSERT_EQ(SyncBaseline(rig), 0);
+  WriteWholeFile(rig.handheldFolder() + "/WebTrayNEWSSDB.pdb", "");
+  HandheldLiteral expected = BaselineHandheld();
+  ASSERT_EQ(expected.categories[0].dbName, "WebTrayNEWSSDB");
+  for (auto &record : expected.categories[0].records)
+    record.id = 0; // as stored anew
+  ExpectTwoRunsKeep(rig, BaselineFavorites(), expected);
+}
+
 // An excluded category is marked on the handheld but its database is not read.
 TEST(SyncWithPalm, ExcludedCategoryIsNotRead) {
   HotSyncRig rig;
