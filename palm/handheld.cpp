@@ -183,7 +183,7 @@ public:
       return result;
     if (journal.hasHeader && journal.base == BaseOfFile(bytes)) {
       for (size_t i = 0; i < journal.changes.size(); ++i) {
-        if (!ApplyRecordChange(journal.changes[i], &parsed, &reason)) {
+        if (!ApplyRecordChange(std::move(journal.changes[i]), &parsed, &reason)) {
           *why = JournalPathOf(name) + ": entry " + std::to_string(i + 1) + " does not apply to " +
                  path + ": " + reason;
           return kErrMalformedFile;
@@ -235,15 +235,14 @@ public:
     std::string entry = FormatJournalEntry(change);
     if (journal->length == 0)
       entry = FormatJournalHeader(journal->base) + entry;
-    std::string journalPath = JournalPathOf(name);
     if (!journal->cleanTail && !journal->file.truncate(journal->length)) {
-      *why = journalPath + ": cannot be cut back to its last whole entry";
+      *why = JournalPathOf(name) + ": cannot be cut back to its last whole entry";
       return kErrIo;
     }
     journal->cleanTail = true;
     if (!journal->file.writeAt(journal->length, entry)) {
       journal->cleanTail = journal->file.truncate(journal->length);
-      *why = journalPath + ": cannot be written";
+      *why = JournalPathOf(name) + ": cannot be written";
       return kErrIo;
     }
     journal->length += entry.size();

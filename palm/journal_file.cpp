@@ -68,19 +68,24 @@ std::string FormatJournalHeader(const JournalBase &base) {
 }
 
 std::string FormatJournalEntry(const RecordChange &change) {
-  std::string payload(1, change.remove ? kDelete : kPut);
-  PutBig(payload, change.record.uniqueId, 4);
-  PutBig(payload, change.record.attributes, 1);
-  PutBig(payload, change.uniqueIdSeed, 4);
-  PutBig(payload, change.modificationNumber, 4);
-  PutBig(payload, change.modificationDate, 4);
-  if (!change.remove)
-    payload += change.record.data;
+  size_t payloadSize = kFixedPayloadSize + (change.remove ? 0 : change.record.data.size());
   std::string entry;
-  PutBig(entry, uint32_t(payload.size()), 4);
-  uint32_t crc = Crc32(entry.data(), 4);
-  PutBig(entry, Crc32(payload.data(), payload.size(), crc), 4);
-  return entry + payload;
+  entry.reserve(kFrameSize + payloadSize);
+  PutBig(entry, uint32_t(payloadSize), 4);
+  PutBig(entry, 0, 4); // the checksum, once the payload is there
+  entry.push_back(change.remove ? kDelete : kPut);
+  PutBig(entry, change.record.uniqueId, 4);
+  PutBig(entry, change.record.attributes, 1);
+  PutBig(entry, change.uniqueIdSeed, 4);
+  PutBig(entry, change.modificationNumber, 4);
+  PutBig(entry, change.modificationDate, 4);
+  if (!change.remove)
+    entry += change.record.data;
+  uint32_t crc = Crc32(entry.data() + kFrameSize, payloadSize, Crc32(entry.data(), 4));
+  std::string checksum;
+  PutBig(checksum, crc, 4);
+  entry.replace(4, 4, checksum);
+  return entry;
 }
 
 int32_t ParseJournal(const std::string &bytes, Journal *journal, std::string *why) {

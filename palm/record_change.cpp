@@ -5,7 +5,7 @@
 
 namespace palm {
 
-bool ApplyRecordChange(const RecordChange &change, Database *database, std::string *why) {
+bool ApplyRecordChange(RecordChange change, Database *database, std::string *why) {
   uint32_t id = change.record.uniqueId;
   if (id == 0 || id > kMaxUniqueId) {
     *why = "a change of a record with unique id " + std::to_string(id);
@@ -25,9 +25,9 @@ bool ApplyRecordChange(const RecordChange &change, Database *database, std::stri
   if (change.remove)
     records.erase(found);
   else if (found != records.end())
-    *found = change.record;
+    *found = std::move(change.record);
   else
-    records.push_back(change.record);
+    records.push_back(std::move(change.record));
   database->uniqueIdSeed = change.uniqueIdSeed;
   database->modificationNumber = change.modificationNumber;
   database->modificationDate = change.modificationDate;

@@ -25,6 +25,6 @@ struct RecordChange {
 // Makes `change` in *database. False, with *database unchanged and the reason in *why, when it
 // does not apply: a unique id of 0 or of more than 24 bits, a delete of a record that is not
 // there, or an append past kMaxRecords records.
-PALM_API bool ApplyRecordChange(const RecordChange &change, Database *database, std::string *why);
+PALM_API bool ApplyRecordChange(RecordChange change, Database *database, std::string *why);
 
 } // namespace palm

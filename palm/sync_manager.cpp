@@ -91,7 +91,7 @@ std::optional<int32_t> InjectedFailure(SyncOp op, uint32_t call, uint32_t callOf
 }
 
 // The trace text of a call's arguments: given, or made by a function when the call is traced,
-// for the calls made once a record.
+// for the calls made once a record or a database.
 std::string ArgumentsText(const std::string &arguments) {
   return arguments;
 }
@@ -213,11 +213,13 @@ int32_t KeepChange(OpenDatabaseState &entry, RecordChange change) {
     NoteProblem(why);
     return result;
   }
-  ApplyRecordChange(change, &entry.database, &why);
-  if (change.remove)
-    entry.uniqueIds.erase(change.record.uniqueId);
+  uint32_t id = change.record.uniqueId;
+  bool removed = change.remove;
+  ApplyRecordChange(std::move(change), &entry.database, &why);
+  if (removed)
+    entry.uniqueIds.erase(id);
   else
-    entry.uniqueIds.insert(change.record.uniqueId);
+    entry.uniqueIds.insert(id);
   entry.changed = true;
   return kOk;
 }
@@ -292,8 +294,10 @@ int32_t GetApiVersion(uint32_t *major, uint32_t *minor) {
 }
 
 int32_t OpenDatabase(const char *name, int32_t card, uint8_t *handle, int32_t mode) {
-  std::string arguments =
-      "name=" + Quoted(name) + " card=" + std::to_string(card) + " mode=" + Hex(uint32_t(mode));
+  auto arguments = [&] {
+    return "name=" + Quoted(name) + " card=" + std::to_string(card) +
+           " mode=" + Hex(uint32_t(mode));
+  };
   return Perform(SyncOp::OpenDatabase, arguments, [&](std::string &returned) {
     if (int32_t result = CheckNameArgument(name); result != kOk)
       return result;
@@ -313,18 +317,21 @@ int32_t OpenDatabase(const char *name, int32_t card, uint8_t *handle, int32_t mo
       return result;
     }
     *handle = OpenHandle(std::move(database), mode == kSyncModeReadWrite);
-    returned = "handle=" + std::to_string(*handle);
+    if (State().tracing)
+      returned = "handle=" + std::to_string(*handle);
     return kOk;
   });
 }
 
 int32_t CreateDatabase(CreateDescriptor *create) {
-  std::string arguments = "(null)";
-  if (create != nullptr)
-    arguments = "name=\"" + std::string(create->name, strnlen(create->name, sizeof create->name)) +
-                "\" creator=" + FourChars(create->creator) + " type=" + FourChars(create->type) +
-                " flags=" + std::to_string(create->flags) +
-                " version=" + std::to_string(create->version);
+  auto arguments = [&]() -> std::string {
+    if (create == nullptr)
+      return "(null)";
+    return "name=\"" + std::string(create->name, strnlen(create->name, sizeof create->name)) +
+           "\" creator=" + FourChars(create->creator) + " type=" + FourChars(create->type) +
+           " flags=" + std::to_string(create->flags) +
+           " version=" + std::to_string(create->version);
+  };
   return Perform(SyncOp::CreateDatabase, arguments, [&](std::string &returned) {
     if (create == nullptr || create->card != 0)
       return kErrBadArgument;
@@ -351,13 +358,15 @@ int32_t CreateDatabase(CreateDescriptor *create) {
       return result;
     }
     create->dbHandle = OpenHandle(std::move(database), true);
-    returned = "handle=" + std::to_string(create->dbHandle);
+    if (State().tracing)
+      returned = "handle=" + std::to_string(create->dbHandle);
     return kOk;
   });
 }
 
 int32_t CloseDatabase(uint8_t handle) {
-  return Perform(SyncOp::CloseDatabase, "handle=" + std::to_string(handle), [&](std::string &) {
+  auto arguments = [&] { return "handle=" + std::to_string(handle); };
+  return Perform(SyncOp::CloseDatabase, arguments, [&](std::string &) {
     OpenDatabaseState *entry = FindOpen(handle);
     if (entry == nullptr)
       return kErrBadHandle;
@@ -376,7 +385,7 @@ int32_t CloseDatabase(uint8_t handle) {
 }
 
 int32_t DeleteDatabase(const char *name, int32_t card) {
-  std::string arguments = "name=" + Quoted(name) + " card=" + std::to_string(card);
+  auto arguments = [&] { return "name=" + Quoted(name) + " card=" + std::to_string(card); };
   return Perform(SyncOp::DeleteDatabase, arguments, [&](std::string &) {
     if (int32_t result = CheckNameArgument(name); result != kOk)
       return result;
@@ -399,25 +408,28 @@ int32_t DeleteDatabase(const char *name, int32_t card) {
 }
 
 int32_t GetRecordCount(uint8_t handle, uint16_t *count) {
-  return Perform(SyncOp::GetRecordCount, "handle=" + std::to_string(handle),
-                 [&](std::string &returned) {
-                   OpenDatabaseState *entry = FindOpen(handle);
-                   if (entry == nullptr)
-                     return kErrBadHandle;
-                   if (count == nullptr)
-                     return kErrBadArgument;
-                   *count = uint16_t(entry->database.records.size());
-                   returned = "count=" + std::to_string(*count);
-                   return kOk;
-                 });
+  auto arguments = [&] { return "handle=" + std::to_string(handle); };
+  return Perform(SyncOp::GetRecordCount, arguments, [&](std::string &returned) {
+    OpenDatabaseState *entry = FindOpen(handle);
+    if (entry == nullptr)
+      return kErrBadHandle;
+    if (count == nullptr)
+      return kErrBadArgument;
+    *count = uint16_t(entry->database.records.size());
+    if (State().tracing)
+      returned = "count=" + std::to_string(*count);
+    return kOk;
+  });
 }
 
 int32_t WriteRecord(RecordDescriptor *record) {
-  std::string arguments = "(null)";
-  if (record != nullptr)
-    arguments =
-        "handle=" + std::to_string(record->dbHandle) + " id=" + std::to_string(record->recordId) +
-        " attributes=" + Hex(record->attributes) + " size=" + std::to_string(record->recordSize);
+  auto arguments = [&]() -> std::string {
+    if (record == nullptr)
+      return "(null)";
+    return "handle=" + std::to_string(record->dbHandle) +
+           " id=" + std::to_string(record->recordId) + " attributes=" + Hex(record->attributes) +
+           " size=" + std::to_string(record->recordSize);
+  };
   return Perform(SyncOp::WriteRecord, arguments, [&](std::string &returned) {
     OpenDatabaseState *entry = nullptr;
     if (int32_t result = FindOpenFor(record, true, &entry); result != kOk)
@@ -444,16 +456,18 @@ int32_t WriteRecord(RecordDescriptor *record) {
     if (int32_t result = KeepChange(*entry, std::move(change)); result != kOk)
       return result;
     record->recordId = id;
-    returned = "id=" + std::to_string(id);
+    if (State().tracing)
+      returned = "id=" + std::to_string(id);
     return kOk;
   });
 }
 
 int32_t DeleteRecord(RecordDescriptor *record) {
-  std::string arguments = "(null)";
-  if (record != nullptr)
-    arguments =
-        "handle=" + std::to_string(record->dbHandle) + " id=" + std::to_string(record->recordId);
+  auto arguments = [&]() -> std::string {
+    if (record == nullptr)
+      return "(null)";
+    return "handle=" + std::to_string(record->dbHandle) + " id=" + std::to_string(record->recordId);
+  };
   return Perform(SyncOp::DeleteRecord, arguments, [&](std::string &) {
     OpenDatabaseState *entry = nullptr;
     if (int32_t result = FindOpenFor(record, true, &entry); result != kOk)
