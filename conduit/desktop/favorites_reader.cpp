@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/profile.h"
+#include "platform/profile_folder.h"
 
 namespace {
 
@@ -230,23 +231,37 @@ int InsertFavoriteOrThrow(const char *relativePath, const char *title, const cha
   return 0;
 }
 
-// Adds the shortcut of entry (found in favoritesPath + folderOnDisk, which is empty or ends in
-// a separator) to root; a shortcut without a URL is skipped, and one that cannot be opened is
-// noted among root's unreadable shortcuts. 0 or kFavoritesOutOfMemory.
-int ReadShortcut(const DirectoryEntry &entry, const std::string &folderOnDisk,
-                 FavoritesFolder &root, const char *favoritesPath, FavoritesIndex &index) {
+// Reads the shortcuts of one listing of favoritesPath + folderOnDisk (empty, or a direct
+// subfolder's name as found and a separator) into root: into root itself, or into the subfolder
+// of the folder's decoded name, found or made when the listing's first shortcut with a URL is
+// met, so that it stands where InsertFavorite would put it. A shortcut without a URL is skipped,
+// and one that cannot be opened is noted among root's unreadable shortcuts. 0 or
+// kFavoritesOutOfMemory.
+int ReadShortcuts(const std::vector<DirectoryEntry> &shortcuts, const std::string &folderOnDisk,
+                  FavoritesFolder &root, const char *favoritesPath, FavoritesIndex &index) {
+  std::string folderPath = favoritesPath + folderOnDisk;
+  ProfileFolder files(folderPath);
+  FavoritesFolder *folder = folderOnDisk.empty() ? &root : nullptr;
   // The whole URL, however long: a cut one would come back as another bookmark.
-  std::string url =
-      ReadProfileText(kShortcutSection, kShortcutUrlKey, kNoShortcutUrl, entry.path.c_str());
-  if (url == kNoShortcutUrl) {
-    if (ReportIfUnopenable(entry, folderOnDisk))
-      NoteUnreadableShortcut(entry, folderOnDisk, root);
-    return 0;
+  std::string url;
+  for (const DirectoryEntry &entry : shortcuts) {
+    files.readText(kShortcutSection, kShortcutUrlKey, kNoShortcutUrl, entry.name, url);
+    if (url == kNoShortcutUrl) {
+      if (ReportIfUnopenable(entry, folderOnDisk))
+        NoteUnreadableShortcut(entry, folderOnDisk, root);
+      continue;
+    }
+    if (folder == nullptr) {
+      std::string folderName = Decoded(folderOnDisk.substr(0, folderOnDisk.size() - 1));
+      folder = FindOrAddFolder(root, folderName.c_str(), folderPath + kFolderSettingsFile, index);
+      if (folder == nullptr)
+        return kFavoritesOutOfMemory;
+    }
+    std::unique_ptr<char[]> linkName = DecodeFileName(FileTitle(entry.path.c_str()).c_str());
+    if (!linkName || !AddLinkOnce(*folder, linkName.get(), url.c_str(), index))
+      return kFavoritesOutOfMemory;
   }
-  std::string title = FileTitle(entry.path.c_str());
-  std::string relativePath = folderOnDisk + entry.name;
-  return InsertFavoriteOrThrow(relativePath.c_str(), title.c_str(), url.c_str(), root,
-                               favoritesPath, index);
+  return 0;
 }
 
 int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath) {
@@ -258,10 +273,8 @@ int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath) {
   std::vector<DirectoryEntry> shortcuts = FindFiles(favorites + kShortcutPattern, &listed);
   if (!listed)
     return kFavoritesNotListed;
-  for (const DirectoryEntry &entry : shortcuts) {
-    if (int result = ReadShortcut(entry, "", root, favoritesPath, index); result != 0)
-      return result;
-  }
+  if (int result = ReadShortcuts(shortcuts, "", root, favoritesPath, index); result != 0)
+    return result;
   std::vector<DirectoryEntry> folders = FindFiles(favorites + "*.*", &listed);
   if (!listed)
     return kFavoritesNotListed;
@@ -272,10 +285,9 @@ int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath) {
     shortcuts = FindFiles(favorites + folderOnDisk + kShortcutPattern, &listed);
     if (ReportIfUnopenable(folder, "", listed))
       root.unreadableFolders.push_back(Decoded(folder.name));
-    for (const DirectoryEntry &entry : shortcuts) {
-      if (int result = ReadShortcut(entry, folderOnDisk, root, favoritesPath, index); result != 0)
-        return result;
-    }
+    if (int result = ReadShortcuts(shortcuts, folderOnDisk, root, favoritesPath, index);
+        result != 0)
+      return result;
     if (int result = NoteEmptyFolder(folder.name, root, favoritesPath); result != 0)
       return result;
   }

@@ -1,5 +1,6 @@
 // Private-profile (INI) files on POSIX, read and written by the rules of the Win32 calls.
 #include "platform/profile.h"
+#include "platform/profile_folder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -134,37 +135,45 @@ Lines SplitLines(TextView text) {
 // What reading a profile file found: its bytes, no file, or a file that cannot be read.
 enum class FileRead { kRead, kMissing, kUnreadable };
 
-FileRead ReadProfileBytes(const char *file, std::string &bytes) {
-  int descriptor = open(file, O_RDONLY | O_CLOEXEC);
+// Reads the whole of file, found from the open folder (AT_FDCWD: from the working directory),
+// into room, which keeps its size for the next read; bytes is set to what the file filled.
+FileRead ReadProfileBytes(int folder, const char *file, std::vector<char> &room,
+                          std::string_view &bytes) {
+  bytes = {};
+  int descriptor = openat(folder, file, O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) {
     struct stat status;
-    return stat(file, &status) != 0 ? FileRead::kMissing : FileRead::kUnreadable;
+    return fstatat(folder, file, &status, 0) != 0 ? FileRead::kMissing : FileRead::kUnreadable;
   }
-  char chunk[4096];
+  constexpr size_t kChunk = 4096;
+  size_t length = 0;
   ssize_t got;
   // A read of a file that gives less than it was asked for has met the end: a shortcut takes
   // one read, not a second one that finds nothing.
-  while ((got = read(descriptor, chunk, sizeof chunk)) > 0) {
-    bytes.append(chunk, static_cast<size_t>(got));
-    if (static_cast<size_t>(got) < sizeof chunk)
-      break;
-  }
+  do {
+    if (room.size() < length + kChunk)
+      room.resize(length + kChunk);
+    got = read(descriptor, room.data() + length, kChunk);
+    if (got > 0)
+      length += static_cast<size_t>(got);
+  } while (got == static_cast<ssize_t>(kChunk));
   close(descriptor);
+  bytes = std::string_view(room.data(), length);
   return got < 0 ? FileRead::kUnreadable : FileRead::kRead;
 }
 
 // The text of file; empty when the file is missing, and nothing when it exists but cannot be
 // read.
 std::optional<ProfileText> ReadProfileFile(const char *file) {
-  std::string bytes;
-  FileRead read = ReadProfileBytes(file, bytes);
+  std::vector<char> room;
+  std::string_view view;
+  FileRead read = ReadProfileBytes(AT_FDCWD, file, room, view);
   if (read == FileRead::kMissing)
     return ProfileText();
   if (read == FileRead::kUnreadable)
     return std::nullopt;
 
   ProfileText text;
-  std::string_view view = bytes;
   if (view.starts_with(kUtf16LittleEndianMark) || view.starts_with(kUtf16BigEndianMark)) {
     bool bigEndian = view.starts_with(kUtf16BigEndianMark);
     text.form =
@@ -273,31 +282,43 @@ template <class Char> std::basic_string_view<Char> Unquoted(std::basic_string_vi
   return value;
 }
 
-// The value a read answers: the key's value without matching quotes around it, else the
-// default without its trailing spaces. An 8-bit file is searched as it stands, a UTF-16 one in
-// its code units.
-std::string LookUpValue(const char *section, const char *key, const char *defaultValue,
-                        const char *file) {
+// Sets value to what a read answers for a file read as `read` says into bytes: the key's value
+// without matching quotes around it, else the default without its trailing spaces. An 8-bit
+// file is searched as it stands, a UTF-16 one in its code units.
+void LookUpValue(FileRead read, std::string_view bytes, const char *section, const char *key,
+                 const char *defaultValue, std::string &value) {
   std::string_view fallback = defaultValue ? defaultValue : "";
   // Only spaces: a trailing tab of the default stays.
   while (!fallback.empty() && fallback.back() == ' ')
     fallback.remove_suffix(1);
-  std::string bytes;
-  if (ReadProfileBytes(file, bytes) != FileRead::kRead)
-    return std::string(fallback);
-  std::string_view view = bytes;
-  if (view.starts_with(kUtf16LittleEndianMark) || view.starts_with(kUtf16BigEndianMark)) {
-    Text text = DecodeUtf16(view.substr(2), view.starts_with(kUtf16BigEndianMark));
-    Text sectionText = Widen(section), keyText = Widen(key);
-    std::optional<TextView> value =
-        FindValue(TextView(text), TextView(sectionText), TextView(keyText));
-    return value ? Narrow(Unquoted(*value)) : std::string(fallback);
+  if (read != FileRead::kRead) {
+    value.assign(fallback);
+    return;
   }
-  if (view.starts_with(kUtf8Mark))
-    view.remove_prefix(kUtf8Mark.size());
-  std::optional<std::string_view> value =
-      FindValue(view, std::string_view(section), std::string_view(key));
-  return value ? std::string(Unquoted(*value)) : std::string(fallback);
+  if (bytes.starts_with(kUtf16LittleEndianMark) || bytes.starts_with(kUtf16BigEndianMark)) {
+    Text text = DecodeUtf16(bytes.substr(2), bytes.starts_with(kUtf16BigEndianMark));
+    Text sectionText = Widen(section), keyText = Widen(key);
+    std::optional<TextView> found =
+        FindValue(TextView(text), TextView(sectionText), TextView(keyText));
+    value.assign(found ? Narrow(Unquoted(*found)) : std::string(fallback));
+    return;
+  }
+  if (bytes.starts_with(kUtf8Mark))
+    bytes.remove_prefix(kUtf8Mark.size());
+  std::optional<std::string_view> found =
+      FindValue(bytes, std::string_view(section), std::string_view(key));
+  value.assign(found ? Unquoted(*found) : fallback);
+}
+
+// What a read of key of section in file answers.
+std::string LookUpValue(const char *section, const char *key, const char *defaultValue,
+                        const char *file) {
+  std::vector<char> room;
+  std::string_view bytes;
+  std::string value;
+  FileRead read = ReadProfileBytes(AT_FDCWD, file, room, bytes);
+  LookUpValue(read, bytes, section, key, defaultValue, value);
+  return value;
 }
 
 // The bytes of lines in the file's form, each line ended by CR LF.
@@ -459,4 +480,29 @@ bool WriteProfileString(const char *section, const char *key, const char *value,
     lines.push_back(keyLine);
   }
   return WriteProfileFile(file, *text);
+}
+
+ProfileFolder::ProfileFolder(std::string folder) : folder_(std::move(folder)) {
+  descriptor_ = open(folder_.empty() ? "." : folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+ProfileFolder::~ProfileFolder() {
+  if (descriptor_ >= 0)
+    close(descriptor_);
+}
+
+void ProfileFolder::readText(const char *section, const char *key, const char *defaultValue,
+                             const std::string &name, std::string &value) {
+  if (!section || !key) {
+    value.clear();
+    return;
+  }
+  // A folder that could not be opened may still let its files be read by their paths.
+  if (descriptor_ < 0) {
+    value = LookUpValue(section, key, defaultValue, (folder_ + name).c_str());
+    return;
+  }
+  std::string_view bytes;
+  FileRead read = ReadProfileBytes(descriptor_, name.c_str(), room_, bytes);
+  LookUpValue(read, bytes, section, key, defaultValue, value);
 }

@@ -1,5 +1,6 @@
 // Private-profile (INI) files through the Win32 calls.
 #include "platform/profile.h"
+#include "platform/profile_folder.h"
 
 #include <windows.h>
 // <windows.h> makes WriteProfileString a macro for its win.ini call; the function here is ours.
@@ -49,4 +50,13 @@ bool WriteProfileString(const char *section, const char *key, const char *value,
   if (FileOperationFails("write", file))
     return false;
   return WritePrivateProfileStringA(section, key, value, file) != 0;
+}
+
+ProfileFolder::ProfileFolder(std::string folder) : folder_(std::move(folder)) {}
+
+ProfileFolder::~ProfileFolder() = default;
+
+void ProfileFolder::readText(const char *section, const char *key, const char *defaultValue,
+                             const std::string &name, std::string &value) {
+  value = ReadProfileText(section, key, defaultValue, (folder_ + name).c_str());
 }

@@ -1,6 +1,7 @@
 // Profile-file reads and writes: one table of cases, with the same expected answers for our
 // POSIX implementation and for the Win32 calls under wine.
 #include "platform/profile.h"
+#include "platform/profile_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -359,6 +360,47 @@ TEST(ProfileUtf16, ReadsAsAnsiAndKeepsWhatAnsiCannotHold) {
   EXPECT_EQ(ReadProfileText("InternetShortcut", "URL", "*err*", shortcut.c_str()), "http://old/?");
   EXPECT_TRUE(WriteProfileString("InternetShortcut", "URL", "http://new/", shortcut.c_str()));
   EXPECT_EQ(ReadWholeFile(shortcut), Utf16File("[InternetShortcut]\r\nURL=http://new/\r\n", true));
+}
+
+// The files of one folder read one after another, each into the room the one before used, as
+// GetFavorites reads a listing: every answer is the one a read of the file's path gives.
+TEST(ProfileFolder, ReadsEachFileAsItsPathReads) {
+  TempDir dir;
+  std::string longUrl = "http://example.com/" + std::string(9000, 'x');
+  std::vector<std::string> names;
+  auto add = [&](const std::string &content) {
+    names.push_back("f" + std::to_string(names.size()) + ".url");
+    WriteWholeFile(dir / names.back(), content);
+  };
+  add("[InternetShortcut]\r\nURL=" + longUrl + "\r\n");
+  for (const ReadCase &c : kReadCases) {
+    if (c.content != kMissing && c.size == 64)
+      add(std::string("[InternetShortcut]\r\n") + c.content);
+  }
+  add("[InternetShortcut]\r\nURL=short\r\n");
+  add(Utf16File("[InternetShortcut]\r\nURL=http://wide/\r\n", true));
+  add("");
+
+  ProfileFolder folder(dir.withSeparator());
+  std::string value;
+  for (const std::string &name : names) {
+    std::string path = dir / name;
+    for (const char *key : {"URL", "k"}) {
+      folder.readText("InternetShortcut", key, "*err* ", name, value);
+      EXPECT_EQ(value, ReadProfileText("InternetShortcut", key, "*err* ", path.c_str())) << name;
+      folder.readText("S", key, "*err*", name, value);
+      EXPECT_EQ(value, ReadProfileText("S", key, "*err*", path.c_str())) << name;
+    }
+  }
+  folder.readText("InternetShortcut", "URL", "*err*", names.front(), value);
+  EXPECT_EQ(value, longUrl);
+  folder.readText("InternetShortcut", "URL", "*err*", "none.url", value);
+  EXPECT_EQ(value, "*err*");
+
+  // A folder that is not there holds nothing, as the paths in it do not.
+  ProfileFolder missing((dir / "gone") + kPathSeparator);
+  missing.readText("InternetShortcut", "URL", "*err*", names.front(), value);
+  EXPECT_EQ(value, "*err*");
 }
 
 TEST(ProfileWrite, NeverCreatesTheFolder) {
