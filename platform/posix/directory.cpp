@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <string_view>
 
 #include "platform/file_faults.h"
 #include "platform/fold_case.h"
@@ -18,18 +19,38 @@ struct DirectoryCloser {
   void operator()(DIR *directory) const { closedir(directory); }
 };
 
-// The order in which NTFS lists a folder: by name with letters folded to upper case.
-bool ComesFirstOnWindows(const DirectoryEntry &a, const DirectoryEntry &b) {
-  auto byFoldedByte = [](char x, char y) {
-    return static_cast<unsigned char>(FoldCase(x)) < static_cast<unsigned char>(FoldCase(y));
+// Sorts entries into the order in which NTFS lists a folder: by name with letters folded to
+// upper case, and names that fold alike by their bytes. Every name is folded once, into one
+// buffer, rather than at each comparison.
+void SortAsWindowsLists(std::vector<DirectoryEntry> &entries) {
+  struct Key {
+    size_t offset; // of the folded name in folded
+    size_t length;
+    size_t index; // of the entry
   };
-  if (std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
-                                   byFoldedByte))
-    return true;
-  if (std::lexicographical_compare(b.name.begin(), b.name.end(), a.name.begin(), a.name.end(),
-                                   byFoldedByte))
-    return false;
-  return a.name < b.name;
+  std::string folded;
+  std::vector<Key> keys;
+  keys.reserve(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string &name = entries[i].name;
+    keys.push_back({folded.size(), name.size(), i});
+    for (char c : name)
+      folded += FoldCase(c);
+  }
+  auto foldedName = [&](const Key &key) {
+    return std::string_view(folded).substr(key.offset, key.length);
+  };
+  // string_view compares bytes as unsigned chars, as NTFS compares the folded names.
+  std::sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
+    if (int order = foldedName(a).compare(foldedName(b)); order != 0)
+      return order < 0;
+    return entries[a.index].name < entries[b.index].name;
+  });
+  std::vector<DirectoryEntry> sorted;
+  sorted.reserve(entries.size());
+  for (const Key &key : keys)
+    sorted.push_back(std::move(entries[key.index]));
+  entries.swap(sorted);
 }
 
 // Whether the entry item, at path, is a folder: the listing says so for most entries; a
@@ -82,6 +103,6 @@ std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed) 
     return entries;
   }
   whole = true;
-  std::sort(entries.begin(), entries.end(), ComesFirstOnWindows);
+  SortAsWindowsLists(entries);
   return entries;
 }

@@ -72,6 +72,21 @@ TEST_P(FindFilesPattern, MatchesAsWindows) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FindFilesPattern, testing::ValuesIn(kPatternCases));
 
+#if !defined(_WIN32)
+// Names that fold alike can stand side by side here, not on Windows: they follow each other by
+// their bytes. Folding happens before the comparison, so "_" (0x5F) follows every letter.
+TEST(FindFiles, ListsInTheOrderOfNtfs) {
+  TempDir dir;
+  for (const char *name : {"_x", "b", "\xE9t", "aB", "[", "a", "Ab", "A"})
+    WriteWholeFile(dir / name, "x");
+  std::vector<std::string> names;
+  for (const DirectoryEntry &entry : FindFiles(dir / "*"))
+    names.push_back(entry.name);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{".", "..", "A", "a", "Ab", "aB", "b", "[", "_x", "\xE9t"}));
+}
+#endif
+
 TEST(FindFiles, MissingFolderGivesNoEntries) {
   TempDir dir;
   EXPECT_TRUE(FindFiles((dir / "none") + kPathSeparator + "*.url").empty());
