@@ -159,10 +159,11 @@ public:
     for (size_t i = 0; i < category.bookmarks.size(); ++i) {
       const Bookmark &bookmark = *category.bookmarks[i];
       if (bookmark.recordId != 0)
-        byId_[bookmark.recordId].push_back(i);
+        byId_.push_back({bookmark.recordId, i});
       if (bookmark.status == NewOnPC)
         newByTexts_[FoldedKey(bookmark.name(), bookmark.url())].push_back(i);
     }
+    std::sort(byId_.begin(), byId_.end());
   }
 
   static constexpr size_t kNone = static_cast<size_t>(-1);
@@ -186,7 +187,7 @@ public:
 
   // Notes that the bookmark at index holds recordId now.
   void noteId(size_t index, uint32_t recordId) {
-    std::vector<size_t> &places = byId_[recordId];
+    std::vector<size_t> &places = notedById_[recordId];
     places.insert(std::lower_bound(places.begin(), places.end(), index), index);
   }
 
@@ -202,18 +203,31 @@ private:
   }
 
   size_t firstWithId(uint32_t recordId) const {
-    auto found = byId_.find(recordId);
-    if (found == byId_.end())
-      return kNone;
-    for (size_t i : found->second) {
-      if (category_.bookmarks[i]->recordId == recordId)
+    size_t first = kNone;
+    auto known =
+        std::lower_bound(byId_.begin(), byId_.end(), std::pair<uint32_t, size_t>(recordId, 0));
+    for (; known != byId_.end() && known->first == recordId; ++known) {
+      if (category_.bookmarks[known->second]->recordId == recordId) {
+        first = known->second;
+        break;
+      }
+    }
+    auto noted = notedById_.find(recordId);
+    if (noted == notedById_.end())
+      return first;
+    for (size_t i : noted->second) {
+      if (i < first && category_.bookmarks[i]->recordId == recordId)
         return i;
     }
-    return kNone;
+    return first;
   }
 
   Category &category_;
-  std::unordered_map<uint32_t, std::vector<size_t>> byId_;
+  // The ids the bookmarks held when the finder was made, each with the bookmark's place, in
+  // order: one sorted array rather than a node per bookmark.
+  std::vector<std::pair<uint32_t, size_t>> byId_;
+  // The ids given since, each with the places of the bookmarks given it, in order.
+  std::unordered_map<uint32_t, std::vector<size_t>> notedById_;
   std::unordered_map<std::string, std::vector<size_t>> newByTexts_;
 };
 
