@@ -90,8 +90,10 @@ bool Equal(const char *a, const char *b) {
   return a != nullptr && std::strcmp(a, b) == 0;
 }
 
+// Texts that are equal byte for byte, as most are, are told so without folding their letters.
 bool EqualIgnoringCase(const char *a, const std::string &b) {
-  return CompareIgnoringAsciiCase(a, b.c_str()) == 0;
+  const char *text = a ? a : "";
+  return std::strcmp(text, b.c_str()) == 0 || CompareIgnoringAsciiCase(text, b.c_str()) == 0;
 }
 
 // The category's name as the handheld's list holds it: an empty one is written in its place.
@@ -173,6 +175,9 @@ public:
     size_t first = kNone;
     if (recordId != 0)
       first = firstWithId(recordId);
+    // Most categories hold no bookmark new on the desktop only: no key to make then.
+    if (newByTexts_.empty())
+      return first;
     if (auto found = newByTexts_.find(FoldedKey(texts.name.c_str(), texts.url.c_str()));
         found != newByTexts_.end()) {
       for (size_t i : found->second) {

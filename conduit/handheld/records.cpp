@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -17,9 +18,9 @@ uint32_t ReadBigEndian32(const uint8_t *bytes) {
          uint32_t{bytes[3]};
 }
 
-// Reads one 0-terminated string starting at *offset and moves *offset past its terminator.
+// Finds one 0-terminated string starting at *offset and moves *offset past its terminator.
 // False (text and *offset untouched) when the record ends before the terminator.
-bool ReadString(const uint8_t *block, size_t size, size_t *offset, std::string &text) {
+bool FindString(const uint8_t *block, size_t size, size_t *offset, std::string_view &text) {
   if (block == nullptr || *offset >= size)
     return false;
   const uint8_t *start = block + *offset;
@@ -27,8 +28,17 @@ bool ReadString(const uint8_t *block, size_t size, size_t *offset, std::string &
   if (terminator == nullptr)
     return false;
   size_t length = static_cast<const uint8_t *>(terminator) - start;
-  text.assign(reinterpret_cast<const char *>(start), length);
+  text = std::string_view(reinterpret_cast<const char *>(start), length);
   *offset += length + 1;
+  return true;
+}
+
+// FindString, the string copied into text.
+bool ReadString(const uint8_t *block, size_t size, size_t *offset, std::string &text) {
+  std::string_view found;
+  if (!FindString(block, size, offset, found))
+    return false;
+  text.assign(found);
   return true;
 }
 
@@ -96,15 +106,20 @@ std::vector<uint8_t> BuildCategoryList(const CategoryListRecord &list) {
 }
 
 bool ParseBookmarkRecord(const uint8_t *block, size_t size, BookmarkTexts &texts) {
-  BookmarkTexts parsed;
+  // All five are found before any is copied, so that a damaged record leaves texts as it was;
+  // they are then copied into texts' own strings, whose room serves record after record.
+  std::string_view found[5];
   size_t offset = 0;
-  for (std::string *text :
-       {&parsed.name, &parsed.url, &parsed.text3, &parsed.text4, &parsed.text5}) {
-    if (!ReadString(block, size, &offset, *text))
+  for (std::string_view &text : found) {
+    if (!FindString(block, size, &offset, text))
       return false;
   }
-  ScrambleText(parsed.text4);
-  texts = std::move(parsed);
+  texts.name.assign(found[0]);
+  texts.url.assign(found[1]);
+  texts.text3.assign(found[2]);
+  texts.text4.assign(found[3]);
+  texts.text5.assign(found[4]);
+  ScrambleText(texts.text4);
   return true;
 }
 
