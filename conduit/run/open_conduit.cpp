@@ -19,6 +19,7 @@
 #include "conduit/run/random_numbers.h"
 #include "conduit/state/bookmark_tree.h"
 #include "conduit/state/snapshot.h"
+#include "conduit/state/text_file.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/path.h"
@@ -146,7 +147,10 @@ int32_t RunFlow(const Flow &flow, SyncProperties &properties, const std::string 
   std::unique_ptr<BookmarkTree> tree = flow.loadSnapshot
                                            ? LoadSnapshotOrFreshTree(properties, snapshotPath)
                                            : std::make_unique<BookmarkTree>(kFreshTreeName);
-  DeleteSnapshotFiles(properties.pathName);
+  // Without its main file there is no snapshot: a run that ends before it saves one leaves the
+  // next HotSync to start afresh. The category files stay, so that the save keeps those whose
+  // bytes do not change, and deletes the others.
+  DeleteTextFile(snapshotPath.c_str());
 
   {
     // The Favorites tree goes once the sync state holds what it shows, before the handheld's
@@ -207,7 +211,16 @@ int32_t RunLogged(SyncProperties &properties, std::time_t startTime) {
   if (flow == nullptr)
     return 0;
   const std::string snapshotPath = std::string(properties.pathName) + properties.localFileName;
-  return RunFlow(*flow, properties, snapshotPath);
+  // A run that fails leaves none of the snapshot's files, as the next run would not read them.
+  try {
+    result = RunFlow(*flow, properties, snapshotPath);
+  } catch (const std::bad_alloc &) {
+    DeleteSnapshotFiles(properties.pathName);
+    throw;
+  }
+  if (result != 0)
+    DeleteSnapshotFiles(properties.pathName);
+  return result;
 }
 
 // Unregisters on every way out of a registered run, the failure paths included, so that no

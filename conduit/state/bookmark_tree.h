@@ -57,10 +57,10 @@ public:
   // category file is missing, cut short or holds fewer bookmarks than its count says.
   Category(TextFile &mainFile, const char *pathName, bool &whole);
 
-  // Writes the category's two lines to the main file and its bookmarks to its own file,
-  // sorting the bookmarks by name first and writing those with no bit of
-  // kBookmarkDroppedMask; 0 or -1.
-  int save(TextFile &mainFile, TextFile &categoryFile);
+  // Writes the category's two lines to the main file, and sets categoryText to what its own
+  // file holds: its bookmarks sorted by name first, those with no bit of kBookmarkDroppedMask.
+  // 0, or -1 when the main file refused a write.
+  int save(TextFile &mainFile, std::string &categoryText);
 
   uint16_t status = 0;
   // A category that this run could not carry to one side although it stays listed on the
@@ -95,8 +95,8 @@ public:
   // Loads a bookmark's six lines from a category file. Status MissingOnPC | MissingOnPalm.
   explicit Bookmark(TextFile &categoryFile);
 
-  // Writes the bookmark's six lines; 0 or -1.
-  int save(TextFile &categoryFile);
+  // Appends the bookmark's six lines, as its category file holds them, to categoryText.
+  void save(std::string &categoryText) const;
 
   uint16_t status = 0;
   uint32_t recordId = 0; // 0 until the bookmark exists on the handheld
@@ -134,7 +134,10 @@ public:
   BookmarkTree(TextFile &mainFile, const char *pathName, bool &whole);
 
   // Writes the snapshot, whole or not at all: the main file mainFilePath and one file per
-  // category in pathName, each beside its final name first; 0, or -1 with none of them left.
+  // category in pathName, each beside its final name first but a category file that already
+  // holds what it would; then deletes the other snapshot files of pathName. 0, or -1 with no
+  // main file left and none of the files it wrote. The main file must not be there: the run
+  // deletes it when it takes the last snapshot.
   // Only categories with no bit of kCategoryDroppedMask are written, and of those not one
   // whose name or dbName holds a line break (it could not be read back) nor one whose file
   // another category written before it already takes; a line break in the tree's name is

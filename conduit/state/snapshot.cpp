@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
@@ -42,17 +43,43 @@ int32_t ReadCount(TextFile &file) {
   return count < 0 ? 0 : count;
 }
 
-// Writes value as "%ld" writes a 32-bit long: signed, whatever the build's width of long.
-bool WriteNumber(TextFile &file, uint32_t value) {
+// Appends value as "%ld" writes a 32-bit long, signed whatever the build's width of long, and
+// a line end.
+void AppendNumberLine(std::string &text, uint32_t value) {
   char line[16];
   std::snprintf(line, sizeof line, "%ld\n", static_cast<long>(static_cast<int32_t>(value)));
-  return file.write(line);
+  text += line;
 }
 
-bool WriteCount(TextFile &file, size_t count) {
+bool WriteNumber(TextFile &file, uint32_t value) {
+  std::string line;
+  AppendNumberLine(line, value);
+  return file.write(line.c_str());
+}
+
+// Appends the letter-hex form of text (nullptr: nothing): each byte as 'A' plus its high four
+// bits, then 'A' plus its low four bits.
+void AppendHexLetters(std::string &out, const char *text) {
+  if (text == nullptr)
+    return;
+  size_t length = std::strlen(text);
+  size_t at = out.size();
+  out.resize(at + 2 * length);
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    out[at++] = static_cast<char>('A' + (c >> 4));
+    out[at++] = static_cast<char>('A' + (c & 0x0F));
+  }
+}
+
+bool IsConduitLog(const std::string &fileName) {
+  return CompareIgnoringAsciiCase(fileName.c_str(), kConduitLogFileName) == 0;
+}
+
+std::string CountLine(size_t count) {
   char line[24];
   std::snprintf(line, sizeof line, "%d\n", static_cast<int>(count));
-  return file.write(line);
+  return line;
 }
 
 bool HoldsLineBreak(const char *text) {
@@ -149,11 +176,14 @@ CategoriesWritten(BookmarkTree &tree, const std::string &mainFilePath, const cha
   return written;
 }
 
-// The files of a snapshot being saved. Each is written under its temporary name and made
-// durable, the category files together once the main file is; only once all of them are, the
-// category files move into place and the main file last, so that a loader finds either no main file
-// or the whole snapshot. A writer that goes before its files are in place, because a step failed,
-// deletes every file it wrote: a failed save leaves nothing.
+// The files of a snapshot being saved. A category file that already holds what it would hold
+// (most of them, when little changed since the last HotSync) stays as it is. Every other file is
+// written under its temporary name and made durable, the category files together once the main
+// file is; only once all of them are, the category files move into place and the main file last,
+// so that a loader finds either no main file or the whole snapshot: the main file of the last
+// one went at the start of the run, and with it the snapshot. A writer that goes before its files
+// are in place, because a step failed, deletes every file it wrote: a failed save leaves no
+// snapshot.
 class SnapshotWriter {
 public:
   explicit SnapshotWriter(const char *folder) : folder_(folder) {}
@@ -167,9 +197,12 @@ public:
   // Creates or truncates the temporary file of finalPath and opens it for writing. The first
   // file created is the main file.
   bool create(TextFile &file, const std::string &finalPath) {
-    files_.push_back({finalPath, TemporaryPath(finalPath), false});
+    files_.push_back({finalPath, TemporaryPath(finalPath), false, false});
     return file.open(files_.back().temporaryPath.c_str(), TextFile::Mode::Write);
   }
+
+  // Notes that the file at finalPath already holds what the snapshot lists there: it stays.
+  void keep(const std::string &finalPath) { files_.push_back({finalPath, "", false, true}); }
 
   // Makes the main file durable and closes it.
   static bool finish(TextFile &file) {
@@ -184,23 +217,24 @@ public:
   }
 
   // Makes the category files durable, then moves every file created to its final path, the
-  // main file last, once the folder keeps the category files. A main file already in place
-  // belongs to another snapshot, which would list the new category files as its own: the save
-  // fails before anything moves.
+  // main file last, once the folder keeps the category files; then deletes the files that the
+  // snapshot does not list. A main file already in place belongs to another snapshot, which
+  // would list the new category files as its own: the save fails before anything moves.
   bool place() {
     if (files_.empty() || PathExists(files_[0].finalPath.c_str()))
       return false;
     for (size_t i = 1; i < files_.size(); ++i) {
-      if (!CommitTextFile(files_[i].temporaryPath.c_str()))
+      if (!files_[i].kept && !CommitTextFile(files_[i].temporaryPath.c_str()))
         return false;
     }
     for (size_t i = 1; i < files_.size(); ++i) {
-      if (!move(files_[i]))
+      if (!files_[i].kept && !replace(files_[i]))
         return false;
     }
     if (!CommitFolder(folder_) || !move(files_[0]) || !CommitFolder(folder_))
       return false;
     placed_ = true;
+    deleteUnlisted();
     return true;
   }
 
@@ -209,6 +243,7 @@ private:
     std::string finalPath;
     std::string temporaryPath;
     bool moved;
+    bool kept;
   };
 
   static bool move(File &file) {
@@ -216,10 +251,35 @@ private:
     return file.moved;
   }
 
-  // The main file goes first, so that what is left while the others go is no snapshot.
-  void discard() {
+  // A move never replaces a file: the one at the final path, with other bytes, goes first. It
+  // belongs to no snapshot now that the main file is gone.
+  static bool replace(File &file) {
+    if (PathExists(file.finalPath.c_str()) && !DeleteTextFile(file.finalPath.c_str()))
+      return false;
+    return move(file);
+  }
+
+  // Deletes the "*.txt" files of the folder that the snapshot in place does not list, but the
+  // conduit log: category files that an earlier snapshot listed, and what a stopped save left.
+  // One that cannot be deleted is listed by no snapshot and goes at a later save.
+  void deleteUnlisted() {
+    std::set<std::string> listed;
     for (const File &file : files_)
-      DeleteTextFile(file.moved ? file.finalPath.c_str() : file.temporaryPath.c_str());
+      listed.insert(FileNameKey(file.finalPath));
+    for (const DirectoryEntry &entry : FindFiles(std::string(folder_) + "*.txt")) {
+      if (!entry.isDirectory && !IsConduitLog(entry.name) &&
+          listed.count(FileNameKey(entry.path)) == 0)
+        DeleteTextFile(entry.path.c_str());
+    }
+  }
+
+  // The main file goes first, so that what is left while the others go is no snapshot. Files
+  // kept as they were are not the writer's.
+  void discard() {
+    for (const File &file : files_) {
+      if (!file.kept)
+        DeleteTextFile(file.moved ? file.finalPath.c_str() : file.temporaryPath.c_str());
+    }
   }
 
   const char *folder_;
@@ -242,11 +302,7 @@ std::unique_ptr<BookmarkTree> LoadSnapshot(const std::string &mainFilePath, cons
 
 bool EncodeHexLetters(TextFile &file, const char *text) {
   std::string letters;
-  for (const char *p = text ? text : ""; *p; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    letters += static_cast<char>('A' + (c >> 4));
-    letters += static_cast<char>('A' + (c & 0x0F));
-  }
+  AppendHexLetters(letters, text);
   return file.write(letters.c_str());
 }
 
@@ -293,7 +349,7 @@ std::string CategoryFilePath(const char *pathName, const char *dbName,
 void DeleteSnapshotFiles(const char *pathName) {
   for (const DirectoryEntry &entry : FindFiles(std::string(pathName) + "*.txt")) {
     // The log is open during the run; Windows would refuse to delete it, Linux must not.
-    if (entry.isDirectory || CompareIgnoringAsciiCase(entry.name.c_str(), kConduitLogFileName) == 0)
+    if (entry.isDirectory || IsConduitLog(entry.name))
       continue;
     DeleteTextFile(entry.path.c_str());
   }
@@ -321,11 +377,18 @@ int BookmarkTree::save(const std::string &mainFilePath, const char *pathName) {
   SnapshotWriter writer(pathName);
   TextFile mainFile;
   if (!writer.create(mainFile, mainFilePath) || !WriteNameLine(mainFile, name()) ||
-      !WriteNumber(mainFile, listRecordId) || !WriteCount(mainFile, written.size()))
+      !WriteNumber(mainFile, listRecordId) || !mainFile.write(CountLine(written.size()).c_str()))
     return -1;
   for (const auto &[category, path] : written) {
+    std::string text;
+    if (category->save(mainFile, text) != 0)
+      return -1;
+    if (FileHolds(path.c_str(), text)) {
+      writer.keep(path);
+      continue;
+    }
     TextFile categoryFile;
-    if (!writer.create(categoryFile, path) || category->save(mainFile, categoryFile) != 0 ||
+    if (!writer.create(categoryFile, path) || !categoryFile.write(text.c_str()) ||
         !SnapshotWriter::finishCategory(categoryFile))
       return -1;
   }
@@ -351,18 +414,17 @@ Category::Category(TextFile &mainFile, const char *pathName, bool &whole) {
     whole = false;
 }
 
-int Category::save(TextFile &mainFile, TextFile &categoryFile) {
+int Category::save(TextFile &mainFile, std::string &categoryText) {
   if (!WriteNameLine(mainFile, name()) || !WriteNameLine(mainFile, dbName()))
     return -1;
   size_t count = 0;
   for (const auto &bookmark : bookmarks)
     count += IsBookmarkWritten(*bookmark);
-  if (!WriteCount(categoryFile, count))
-    return -1;
+  categoryText = CountLine(count);
   sortBookmarks();
   for (const auto &bookmark : bookmarks) {
-    if (IsBookmarkWritten(*bookmark) && bookmark->save(categoryFile) != 0)
-      return -1;
+    if (IsBookmarkWritten(*bookmark))
+      bookmark->save(categoryText);
   }
   return 0;
 }
@@ -377,12 +439,10 @@ Bookmark::Bookmark(TextFile &categoryFile) {
   setText5(DecodeHexLetters(categoryFile).c_str());
 }
 
-int Bookmark::save(TextFile &categoryFile) {
-  if (!WriteNumber(categoryFile, recordId))
-    return -1;
+void Bookmark::save(std::string &categoryText) const {
+  AppendNumberLine(categoryText, recordId);
   for (const char *text : {name(), url(), text3(), text4(), text5()}) {
-    if (!EncodeHexLetters(categoryFile, text) || !categoryFile.write("\n"))
-      return -1;
+    AppendHexLetters(categoryText, text);
+    categoryText += '\n';
   }
-  return 0;
 }

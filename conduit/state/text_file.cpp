@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/fold_case.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -213,6 +214,40 @@ bool CommitTextFile(const char *path) {
     return false;
   bool committed = fsync(fd) == 0;
   return ::close(fd) == 0 && committed;
+#endif
+}
+
+bool FileHolds(const char *path, const std::string &text) {
+  size_t size = text.size();
+  for (char c : text)
+    size += c == '\n';
+  std::FILE *file = std::fopen(path, "rb");
+  if (file == nullptr)
+    return false;
+  std::string bytes(size + 1, '\0');
+  // One byte more than expected: a longer file reads longer and so differs.
+  size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+  if (got != size)
+    return false;
+  size_t at = 0;
+  for (char c : text) {
+    if (c == '\n' && bytes[at++] != '\r')
+      return false;
+    if (bytes[at++] != c)
+      return false;
+  }
+  return true;
+}
+
+std::string FileNameKey(const std::string &path) {
+#if defined(_WIN32)
+  std::string key = path;
+  for (char &c : key)
+    c = FoldCase(c);
+  return key;
+#else
+  return path;
 #endif
 }
 

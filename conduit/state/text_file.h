@@ -72,6 +72,12 @@ private:
 // one after the other and committed together reach the disk in one go, not one wait each. False
 // when it cannot be done.
 bool CommitTextFile(const char *path);
+// True when the file at path holds exactly what writing text to a new TextFile would leave in
+// it: text with each "\n" as CR LF. False when it differs or cannot be read.
+bool FileHolds(const char *path, const std::string &text);
+// A key that two paths share exactly when they name one file: Windows ignores the case of
+// letters, POSIX does not.
+std::string FileNameKey(const std::string &path);
 // Moves the file at from to to, which must not exist; false when it cannot be moved.
 bool MoveTextFile(const char *from, const char *to);
 // Deletes the file at path; false when it is missing or cannot be deleted.

@@ -507,6 +507,91 @@ TEST(Snapshot, SaveStoppedAtAnyStepLeavesNoSnapshotOrTheWholeOne) {
   }
 }
 
+// The last snapshot as a run leaves it when it saves the next: its main file deleted, its
+// category files there, with the conduit log and a file the snapshot never listed beside them.
+void LeaveLastSnapshot(const std::string &pathName) {
+  BookmarkTree last("Web Tray");
+  FillSmallTree(last);
+  AddBookmark(AddCategory(last, "Gone", "WebTrayGONEEDB"), "Old", "http://old/");
+  ASSERT_EQ(SaveTree(last, pathName), 0);
+  ASSERT_TRUE(fs::remove(pathName + kMainFileName));
+  WriteWholeFile(pathName + kConduitLogFileName, "log\r\n");
+  WriteWholeFile(pathName + "Other.txt", "1\r\n");
+}
+
+// The next snapshot: News changed, Empty as it was, Fresh new, Gone no longer listed.
+void FillNextTree(BookmarkTree &tree) {
+  FillSmallTree(tree);
+  AddBookmark(*tree.categories[0], "AP", "http://ap/", SeenOnPC | SeenOnPalm, 3);
+  AddBookmark(AddCategory(tree, "Fresh", "WebTrayFRESHDB"), "New", "http://new/");
+}
+
+// A save over the last snapshot rewrites only the category files whose bytes change and
+// deletes the files it no longer lists; stopped or failed at any step, it leaves no snapshot or
+// the whole new one, and the next save leaves the folder as a save into an empty one does.
+TEST(Snapshot, SaveOverTheLastKeepsUnchangedFilesAndIsWholeOrNoneAtEveryStep) {
+  std::string whole;
+  std::vector<std::string> files;
+  long steps = 0;
+  {
+    TempDir dir;
+    const std::string pathName = dir.withSeparator();
+    BookmarkTree tree("Web Tray");
+    FillNextTree(tree);
+    ASSERT_EQ(SaveTree(tree, pathName), 0);
+    whole = Dump(*LoadTree(pathName));
+    files = FilesBelow(dir.path());
+    files.push_back(kConduitLogFileName);
+    std::sort(files.begin(), files.end());
+
+    TempDir again;
+    const std::string folder = again.withSeparator();
+    LeaveLastSnapshot(folder);
+    // A second name for each old file tells whether the save replaced it.
+    fs::create_hard_link(folder + "WebTrayEMPTYDB.txt", again / "empty.link");
+    fs::create_hard_link(folder + "WebTrayNEWSSDB.txt", again / "news.link");
+    BookmarkTree next("Web Tray");
+    FillNextTree(next);
+    SetTextFileFault(0, false);
+    ASSERT_EQ(SaveTree(next, folder), 0);
+    steps = CountedTextFileOperations();
+    EXPECT_TRUE(fs::equivalent(again / "empty.link", folder + "WebTrayEMPTYDB.txt"));
+    EXPECT_FALSE(fs::equivalent(again / "news.link", folder + "WebTrayNEWSSDB.txt"));
+    fs::remove(again / "empty.link");
+    fs::remove(again / "news.link");
+    EXPECT_EQ(FilesBelow(again.path()), files);
+    EXPECT_EQ(Dump(*LoadTree(folder)), whole);
+  }
+  ASSERT_GT(steps, 10);
+  for (bool stop : {false, true}) {
+    for (long k = 1; k <= steps; ++k) {
+      SCOPED_TRACE((stop ? "stopped at step " : "failed at step ") + std::to_string(k));
+      TempDir dir;
+      const std::string pathName = dir.withSeparator();
+      LeaveLastSnapshot(pathName);
+      BookmarkTree tree("Web Tray");
+      FillNextTree(tree);
+      SetTextFileFault(k, stop);
+      int result = SaveTree(tree, pathName);
+      SetTextFileFault(0, false);
+      auto loaded = LoadSnapshot(pathName + kMainFileName, pathName.c_str());
+      // A stopped save is a killed process: its result is never seen.
+      if (!stop) {
+        EXPECT_EQ(loaded != nullptr, result == 0);
+      }
+      if (loaded != nullptr) {
+        EXPECT_EQ(Dump(*loaded), whole);
+        ASSERT_TRUE(fs::remove(pathName + kMainFileName));
+      }
+      BookmarkTree next("Web Tray");
+      FillNextTree(next);
+      ASSERT_EQ(SaveTree(next, pathName), 0);
+      EXPECT_EQ(FilesBelow(dir.path()), files);
+      EXPECT_EQ(Dump(*LoadTree(pathName)), whole);
+    }
+  }
+}
+
 // A snapshot with any of its files cut at any byte is no snapshot.
 TEST(Snapshot, SnapshotWithACutFileIsNone) {
   TempDir dir;
