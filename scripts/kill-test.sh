@@ -22,10 +22,11 @@ trap 'rm -rf "$work"' EXIT
 prepared=$work/prepared
 mkdir -p "$prepared/handheld" "$prepared/favorites" "$prepared/data"
 
-# A HotSync of the collection in folder $1 with action $2.
+# A HotSync of the collection in folder $1 with action $2; each run works on a copy of the
+# prepared folders, which the host takes for moved ones.
 start_sync() {
   "$hotsync" --data "$1/data" sync --handheld "$1/handheld" --favorites "$1/favorites" \
-    --user kill --action "$2"
+    --favorites-moved --user kill --action "$2"
 }
 
 # The handheld's bookmarks, one a line: category, name, URL and texts 3 to 5, tab-separated.
