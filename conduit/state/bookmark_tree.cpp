@@ -20,12 +20,39 @@ template <typename Item> void sortByName(std::vector<std::unique_ptr<Item>> &ite
 }
 } // namespace
 
-void BookmarkList::sortBookmarks() { sortByName(bookmarks); }
-void CategoryList::sortCategories() { sortByName(categories); }
+void BookmarkList::sortBookmarks() {
+  sortByName(bookmarks);
+}
+void CategoryList::sortCategories() {
+  sortByName(categories);
+}
 
 Category::Category(const char *name, const char *dbName) {
   setName(name);
   setDbName(dbName);
+}
+
+const char *BookmarkData::furtherText(int index) const {
+  if (furtherTexts_ != nullptr)
+    return furtherTexts_[index].get();
+  return (emptyFurtherTexts_ >> index) & 1 ? "" : nullptr;
+}
+
+void BookmarkData::setFurtherText(int index, const char *text) {
+  if (furtherTexts_ == nullptr && (text == nullptr || *text == '\0')) {
+    uint8_t bit = static_cast<uint8_t>(1u << index);
+    emptyFurtherTexts_ =
+        static_cast<uint8_t>(text ? emptyFurtherTexts_ | bit : emptyFurtherTexts_ & ~bit);
+    return;
+  }
+  if (furtherTexts_ == nullptr) {
+    furtherTexts_ = std::make_unique<Text[]>(3);
+    for (int i = 0; i < 3; ++i) {
+      if ((emptyFurtherTexts_ >> i) & 1)
+        furtherTexts_[i].set("");
+    }
+  }
+  furtherTexts_[index].set(text);
 }
 
 Bookmark::Bookmark(const char *name, const char *url, const char *text3, const char *text4,
@@ -37,4 +64,6 @@ Bookmark::Bookmark(const char *name, const char *url, const char *text3, const c
   setText5(text5);
 }
 
-BookmarkTree::BookmarkTree(const char *name) { setName(name); }
+BookmarkTree::BookmarkTree(const char *name) {
+  setName(name);
+}

@@ -73,18 +73,23 @@ class BookmarkData : public NamedItem {
 public:
   const char *url() const { return second(); }
   void setUrl(const char *url) { setSecond(url); }
-  const char *text3() const { return text3_.get(); }
-  void setText3(const char *text) { text3_.set(text); }
+  const char *text3() const { return furtherText(0); }
+  void setText3(const char *text) { setFurtherText(0, text); }
   // Always the plain form; the handheld keeps it scrambled.
-  const char *text4() const { return text4_.get(); }
-  void setText4(const char *text) { text4_.set(text); }
-  const char *text5() const { return text5_.get(); }
-  void setText5(const char *text) { text5_.set(text); }
+  const char *text4() const { return furtherText(1); }
+  void setText4(const char *text) { setFurtherText(1, text); }
+  const char *text5() const { return furtherText(2); }
+  void setText5(const char *text) { setFurtherText(2, text); }
 
 private:
-  Text text3_;
-  Text text4_;
-  Text text5_;
+  const char *furtherText(int index) const;
+  void setFurtherText(int index, const char *text);
+
+  // Texts 3 to 5, which few bookmarks hold (none from the desktop; the snapshot's as empty
+  // texts), so that most of a large tree's bookmarks do without room for them: made only once
+  // one of them holds a byte. Until then each is absent or, where its bit is set, empty.
+  std::unique_ptr<Text[]> furtherTexts_;
+  uint8_t emptyFurtherTexts_ = 0;
 };
 
 // One bookmark: an Internet shortcut and a record of its category's database.

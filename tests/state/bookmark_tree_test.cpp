@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 TEST(Text, AbsentAndEmptyAreDifferent) {
   Category category("News", "News");
@@ -34,4 +37,43 @@ TEST(Bookmark, StartsWithoutStatusOrRecord) {
   EXPECT_EQ(bookmark.recordId, 0u);
   EXPECT_EQ(bookmark.text3(), nullptr);
   EXPECT_STREQ(bookmark.text4(), "t4");
+}
+
+// Texts 3 to 5 keep absent, empty and a value apart through any order of setting them, before
+// and after one of them first holds a byte.
+TEST(Bookmark, FurtherTextsKeepAbsentEmptyAndValueApart) {
+  using Texts = std::array<const char *, 3>;
+  struct Case {
+    std::vector<std::pair<int, const char *>> sets; // field (3 to 5) and text, in order
+    Texts expected;
+  };
+  const Case cases[] = {
+      {{}, {nullptr, nullptr, nullptr}},
+      {{{3, ""}, {5, ""}}, {"", nullptr, ""}},
+      {{{3, ""}, {3, nullptr}}, {nullptr, nullptr, nullptr}},
+      {{{3, ""}, {4, "key"}}, {"", "key", nullptr}},
+      {{{5, "tag"}, {4, ""}, {5, nullptr}}, {nullptr, "", nullptr}},
+      {{{4, "key"}, {4, ""}, {3, "note"}}, {"note", "", nullptr}},
+  };
+  for (const Case &c : cases) {
+    Bookmark bookmark("n", "u", nullptr, nullptr, nullptr);
+    std::string trace;
+    for (const auto &[field, text] : c.sets) {
+      trace += std::to_string(field) + "=" + (text ? "\"" + std::string(text) + "\" " : "- ");
+      if (field == 3)
+        bookmark.setText3(text);
+      else if (field == 4)
+        bookmark.setText4(text);
+      else
+        bookmark.setText5(text);
+    }
+    SCOPED_TRACE(trace);
+    Texts got = {bookmark.text3(), bookmark.text4(), bookmark.text5()};
+    for (size_t i = 0; i < got.size(); ++i) {
+      ASSERT_EQ(got[i] == nullptr, c.expected[i] == nullptr) << "text" << i + 3;
+      if (got[i] != nullptr) {
+        EXPECT_STREQ(got[i], c.expected[i]) << "text" << i + 3;
+      }
+    }
+  }
 }
