@@ -337,7 +337,7 @@ private:
       if (own) {
         *applies = true;
         // Equal bases are most likely equal bytes: the file itself tells.
-        if (BaseOfFile(bytes) == base) {
+        if (bytes.size() == base.size && BaseOfFile(bytes) == base) {
           if (!ReadFileBytes(path, &current)) {
             *why = path + ": cannot be read";
             return kErrIo;

@@ -18,21 +18,32 @@ constexpr size_t kFixedPayloadSize = 1 + 4 + 1 + 4 + 4 + 4;
 constexpr char kPut = 'P';
 constexpr char kDelete = 'D';
 
-// The CRC-32 of IEEE 802.3 (reflected polynomial 0xEDB88320), continued from `crc`.
+// The CRC-32 of IEEE 802.3 (reflected polynomial 0xEDB88320), continued from `crc`, four bytes
+// a step: table k gives the CRC of a byte followed by k zero bytes.
 uint32_t Crc32(const char *bytes, size_t size, uint32_t crc = 0) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> entries{};
+  using Table = std::array<uint32_t, 256>;
+  static const std::array<Table, 4> tables = [] {
+    std::array<Table, 4> made{};
     for (uint32_t n = 0; n < 256; ++n) {
       uint32_t c = n;
       for (int bit = 0; bit < 8; ++bit)
         c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      entries[n] = c;
+      made[0][n] = c;
     }
-    return entries;
+    for (size_t k = 1; k < made.size(); ++k)
+      for (uint32_t n = 0; n < 256; ++n)
+        made[k][n] = made[0][made[k - 1][n] & 0xFF] ^ (made[k - 1][n] >> 8);
+    return made;
   }();
+  const auto *at = reinterpret_cast<const uint8_t *>(bytes);
   crc = ~crc;
-  for (size_t i = 0; i < size; ++i)
-    crc = table[(crc ^ uint8_t(bytes[i])) & 0xFF] ^ (crc >> 8);
+  for (; size >= 4; size -= 4, at += 4) {
+    crc ^= uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+    crc = tables[3][crc & 0xFF] ^ tables[2][(crc >> 8) & 0xFF] ^ tables[1][(crc >> 16) & 0xFF] ^
+          tables[0][crc >> 24];
+  }
+  for (; size > 0; --size, ++at)
+    crc = tables[0][(crc ^ *at) & 0xFF] ^ (crc >> 8);
   return ~crc;
 }
 

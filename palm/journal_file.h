@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "palm/palm_api.h"
 #include "palm/record_change.h"
 
 namespace palm {
@@ -29,7 +30,7 @@ struct JournalBase {
 };
 
 // The base that a .pdb file of these bytes is.
-JournalBase BaseOfFile(const std::string &pdbBytes);
+PALM_API JournalBase BaseOfFile(const std::string &pdbBytes);
 
 // The header of a new journal over `base`.
 std::string FormatJournalHeader(const JournalBase &base);

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "conduit/desktop/carry_failure.h"
@@ -77,6 +77,7 @@ public:
   int32_t nameOnHandheld(const Category *pending = nullptr, const char *dbName = nullptr) {
     CategoryListRecord list;
     list.rootName = Shown(tree_.name());
+    list.pairs.reserve(tree_.categories.size());
     for (const auto &category : tree_.categories) {
       if (category.get() == pending)
         list.pairs.push_back({Shown(category->name()), dbName});
@@ -141,8 +142,8 @@ private:
   BookmarkTree &tree_;
   const SyncProperties &properties_;
   PalmDatabase main_;
-  std::set<const Category *> created_;
-  std::set<const Category *> deleted_;
+  std::unordered_set<const Category *> created_;
+  std::unordered_set<const Category *> deleted_;
 };
 
 // Creates the category's database, named in the list first.

@@ -9,6 +9,7 @@
 
 #include "palm/errors.h"
 #include "palm/handheld.h"
+#include "palm/journal_file.h"
 #include "palm/pdb_file.h"
 #include "palm/record_change.h"
 #include "palm/store_faults.h"
@@ -86,6 +87,21 @@ TEST_P(StoreChanges, KeepsEachChangeAtOnceUntilTheDatabaseIsWrittenOrRemoved) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, StoreChanges, testing::ValuesIn(kStores), StoreKindName);
+
+// The journal names its file by the standard CRC-32, so that a journal that an earlier build
+// wrote still applies.
+TEST(JournalBase, IsTheFilesSizeAndStandardCrc32) {
+  const struct {
+    std::string bytes;
+    uint32_t crc;
+  } cases[] = {{"", 0},
+               {"a", 0xE8B7BE43u},
+               {"123456789", 0xCBF43926u},
+               {"The quick brown fox jumps over the lazy dog", 0x414FA339u}};
+  for (const auto &c : cases)
+    EXPECT_EQ(palm::BaseOfFile(c.bytes), (palm::JournalBase{uint32_t(c.bytes.size()), c.crc}))
+        << c.bytes;
+}
 
 TEST(MemoryStoreChanges, RefusesAChangeThatDoesNotApply) {
   std::unique_ptr<palm::Handheld> store = palm::MakeMemoryHandheld();
