@@ -2,12 +2,12 @@
 // with the subfolders that hold no shortcut noted apart.
 #include "conduit/desktop/favorites_reader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
-#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "conduit/desktop/favorites_format.h"
@@ -88,17 +88,13 @@ FavoritesFolder *AddFolder(FolderList &folders, const char *folderName,
   return folders.back().get();
 }
 
-// What a reading of the Favorites folder has met so far, so that each shortcut finds its folder
-// and its twin without a search: the subfolders of root by decoded name, and every link of the
-// tree by its folder, name and URL.
+// The subfolders of root by decoded name, so that each listing finds its folder without a
+// search.
 class FavoritesIndex {
 public:
   explicit FavoritesIndex(FavoritesFolder &root) : root_(root) {
     for (const auto &folder : root.subfolders)
       subfolders_.emplace(folder->name(), folder.get());
-    noteLinks(root);
-    for (const auto &folder : root.subfolders)
-      noteLinks(*folder);
   }
 
   const FavoritesFolder &root() const { return root_; }
@@ -110,54 +106,9 @@ public:
   }
   void noteSubfolder(FavoritesFolder &folder) { subfolders_.emplace(folder.name(), &folder); }
 
-  // True when folder has a link of that name and URL.
-  bool holdsLink(const FavoritesFolder &folder, const char *linkName, const char *url) const {
-    auto links = links_.find(&folder);
-    return links != links_.end() && links->second.count(LinkTexts{linkName, url}) != 0;
-  }
-  void noteLink(const FavoritesFolder &folder, const FavoritesLink &link) {
-    links_[&folder].insert(&link);
-  }
-
 private:
-  // A link's name and URL, to look one up before it is made.
-  struct LinkTexts {
-    std::string_view name;
-    std::string_view url;
-  };
-  // The links are kept as pointers to themselves, which live as long as the tree, and are
-  // hashed and compared by their texts.
-  struct LinkHash {
-    using is_transparent = void;
-    size_t operator()(const LinkTexts &texts) const {
-      std::hash<std::string_view> hash;
-      return hash(texts.name) * 31 ^ hash(texts.url);
-    }
-    size_t operator()(const FavoritesLink *link) const {
-      return (*this)(LinkTexts{link->name(), link->url()});
-    }
-  };
-  struct LinkEqual {
-    using is_transparent = void;
-    static LinkTexts TextsOf(const LinkTexts &texts) { return texts; }
-    static LinkTexts TextsOf(const FavoritesLink *link) {
-      return LinkTexts{link->name(), link->url()};
-    }
-    template <class A, class B> bool operator()(const A &a, const B &b) const {
-      LinkTexts x = TextsOf(a), y = TextsOf(b);
-      return x.name == y.name && x.url == y.url;
-    }
-  };
-  using LinkSet = std::unordered_set<const FavoritesLink *, LinkHash, LinkEqual>;
-
-  void noteLinks(const FavoritesFolder &folder) {
-    for (const auto &link : folder.links)
-      noteLink(folder, *link);
-  }
-
   const FavoritesFolder &root_;
   std::unordered_map<std::string, FavoritesFolder *> subfolders_;
-  std::unordered_map<const FavoritesFolder *, LinkSet> links_;
 };
 
 // The subfolder of current named folderName, made (with its Synchronize value read from
@@ -193,19 +144,60 @@ int NoteEmptyFolder(const std::string &folderOnDisk, FavoritesFolder &root,
                                                                          : kFavoritesOutOfMemory;
 }
 
-// Appends a link (linkName, url) to folder unless it has one of that name and URL; false when
-// memory runs out. Files whose names decode alike but hold other URLs are other bookmarks,
-// which the writers keep apart that way.
-bool AddLinkOnce(FavoritesFolder &folder, const char *linkName, const char *url,
-                 FavoritesIndex &index) {
-  if (index.holdsLink(folder, linkName, url))
-    return true;
+bool HoldsSameTexts(const FavoritesLink &a, const FavoritesLink &b) {
+  return std::strcmp(a.name(), b.name()) == 0 && std::strcmp(a.url(), b.url()) == 0;
+}
+
+// Appends a link (linkName, url) to folder; false when memory runs out.
+bool AppendLink(FavoritesFolder &folder, const char *linkName, const char *url) {
   std::unique_ptr<FavoritesLink> link(new (std::nothrow) FavoritesLink(linkName, url));
   if (!link || link->name() == nullptr || link->url() == nullptr)
     return false;
   folder.links.push_back(std::move(link));
-  index.noteLink(folder, *folder.links.back());
   return true;
+}
+
+// Appends a link (linkName, url) to folder unless it has one of that name and URL; false when
+// memory runs out. Files whose names decode alike but hold other URLs are other bookmarks,
+// which the writers keep apart that way.
+bool AddLinkOnce(FavoritesFolder &folder, const char *linkName, const char *url) {
+  for (const auto &link : folder.links) {
+    if (std::strcmp(link->name(), linkName) == 0 && std::strcmp(link->url(), url) == 0)
+      return true;
+  }
+  return AppendLink(folder, linkName, url);
+}
+
+// Drops each link of folder, from place `from` on, that has the name and URL of a link before
+// it, as AddLinkOnce would not have added it: the one met first keeps its place. No two links
+// before `from` have the same name and URL. One sort of the folder's places finds the twins,
+// rather than a table with an entry for every link of the tree, which would be the largest
+// thing GetFavorites holds besides the tree.
+void DropRepeatedLinks(FavoritesFolder &folder, size_t from) {
+  std::vector<std::unique_ptr<FavoritesLink>> &links = folder.links;
+  if (from >= links.size() || links.size() < 2)
+    return;
+  std::vector<uint32_t> places(links.size());
+  for (size_t i = 0; i < places.size(); ++i)
+    places[i] = static_cast<uint32_t>(i);
+  std::sort(places.begin(), places.end(), [&](uint32_t a, uint32_t b) {
+    if (int order = std::strcmp(links[a]->name(), links[b]->name()); order != 0)
+      return order < 0;
+    if (int order = std::strcmp(links[a]->url(), links[b]->url()); order != 0)
+      return order < 0;
+    return a < b;
+  });
+  std::vector<bool> repeated(links.size(), false);
+  for (size_t i = 1; i < places.size(); ++i) {
+    if (HoldsSameTexts(*links[places[i - 1]], *links[places[i]]))
+      repeated[places[i]] = true;
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < links.size(); ++i) {
+    if (!repeated[i])
+      links[kept++] = std::move(links[i]);
+  }
+  links.resize(kept);
 }
 
 // Adds the shortcut at relativePath (undecoded: its title, or the subfolder's name, a separator
@@ -226,7 +218,7 @@ int InsertFavoriteOrThrow(const char *relativePath, const char *title, const cha
       return kFavoritesOutOfMemory;
   }
   std::unique_ptr<char[]> linkName = DecodeFileName(title);
-  if (!linkName || !AddLinkOnce(*current, linkName.get(), url, index))
+  if (!linkName || !AddLinkOnce(*current, linkName.get(), url))
     return kFavoritesOutOfMemory;
   return 0;
 }
@@ -242,6 +234,7 @@ int ReadShortcuts(const std::vector<DirectoryEntry> &shortcuts, const std::strin
   std::string folderPath = favoritesPath + folderOnDisk;
   ProfileFolder files(folderPath);
   FavoritesFolder *folder = folderOnDisk.empty() ? &root : nullptr;
+  size_t firstAdded = folder != nullptr ? folder->links.size() : 0;
   // The whole URL, however long: a cut one would come back as another bookmark.
   std::string url;
   for (const DirectoryEntry &entry : shortcuts) {
@@ -256,11 +249,14 @@ int ReadShortcuts(const std::vector<DirectoryEntry> &shortcuts, const std::strin
       folder = FindOrAddFolder(root, folderName.c_str(), folderPath + kFolderSettingsFile, index);
       if (folder == nullptr)
         return kFavoritesOutOfMemory;
+      firstAdded = folder->links.size();
     }
     std::unique_ptr<char[]> linkName = DecodeFileName(FileTitle(entry.path.c_str()).c_str());
-    if (!linkName || !AddLinkOnce(*folder, linkName.get(), url.c_str(), index))
+    if (!linkName || !AppendLink(*folder, linkName.get(), url.c_str()))
       return kFavoritesOutOfMemory;
   }
+  if (folder != nullptr)
+    DropRepeatedLinks(*folder, firstAdded);
   return 0;
 }
 

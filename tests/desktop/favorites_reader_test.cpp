@@ -121,6 +121,33 @@ TEST(GetFavorites, NamesThatDecodeAlikeBecomeOneNode) {
   ASSERT_EQ(folder.links.size(), 2u);
 }
 
+// Folders whose names decode alike are read one after the other into one node: a shortcut of the
+// second with the name and URL of one met before is none of its own, in either folder; one
+// with the same name and another URL is another bookmark.
+TEST(GetFavorites, ShortcutsOfFoldersThatDecodeAlikeAreMetOnce) {
+  TempDir dir;
+  // "%41" comes before "A" in the listing, and "%7x" before "t" to "v".
+  WriteFavorites(
+      dir.path(),
+      {.folders = {{.name = "%41", .shortcuts = {{"t", "http://same/"}, {"u", "http://u/"}}},
+                   {.name = "A",
+                    .shortcuts = {{"%74", "http://same/"},
+                                  {"%75", "http://u/"},
+                                  {"t", "http://other/"},
+                                  {"u", "http://u/"},
+                                  {"v", "http://v/"}}}}});
+  FavoritesFolder root(nullptr);
+  ASSERT_EQ(GetFavorites(root, dir.withSeparator().c_str()), 0);
+  ASSERT_EQ(root.subfolders.size(), 1u);
+  std::vector<std::pair<std::string, std::string>> links;
+  for (const auto &link : root.subfolders[0]->links)
+    links.emplace_back(link->name(), link->url());
+  EXPECT_EQ(
+      links,
+      (std::vector<std::pair<std::string, std::string>>{
+          {"t", "http://same/"}, {"u", "http://u/"}, {"t", "http://other/"}, {"v", "http://v/"}}));
+}
+
 TEST(GetFavorites, KeepsTheFileSystemsOrder) {
   TempDir dir;
   WriteFavorites(dir.path(), {.shortcuts = {{"c", "3"}, {"a", "1"}, {"skip", {}}, {"b", "2"}}});
