@@ -1,0 +1,318 @@
+// Handheld overwrites desktop, byte for byte: each row states the Favorites folder before the run
+// as files and their bytes, the handheld, and the folder after the run with the HotSync log's
+// warnings and the desktop operations of the conduit's log. A shortcut that already holds what
+// the run writes may be left in place; what the folder ends with may not differ in any byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/path.h"
+#include "tests/run/hotsync_rig.h"
+#include "tests/support/file_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The files below a Favorites folder: path (with "/") to bytes; a path ending in "/" is a folder.
+using Tree = std::map<std::string, std::string>;
+
+// The bytes of a shortcut as the conduit writes a new one.
+std::string Shortcut(const std::string &url) {
+  return "[InternetShortcut]\r\nURL=" + url + "\r\n";
+}
+
+const std::string kHome = "http://home.example/";
+const std::string kBbc = "http://bbc.example/";
+const std::string kCnn = "http://cnn.example/";
+const std::string kFirstTwin = "http://twin.example/first";
+const std::string kSecondTwin = "http://twin.example/second";
+
+// The baseline handheld, changed by a function: rows state only what differs.
+HandheldLiteral Palm(std::function<void(HandheldLiteral &)> change = {}) {
+  HandheldLiteral handheld = BaselineHandheld();
+  if (change)
+    change(handheld);
+  return handheld;
+}
+
+// The handheld holding two bookmarks named "Twin" in News, with the URLs given.
+HandheldLiteral PalmWithTwins(const std::string &first, const std::string &second) {
+  return Palm([&](auto &h) {
+    h.categories[0].records.push_back({3, "Twin", first});
+    h.categories[0].records.push_back({4, "Twin", second});
+  });
+}
+
+// The Favorites folder in step with the baseline handheld, with more entries.
+Tree InStep(const Tree &more = {}) {
+  Tree tree = {{"Home.url", Shortcut(kHome)},
+               {"News/", ""},
+               {"News/BBC.url", Shortcut(kBbc)},
+               {"News/CNN.url", Shortcut(kCnn)}};
+  for (const auto &[path, bytes] : more)
+    tree[path] = bytes;
+  return tree;
+}
+
+// The conduit log's entries of the baseline run: the category and the bookmarks written.
+const std::vector<std::string> kBaselineEntries = {
+    "CreateRecordOnPC|unfiled|Home", "CreateCategoryOnPC|News", "CreateRecordOnPC|News|BBC",
+    "CreateRecordOnPC|News|CNN"};
+
+std::vector<std::string> BaselineEntriesAnd(const std::vector<std::string> &more) {
+  std::vector<std::string> entries = kBaselineEntries;
+  entries.insert(entries.end(), more.begin(), more.end());
+  return entries;
+}
+
+// The entries of a run that writes two bookmarks named "Twin" to News.
+const std::vector<std::string> kTwinEntries = {
+    "CreateRecordOnPC|unfiled|Home", "CreateCategoryOnPC|News",    "CreateRecordOnPC|News|BBC",
+    "CreateRecordOnPC|News|CNN",     "CreateRecordOnPC|News|Twin", "CreateRecordOnPC|News|Twin"};
+
+struct Row {
+  const char *what;
+  Tree before;
+  std::set<std::string> readOnly; // paths of before made read-only
+  HandheldLiteral handheld;
+  Tree after;
+  std::set<std::string> readOnlyAfter;
+  std::vector<std::string> warnings;
+  std::vector<std::string> entries = kBaselineEntries;
+};
+
+const std::vector<Row> &Rows() {
+  static const std::vector<Row> rows = {
+      {"a desktop in step stays as it is", InStep(), {}, Palm(), InStep(), {}, {}},
+      {"a shortcut with other lines, another URL or other line ends is written anew",
+       InStep({{"Home.url", Shortcut(kHome) + "IconIndex=1\r\n"},
+               {"News/BBC.url", Shortcut("http://bbc.example/old")},
+               {"News/CNN.url", "[InternetShortcut]\nURL=" + kCnn + "\n"}}),
+       {},
+       Palm(),
+       InStep(),
+       {},
+       {}},
+      {"a shortcut whose URL has blanks around it is written anew",
+       InStep({{"News/BBC.url", Shortcut(" " + kBbc + " ")}}),
+       {},
+       Palm([](auto &h) { h.categories[0].records[0].url = " " + kBbc + " "; }),
+       InStep({{"News/BBC.url", Shortcut(" " + kBbc + " ")}}),
+       {},
+       {}},
+      {"what the handheld lacks goes; other files, deeper folders and made categories stay",
+       InStep({{"Extra.url", Shortcut("http://extra.example/")},
+               {"Old/Gone.url", Shortcut("http://gone.example/")},
+               {"Kept/desktop.ini", "[.ShellClassInfo]\r\nIconIndex=3\r\n"},
+               {"Kept/Gone.url", Shortcut("http://gone.example/")},
+               {"Deep/Gone.url", Shortcut("http://gone.example/")},
+               {"Deep/Sub/Inner.url", Shortcut("http://inner.example/")},
+               {"News/notes.txt", "notes"},
+               {"Sport/ESPN.url", Shortcut("http://espn.example/")}}),
+       {},
+       Palm([](auto &h) {
+         h.categories.push_back({"Sport", "WebTraySPORTDB", {{1, "ESPN", "http://espn.example/"}}});
+         h.categories.push_back({"Made", "WebTrayMADEEDB", {{1, "New", "http://new.example/"}}});
+       }),
+       InStep({{"Kept/", ""},
+               {"Kept/desktop.ini", "[.ShellClassInfo]\r\nIconIndex=3\r\n"},
+               {"Deep/", ""},
+               {"Deep/Sub/", ""},
+               {"Deep/Sub/Inner.url", Shortcut("http://inner.example/")},
+               {"News/notes.txt", "notes"},
+               {"Sport/", ""},
+               {"Sport/ESPN.url", Shortcut("http://espn.example/")},
+               {"Made/", ""},
+               {"Made/New.url", Shortcut("http://new.example/")}}),
+       {},
+       {},
+       BaselineEntriesAnd({"CreateCategoryOnPC|Sport", "CreateRecordOnPC|Sport|ESPN",
+                           "CreateCategoryOnPC|Made", "CreateRecordOnPC|Made|New"})},
+      {"two bookmarks of one name in their places stay",
+       InStep(
+           {{"News/Twin.url", Shortcut(kFirstTwin)}, {"News/%54win.url", Shortcut(kSecondTwin)}}),
+       {},
+       PalmWithTwins(kFirstTwin, kSecondTwin),
+       InStep(
+           {{"News/Twin.url", Shortcut(kFirstTwin)}, {"News/%54win.url", Shortcut(kSecondTwin)}}),
+       {},
+       {},
+       kTwinEntries},
+      {"two bookmarks of one name in each other's places change places",
+       InStep(
+           {{"News/Twin.url", Shortcut(kSecondTwin)}, {"News/%54win.url", Shortcut(kFirstTwin)}}),
+       {},
+       PalmWithTwins(kFirstTwin, kSecondTwin),
+       InStep(
+           {{"News/Twin.url", Shortcut(kFirstTwin)}, {"News/%54win.url", Shortcut(kSecondTwin)}}),
+       {},
+       {},
+       kTwinEntries},
+      {"two bookmarks of one name and URL share one shortcut",
+       InStep({{"News/Twin.url", Shortcut(kFirstTwin)}, {"News/%54win.url", Shortcut(kFirstTwin)}}),
+       {},
+       PalmWithTwins(kFirstTwin, kFirstTwin),
+       InStep({{"News/Twin.url", Shortcut(kFirstTwin)}}),
+       {},
+       {},
+       kTwinEntries},
+      {"a read-only shortcut that holds its bookmark stays read-only",
+       InStep(),
+       {"Home.url"},
+       Palm(),
+       InStep(),
+       {"Home.url"},
+       {}},
+      {"a read-only shortcut the handheld lacks stays, named in the log",
+       InStep({{"News/Gone.url", Shortcut("http://gone.example/")}}),
+       {"News/Gone.url"},
+       Palm(),
+       InStep({{"News/Gone.url", Shortcut("http://gone.example/")}}),
+       {"News/Gone.url"},
+       {"Bookmark not deleted on the desktop (its shortcut is read-only): News, Gone"}},
+      {"a read-only shortcut in the place of another bookmark of its name moves that one",
+       InStep(
+           {{"News/Twin.url", Shortcut(kSecondTwin)}, {"News/%54win.url", Shortcut(kFirstTwin)}}),
+       {"News/Twin.url"},
+       PalmWithTwins(kFirstTwin, kSecondTwin),
+       InStep(
+           {{"News/Twin.url", Shortcut(kSecondTwin)}, {"News/%54win.url", Shortcut(kFirstTwin)}}),
+       {"News/Twin.url"},
+       {},
+       kTwinEntries},
+      {"a read-only shortcut of another URL stays, and the bookmark is written beside it",
+       InStep({{"Home.url", Shortcut("http://home.example/old")}}),
+       {"Home.url"},
+       Palm(),
+       InStep({{"Home.url", Shortcut("http://home.example/old")}, {"%48ome.url", Shortcut(kHome)}}),
+       {"Home.url"},
+       {"Bookmark not deleted on the desktop (its shortcut is read-only): unfiled, Home"}},
+      {"an excluded folder is left alone",
+       InStep({{"News/desktop.ini", "[Web Tray]\r\nSynchronize=0\r\n"},
+               {"News/BBC.url", Shortcut("http://bbc.example/old")},
+               {"News/Reuters.url", Shortcut("http://reuters.example/")}}),
+       {},
+       Palm(),
+       InStep({{"News/desktop.ini", "[Web Tray]\r\nSynchronize=0\r\n"},
+               {"News/BBC.url", Shortcut("http://bbc.example/old")},
+               {"News/Reuters.url", Shortcut("http://reuters.example/")}}),
+       {},
+       {},
+       {"CreateRecordOnPC|unfiled|Home"}},
+      {"names that differ in letter case only are written as the handheld has them",
+       {{"home.url", Shortcut(kHome)},
+        {"news/BBC.url", Shortcut(kBbc)},
+        {"news/CNN.url", Shortcut(kCnn)}},
+       {},
+       Palm(),
+       InStep(),
+       {},
+       {}},
+      {"a folder of a name the conduit would write otherwise is made under that name",
+       InStep(
+           {{"a%3Ab/x.url", Shortcut("http://x.example/")}, {"unfiled/Home.url", Shortcut(kHome)}}),
+       {},
+       Palm([](auto &h) {
+         h.categories.push_back({"a:b", "WebTrayABABDB", {{1, "x", "http://x.example/"}}});
+       }),
+       InStep({{"a%3ab/", ""}, {"a%3ab/x.url", Shortcut("http://x.example/")}}),
+       {},
+       {},
+       BaselineEntriesAnd({"CreateCategoryOnPC|a:b", "CreateRecordOnPC|a:b|x"})},
+  };
+  return rows;
+}
+
+// The folder at root as a tree: every file with its bytes, every folder.
+Tree ReadTree(const std::string &root, std::set<std::string> &readOnly) {
+  Tree tree;
+  for (const fs::directory_entry &entry : fs::recursive_directory_iterator(root)) {
+    std::string path = fs::relative(entry.path(), root).generic_string();
+    if (entry.is_directory()) {
+      tree[path + "/"] = "";
+      continue;
+    }
+    tree[path] = ReadWholeFile(entry.path().string());
+    if (IsReadOnly(entry.path().string().c_str()))
+      readOnly.insert(path);
+  }
+  return tree;
+}
+
+std::string NativePath(const HotSyncRig &rig, const std::string &path) {
+  return (fs::path(rig.favorites()) / fs::path(path)).make_preferred().string();
+}
+
+void WriteTree(const HotSyncRig &rig, const Tree &tree) {
+  for (const auto &[path, bytes] : tree) {
+    fs::path native = NativePath(rig, path);
+    if (path.back() == '/') {
+      fs::create_directories(native);
+      continue;
+    }
+    fs::create_directories(native.parent_path());
+    WriteWholeFile(native.string(), bytes);
+  }
+}
+
+// The entries of the desktop operations in the conduit's log, each with its values, "|" between.
+std::vector<std::string> DesktopEntries(const std::string &log) {
+  const std::map<std::string, int> valueCounts = {
+      {"CreateCategoryOnPC", 1}, {"DeleteCategoryOnPC", 1}, {"RenameCategoryOnPC", 2},
+      {"CreateRecordOnPC", 2},   {"DeleteRecordOnPC", 2},   {"ChangeRecordOnPC", 5}};
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(log.substr(start, end - start));
+  std::vector<std::string> entries;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    auto count = valueCounts.find(lines[i]);
+    if (count == valueCounts.end())
+      continue;
+    std::string entry = lines[i];
+    for (int k = 1; k <= count->second && i + k < lines.size(); ++k)
+      entry += "|" + lines[i + k];
+    entries.push_back(entry);
+    i += count->second;
+  }
+  return entries;
+}
+
+std::vector<std::string> Warnings(const HotSyncRig &rig) {
+  std::vector<std::string> texts;
+  for (const palm::LogEntry &entry : rig.log) {
+    if (entry.activity == 22)
+      texts.push_back(entry.text);
+  }
+  return texts;
+}
+
+TEST(HandheldOverwritesDesktop, EndsWithTheBytesOfTheRow) {
+  for (const Row &row : Rows()) {
+    SCOPED_TRACE(row.what);
+    HotSyncRig rig;
+    rig.WriteSides(FolderLiteral{}, row.handheld);
+    WriteTree(rig, row.before);
+    for (const std::string &path : row.readOnly)
+      ASSERT_TRUE(SetReadOnly(NativePath(rig, path).c_str(), true));
+
+    EXPECT_EQ(rig.Sync(kSyncTypeHandheldOverwritesDesktop), 0);
+    std::set<std::string> readOnly;
+    EXPECT_EQ(ReadTree(rig.favorites(), readOnly), row.after);
+    EXPECT_EQ(readOnly, row.readOnlyAfter);
+    EXPECT_EQ(Warnings(rig), row.warnings);
+    EXPECT_EQ(DesktopEntries(rig.ConduitLogText()), row.entries);
+    EXPECT_TRUE(HandheldMatches(row.handheld, rig.Handheld()));
+
+    for (const std::string &path : readOnly)
+      SetReadOnly(NativePath(rig, path).c_str(), false);
+  }
+}
+
+} // namespace
