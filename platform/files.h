@@ -26,6 +26,10 @@ bool SetReadOnly(const char *path, bool readOnly);
 // character it cannot spell cannot).
 bool CanOpenFileForReading(const char *path);
 
+// Whether the file at path holds exactly bytes, no more and no less; false when it cannot be
+// read. Reads at most one byte more than bytes.
+bool FileHoldsExactly(const char *path, const std::string &bytes);
+
 // _getcwd / _chdir.
 bool GetWorkingDirectory(char *buffer, size_t size);
 bool ChangeWorkingDirectory(const char *path);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "conduit/desktop/carry_failure.h"
+#include "conduit/desktop/desktop_clear.h"
 #include "conduit/desktop/favorites_format.h"
 #include "conduit/desktop/file_name.h"
 #include "conduit/desktop/shortcut_files.h"
@@ -187,6 +188,8 @@ int RenameCategoryOnPC(const char *oldName, const char *newName) {
 
 int CreateRecordOnPC(Category &category, Bookmark &bookmark) {
   ConduitLog.write("CreateRecordOnPC\n%s\n%s\n", Shown(category.name()), Shown(bookmark.name()));
+  if (IsLeftInPlace(bookmark)) // the clearing found it written already
+    return 0;
   std::string path;
   switch (ChooseShortcutToWrite(category.name(), bookmark.name(), bookmark.url(), path)) {
   case ShortcutPlace::NoMemory:

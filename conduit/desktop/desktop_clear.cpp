@@ -1,23 +1,33 @@
 // DeleteFavorites: the shortcuts of the Favorites folder and of its direct subfolders thrown
-// away before the handheld's bookmarks are written anew; the folders excluded from
-// synchronisation kept as they are.
+// away before the handheld's bookmarks are written anew, but those that the writes would make
+// again byte for byte, which stay in place; the folders excluded from synchronisation kept as
+// they are.
 #include "conduit/desktop/desktop_clear.h"
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "conduit/desktop/carry_failure.h"
 #include "conduit/desktop/favorites_format.h"
 #include "conduit/desktop/file_name.h"
 #include "conduit/desktop/shortcut_files.h"
 #include "conduit/run/conduit_log.h"
+#include "conduit/state/text.h"
 #include "platform/directory.h"
 #include "platform/files.h"
+#include "platform/fold_case.h"
 #include "platform/path.h"
 #include "platform/profile.h"
 
 namespace {
+
+// The bookmarks whose shortcuts the last DeleteFavorites left in place.
+std::unordered_set<const Bookmark *> leftInPlace;
 
 bool IsSubfolder(const DirectoryEntry &entry) {
   return entry.isDirectory && entry.name != "." && entry.name != "..";
@@ -33,6 +43,14 @@ bool IsExcluded(const DirectoryEntry &folder) {
 std::string DecodedName(const std::string &name) {
   std::unique_ptr<char[]> decoded = DecodeFileName(name.c_str());
   return decoded ? decoded.get() : "";
+}
+
+// A file or folder name with its letters folded as Windows folds them when it compares names.
+std::string FoldedName(const std::string &name) {
+  std::string folded = name;
+  for (char &c : folded)
+    c = FoldCase(c);
+  return folded;
 }
 
 // Whether tree holds a bookmark of categoryName that the shortcut at path stands for: the run
@@ -53,12 +71,199 @@ bool TreeHolds(const BookmarkTree &tree, const std::string &categoryName, const 
   return false;
 }
 
-// Deletes the shortcuts of folder (ending in a separator), the category categoryName, and names
-// in the HotSync log each one that stays and that tree does not hold.
-void DeleteShortcutsOf(const BookmarkTree &tree, const std::string &folder,
-                       const std::string &categoryName) {
-  for (const std::string &path : DeleteShortcutsIn(folder)) {
-    if (TreeHolds(tree, categoryName, path))
+// A shortcut that the writes of a category's bookmarks make in its folder.
+struct PlannedShortcut {
+  std::string fileName;
+  const Bookmark *bookmark;
+  std::string bytes;
+};
+
+// What CreateRecordOnPC, called for each bookmark of a category in turn, writes into the folder
+// once it holds no shortcut: the shortcuts by their folded file names, which are also every name
+// the writes look at. Empty when nothing is planned, and the folder is cleared whole.
+using FolderPlan = std::unordered_map<std::string, PlannedShortcut>;
+
+// Whether MakeChanges writes the bookmark of this status to the desktop: new on the handheld.
+bool IsWrittenToDesktop(uint16_t status) {
+  return (status & NewOnPalm) && !(status & NewOnPC);
+}
+
+// Whether url is written and read back as it stands: no line break, which fails the write, and
+// no blank or quote at either end, which the read drops.
+bool IsPlainUrl(const char *url) {
+  if (url == nullptr || *url == '\0' || std::strpbrk(url, "\r\n") != nullptr)
+    return false;
+  auto isPlain = [](char c) {
+    return static_cast<unsigned char>(c) > ' ' && c != '"' && c != '\'';
+  };
+  return isPlain(url[0]) && isPlain(url[std::strlen(url) - 1]);
+}
+
+// Whether a name in folder can be planned: one that fits a file name, and on Windows of ASCII
+// letters only, as the file system compares others by rules of its own that folding a to z does
+// not follow.
+bool IsPlannableName(const std::string &folder, const std::string &name) {
+  constexpr size_t kMaxFileName = 255;
+#if defined(_WIN32)
+  for (char c : name)
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return false;
+  if (folder.size() + name.size() >= kMaxPath)
+    return false;
+#else
+  (void)folder;
+#endif
+  return name.size() <= kMaxFileName;
+}
+
+// Adds to plan the file that CreateRecordOnPC chooses in folder for bookmark: the first variant
+// of its file name that no earlier write took, or none when an earlier bookmark of its name and
+// URL took it. False when the choice could go otherwise (names that differ in letter case only,
+// every variant taken).
+bool PlanWrite(const Bookmark &bookmark, const std::string &folder, FolderPlan &plan) {
+  const char *name = bookmark.name();
+  for (unsigned variant = 0, count = FileNameVariantCount(name); variant < count; ++variant) {
+    std::unique_ptr<char[]> file = EncodeFileNameVariant(name, variant);
+    if (!file)
+      return false;
+    std::string fileName = std::string(file.get()) + kShortcutExtension;
+    if (!IsPlannableName(folder, fileName))
+      return false;
+    auto [place, isFree] = plan.try_emplace(FoldedName(fileName), PlannedShortcut{});
+    if (isFree) {
+      place->second = {fileName, &bookmark, NewShortcutBytes(bookmark.url())};
+      return true;
+    }
+    const PlannedShortcut &taken = place->second;
+    if (taken.fileName != fileName)
+      return false;
+    if (TextsEqual(taken.bookmark->url(), bookmark.url())) // same file name: same name
+      return true;
+  }
+  return false;
+}
+
+// The plan of the category's writes into folder (ending in a separator); empty when any of them
+// could go otherwise than planned.
+FolderPlan PlanWrites(const Category &category, const std::string &folder) {
+  FolderPlan plan;
+  for (const auto &bookmark : category.bookmarks) {
+    if (!IsWrittenToDesktop(bookmark->status) || bookmark->name() == nullptr ||
+        !IsPlainUrl(bookmark->url()) || !PlanWrite(*bookmark, folder, plan))
+      return {};
+  }
+  return plan;
+}
+
+// The plan for the Favorites folder itself, which the one category "unfiled" writes to when the
+// handheld and the (empty) desktop side both hold it.
+FolderPlan PlanUnfiled(const BookmarkTree &tree) {
+  const Category *unfiled = nullptr;
+  for (const auto &category : tree.categories) {
+    if (!TextsEqual(category->name(), kUnfiledCategory))
+      continue;
+    if (unfiled != nullptr)
+      return {};
+    unfiled = category.get();
+  }
+  if (unfiled == nullptr || (unfiled->status & NotSynchronized) || !(unfiled->status & NewOnPalm) ||
+      !(unfiled->status & NewOnPC))
+    return {};
+  return PlanWrites(*unfiled, FavoritesPath);
+}
+
+// The categories that CreateCategoryOnPC makes folders for, by the folded names of those folders.
+class FolderOwners {
+public:
+  // False when memory runs out.
+  bool add(const Category &category) {
+    std::unique_ptr<char[]> folder = EncodeFolderName(category.name());
+    if (!folder)
+      return false;
+    owners_[FoldedName(folder.get())].push_back({folder.get(), &category});
+    return true;
+  }
+
+  // The one category whose folder is exactly folderName and that MakeChanges makes there, with
+  // no other category whose folder differs from it in letter case only; null when there is none.
+  const Category *ownerOf(const std::string &folderName) const {
+    auto found = owners_.find(FoldedName(folderName));
+    if (found == owners_.end() || found->second.size() != 1)
+      return nullptr;
+    const Owner &owner = found->second.front();
+    uint16_t status = owner.category->status;
+    if (owner.folderName != folderName || (status & NotSynchronized) || !(status & NewOnPalm) ||
+        (status & NewOnPC))
+      return nullptr;
+    return owner.category;
+  }
+
+private:
+  struct Owner {
+    std::string folderName;
+    const Category *category;
+  };
+  std::unordered_map<std::string, std::vector<Owner>> owners_;
+};
+
+// How many of the Favorites folder's subfolders share a folded name, and a decoded one.
+struct FolderNameCounts {
+  std::map<std::string, int> folded;
+  std::map<std::string, int> decoded;
+};
+
+// The plan for the subfolder entry, written to by its category only when CreateCategoryOnPC finds
+// it under its own name: made anew by that name when it is removed, and no other folder taken
+// for the same category in its place.
+FolderPlan PlanSubfolder(const DirectoryEntry &entry, const FolderOwners &owners,
+                         const FolderNameCounts &counts) {
+  const Category *category = owners.ownerOf(entry.name);
+  if (category == nullptr || !IsPlannableName(FavoritesPath, entry.name) ||
+      counts.folded.at(FoldedName(entry.name)) != 1 ||
+      counts.decoded.at(DecodedName(entry.name)) != 1)
+    return {};
+  return PlanWrites(*category, entry.path + kPathSeparator);
+}
+
+// Deletes the shortcuts of folder (ending in a separator), the category categoryName, but those
+// that plan holds under their file names with their bytes, which stay for their bookmarks; names
+// in the HotSync log each one that stays and that tree does not hold. When a shortcut that
+// cannot be deleted stays where the planned writes look, they could go otherwise: the folder is
+// cleared whole then.
+void ClearFolder(const BookmarkTree &tree, const std::string &folder,
+                 const std::string &categoryName, const FolderPlan &plan) {
+  enum class Outcome { Deleted, Kept, Left };
+  std::vector<DirectoryEntry> entries = FindFiles(folder + kShortcutPattern);
+  std::vector<Outcome> outcomes(entries.size(), Outcome::Deleted);
+  std::vector<const Bookmark *> kept(entries.size(), nullptr);
+  bool leftInTheWay = false;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    auto planned = plan.find(FoldedName(entries[i].name));
+    bool isPlanned = planned != plan.end();
+    if (isPlanned && planned->second.fileName == entries[i].name && !entries[i].isDirectory &&
+        FileHoldsExactly(entries[i].path.c_str(), planned->second.bytes)) {
+      outcomes[i] = Outcome::Kept;
+      kept[i] = planned->second.bookmark;
+      continue;
+    }
+    if (DeleteFilePath(entries[i].path.c_str()))
+      continue;
+    outcomes[i] = Outcome::Left;
+    leftInTheWay |= isPlanned;
+  }
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (outcomes[i] != Outcome::Kept)
+      continue;
+    if (!leftInTheWay) {
+      leftInPlace.insert(kept[i]);
+      continue;
+    }
+    if (!DeleteFilePath(entries[i].path.c_str()))
+      outcomes[i] = Outcome::Left;
+  }
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string &path = entries[i].path;
+    if (outcomes[i] != Outcome::Left || TreeHolds(tree, categoryName, path))
       continue;
     const char *reason =
         FavoritesFolderIsWritable() ? DeleteFailureReason(path) : kFavoritesNotWritable;
@@ -82,11 +287,41 @@ void NoteExcludedFolders(FavoritesFolder &root) {
 }
 
 void DeleteFavorites(const BookmarkTree &tree) {
-  DeleteShortcutsOf(tree, FavoritesPath, kUnfiledCategory);
-  for (const DirectoryEntry &entry : FindFiles(FavoritesPath + "*.*")) {
-    if (!IsSubfolder(entry) || IsExcluded(entry))
+  leftInPlace.clear();
+  ClearFolder(tree, FavoritesPath, kUnfiledCategory, PlanUnfiled(tree));
+
+  FolderOwners owners;
+  bool planned = true;
+  for (const auto &category : tree.categories) {
+    if (!TextsEqual(category->name(), kUnfiledCategory) && category->name() != nullptr)
+      planned = planned && owners.add(*category);
+  }
+  std::vector<DirectoryEntry> subfolders;
+  FolderNameCounts counts;
+  for (DirectoryEntry &entry : FindFiles(FavoritesPath + "*.*")) {
+    if (!IsSubfolder(entry))
       continue;
-    DeleteShortcutsOf(tree, entry.path + kPathSeparator, DecodedName(entry.name));
+    ++counts.folded[FoldedName(entry.name)];
+    ++counts.decoded[DecodedName(entry.name)];
+    subfolders.push_back(std::move(entry));
+  }
+  for (const DirectoryEntry &entry : subfolders) {
+    if (IsExcluded(entry))
+      continue;
+    FolderPlan plan = planned ? PlanSubfolder(entry, owners, counts) : FolderPlan{};
+    ClearFolder(tree, entry.path + kPathSeparator, DecodedName(entry.name), plan);
     RemoveEmptyDirectory(entry.path.c_str()); // a folder that still holds anything stays
   }
+}
+
+bool IsLeftInPlace(const Bookmark &bookmark) {
+  return leftInPlace.erase(&bookmark) != 0;
+}
+
+LeftInPlaceScope::LeftInPlaceScope() {
+  leftInPlace.clear();
+}
+
+LeftInPlaceScope::~LeftInPlaceScope() {
+  leftInPlace.clear();
 }

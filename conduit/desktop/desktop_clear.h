@@ -15,4 +15,26 @@ void NoteExcludedFolders(FavoritesFolder &root);
 // the subfolders this leaves empty. A shortcut that cannot be deleted stays; unless tree (the
 // handheld's bookmarks, which the run writes next) holds its bookmark, the HotSync log names
 // it, as the desktop then keeps a bookmark that the handheld lacks.
+//
+// A shortcut that the writes of tree's bookmarks would make again, under the same file name and
+// with the same bytes, is left in place instead, and its bookmark noted as written (see
+// IsLeftInPlace): the folder ends as deleting and writing it would leave it, without the cost.
+// Where anything could make the writes go otherwise (a shortcut that stays where they look,
+// names that differ in letter case only, a folder under another name than its category's), the
+// folder is cleared whole.
 void DeleteFavorites(const BookmarkTree &tree);
+
+// Whether the last DeleteFavorites left the bookmark's shortcut in place, holding what
+// CreateRecordOnPC would write; each answers true once.
+bool IsLeftInPlace(const Bookmark &bookmark);
+
+// Forgets what DeleteFavorites left in place, once when made and once when it goes: the driver
+// holds one for each run, so that neither a run nor a call after it takes the bookmarks of
+// another for written.
+class LeftInPlaceScope {
+public:
+  LeftInPlaceScope();
+  LeftInPlaceScope(const LeftInPlaceScope &) = delete;
+  LeftInPlaceScope &operator=(const LeftInPlaceScope &) = delete;
+  ~LeftInPlaceScope();
+};

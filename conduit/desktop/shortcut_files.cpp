@@ -111,6 +111,11 @@ int WriteShortcut(const std::string &path, const char *url) {
                                                                                              : -1;
 }
 
+std::string NewShortcutBytes(const char *url) {
+  return std::string("[") + kShortcutSection + "]\r\n" + kShortcutUrlKey + "=" + (url ? url : "") +
+         "\r\n";
+}
+
 std::vector<std::string> DeleteShortcutsIn(const std::string &folder) {
   std::vector<std::string> left;
   for (const DirectoryEntry &entry : FindFiles(folder + kShortcutPattern)) {

@@ -56,6 +56,9 @@ ShortcutPlace ChooseShortcutFileIn(const std::string &folder, const char *name, 
 // not its folder; 0 or -1.
 int WriteShortcut(const std::string &path, const char *url);
 
+// The bytes WriteShortcut gives a shortcut file that it creates: the section and the URL key.
+std::string NewShortcutBytes(const char *url);
+
 // Deletes every "*.url" file directly in folder (ending in a separator), in enumeration order,
 // passing over those that cannot be deleted. The paths of those, in that order.
 std::vector<std::string> DeleteShortcutsIn(const std::string &folder);

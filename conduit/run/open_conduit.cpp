@@ -144,6 +144,7 @@ void SaveSnapshot(BookmarkTree &tree, const SyncProperties &properties,
 // One flow, from the choice of the starting tree to the saved snapshot; 0 or the failing
 // step's code, its HotSync log message added. Memory that runs out ends it as a failure.
 int32_t RunFlow(const Flow &flow, SyncProperties &properties, const std::string &snapshotPath) {
+  LeftInPlaceScope leftInPlace;
   std::unique_ptr<BookmarkTree> tree = flow.loadSnapshot
                                            ? LoadSnapshotOrFreshTree(properties, snapshotPath)
                                            : std::make_unique<BookmarkTree>(kFreshTreeName);

@@ -82,6 +82,25 @@ bool CanOpenFileForReading(const char *path) {
   return true;
 }
 
+bool FileHoldsExactly(const char *path, const std::string &bytes) {
+  int file = open(path, O_RDONLY);
+  if (file < 0)
+    return false;
+  // One byte more than expected tells a longer file from one that holds the bytes.
+  std::string held(bytes.size() + 1, '\0');
+  size_t count = 0;
+  while (count < held.size()) {
+    ssize_t got = read(file, held.data() + count, held.size() - count);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      break;
+    count += static_cast<size_t>(got);
+  }
+  close(file);
+  return count == bytes.size() && held.compare(0, count, bytes) == 0;
+}
+
 bool IsReadOnly(const char *path) {
   struct stat status;
   return stat(path, &status) == 0 && HasNoWriteBits(status);

@@ -78,6 +78,19 @@ bool CanOpenFileForReading(const char *path) {
   return true;
 }
 
+bool FileHoldsExactly(const char *path, const std::string &bytes) {
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return false;
+  // One byte more than expected tells a longer file from one that holds the bytes.
+  std::string held(bytes.size() + 1, '\0');
+  DWORD count = 0;
+  bool read = ReadFile(file, held.data(), static_cast<DWORD>(held.size()), &count, nullptr) != 0;
+  CloseHandle(file);
+  return read && count == bytes.size() && held.compare(0, count, bytes) == 0;
+}
+
 bool IsReadOnly(const char *path) {
   DWORD attributes = GetFileAttributesA(path);
   return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_READONLY) != 0;

@@ -47,6 +47,15 @@ const SyncMode kSyncModes[3] = {
     {"desktop overwrites handheld", kSyncTypeDesktopOverwritesHandheld},
 };
 
+std::vector<std::string> Warnings(const HotSyncRig &rig) {
+  std::vector<std::string> texts;
+  for (const palm::LogEntry &entry : rig.log) {
+    if (entry.activity == 22)
+      texts.push_back(entry.text);
+  }
+  return texts;
+}
+
 palm::LogEntry Entry(const std::string &text, int32_t activity) {
   return {text, activity, 0};
 }

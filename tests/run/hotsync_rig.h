@@ -72,6 +72,9 @@ struct SyncMode {
 };
 extern const SyncMode kSyncModes[3];
 
+// The HotSync log entries of activity 22 (warnings) that the rig's last run added, their texts.
+std::vector<std::string> Warnings(const HotSyncRig &rig);
+
 // The entry as a test names it: text and activity (the flag is always 0).
 palm::LogEntry Entry(const std::string &text, int32_t activity);
 

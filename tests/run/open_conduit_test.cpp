@@ -343,7 +343,9 @@ TEST(OpenConduit, AFavoritesFolderThatTakesNoWritesEndsTheRunAfterSayingSo) {
              "News, CNN",
              22),
        kCritical},
-      {"handheld overwrites desktop", kSyncTypeHandheldOverwritesDesktop, withMail, "Home.url",
+      // The shortcuts that hold what the handheld does stay untouched: Mail's is the first
+      // written.
+      {"handheld overwrites desktop", kSyncTypeHandheldOverwritesDesktop, withMail, "Mail.url",
        0x4001,
        Entry("Bookmark not written to the desktop (the Favorites folder cannot be written to): "
              "unfiled, Mail",

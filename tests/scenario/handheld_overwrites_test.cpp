@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "tests/run/hotsync_rig.h"
@@ -284,15 +285,6 @@ std::vector<std::string> DesktopEntries(const std::string &log) {
   return entries;
 }
 
-std::vector<std::string> Warnings(const HotSyncRig &rig) {
-  std::vector<std::string> texts;
-  for (const palm::LogEntry &entry : rig.log) {
-    if (entry.activity == 22)
-      texts.push_back(entry.text);
-  }
-  return texts;
-}
-
 TEST(HandheldOverwritesDesktop, EndsWithTheBytesOfTheRow) {
   for (const Row &row : Rows()) {
     SCOPED_TRACE(row.what);
@@ -313,6 +305,22 @@ TEST(HandheldOverwritesDesktop, EndsWithTheBytesOfTheRow) {
     for (const std::string &path : readOnly)
       SetReadOnly(NativePath(rig, path).c_str(), false);
   }
+}
+
+// A desktop that holds what the handheld does is neither deleted nor written to: the run only
+// reads its shortcuts.
+TEST(HandheldOverwritesDesktop, NeitherDeletesNorWritesTheShortcutsOfADesktopInStep) {
+  HotSyncRig rig;
+  rig.WriteSides(FolderLiteral{}, BaselineHandheld());
+  WriteTree(rig, InStep());
+
+  ASSERT_EQ(rig.Sync(kSyncTypeHandheldOverwritesDesktop, [] { ResetFileFaults(true); }), 0);
+  std::vector<std::string> operations = FileOperationNames();
+  ResetFileFaults();
+  for (const std::string &operation : operations)
+    EXPECT_EQ(operation.find(".url"), std::string::npos) << operation;
+  std::set<std::string> readOnly;
+  EXPECT_EQ(ReadTree(rig.favorites(), readOnly), InStep());
 }
 
 } // namespace

@@ -607,16 +607,6 @@ std::vector<Scenario> Scenarios() {
   };
 }
 
-// The HotSync log entries of activity 22 that the last run added.
-std::vector<std::string> Warnings(const HotSyncRig &rig) {
-  std::vector<std::string> texts;
-  for (const palm::LogEntry &entry : rig.log) {
-    if (entry.activity == 22)
-      texts.push_back(entry.text);
-  }
-  return texts;
-}
-
 // Lets the test's folder be emptied again.
 void MakeWritable(const HotSyncRig &rig, const std::vector<std::string> &paths) {
   for (const std::string &path : paths)
