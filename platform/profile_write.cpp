@@ -5,12 +5,16 @@
 
 #include "platform/files.h"
 
-bool IsProfileWriteAllowed(const char *section, const char *key, const char *value,
-                           const char *file) {
+bool IsProfileTextAllowed(const char *section, const char *key, const char *value,
+                          const char *file) {
   // A null key or value would make the Win32 call delete instead of write.
   if (!section || !key || !value || !file)
     return false;
-  if (std::strpbrk(section, "\r\n") || std::strpbrk(key, "\r\n") || std::strpbrk(value, "\r\n"))
-    return false;
-  return !IsReadOnly(file);
+  return !std::strpbrk(section, "\r\n") && !std::strpbrk(key, "\r\n") &&
+         !std::strpbrk(value, "\r\n");
+}
+
+bool IsProfileWriteAllowed(const char *section, const char *key, const char *value,
+                           const char *file) {
+  return IsProfileTextAllowed(section, key, value, file) && !IsReadOnly(file);
 }

@@ -7,3 +7,6 @@
 // not be stopped by the permission bits that stand for the attribute on POSIX, nor Wine).
 bool IsProfileWriteAllowed(const char *section, const char *key, const char *value,
                            const char *file);
+// The same but for the file's read-only attribute, for a caller that looks at the file itself.
+bool IsProfileTextAllowed(const char *section, const char *key, const char *value,
+                          const char *file);

@@ -10,18 +10,7 @@
 
 #include "platform/file_faults.h"
 #include "platform/file_title.h"
-
-namespace {
-
-constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
-
-// Read-only is the absence of every write bit. The bits are looked at directly because root,
-// who runs the tests here, may write and unlink whatever the bits say.
-bool HasNoWriteBits(const struct stat &status) {
-  return (status.st_mode & kWriteBits) == 0;
-}
-
-} // namespace
+#include "platform/posix/read_only_mode.h"
 
 std::string FileTitle(const char *path) {
   std::string name = path;
@@ -64,7 +53,7 @@ bool DeleteFilePath(const char *path) {
   struct stat status;
   if (lstat(path, &status) != 0 || S_ISDIR(status.st_mode))
     return false;
-  if (!S_ISLNK(status.st_mode) && HasNoWriteBits(status))
+  if (!S_ISLNK(status.st_mode) && IsReadOnlyMode(status.st_mode))
     return false;
   return unlink(path) == 0;
 }
@@ -103,7 +92,7 @@ bool FileHoldsExactly(const char *path, const std::string &bytes) {
 
 bool IsReadOnly(const char *path) {
   struct stat status;
-  return stat(path, &status) == 0 && HasNoWriteBits(status);
+  return stat(path, &status) == 0 && IsReadOnlyMode(status.st_mode);
 }
 
 bool SetReadOnly(const char *path, bool readOnly) {

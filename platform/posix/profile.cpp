@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,6 +17,7 @@
 
 #include "platform/file_faults.h"
 #include "platform/fold_case.h"
+#include "platform/posix/read_only_mode.h"
 #include "platform/profile_write.h"
 
 namespace {
@@ -66,11 +68,6 @@ std::string Narrow(TextView text) {
     bytes += unit < 256 ? static_cast<char>(unit) : '?';
   return bytes;
 }
-
-struct FileCloser {
-  void operator()(FILE *file) const { fclose(file); }
-};
-using FileHandle = std::unique_ptr<FILE, FileCloser>;
 
 // A profile file's text as lines, and the form in which it is stored and written back.
 struct ProfileText {
@@ -358,20 +355,32 @@ std::string NewTextPath(const char *file) {
   return std::string(file) + ".webtray-new";
 }
 
+// Writes all of bytes to the open file; false when a write fails.
+bool WriteAll(int descriptor, const std::string &bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t wrote = write(descriptor, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR)
+      continue;
+    if (wrote <= 0)
+      return false;
+    done += static_cast<size_t>(wrote);
+  }
+  return true;
+}
+
 // Writes the bytes to a new file at path, with the permissions of the file it is to replace
-// when there is one; false (nothing left at path) when any step fails.
-bool WriteNewText(const std::string &path, const std::string &bytes, const char *file) {
+// (existing, null when there is none); false (nothing left at path) when any step fails.
+bool WriteNewText(const std::string &path, const std::string &bytes, const struct stat *existing) {
   if (FileOperationFails("open for writing", path.c_str()))
     return false;
-  FileHandle out(fopen(path.c_str(), "wb"));
-  if (!out)
+  int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out < 0)
     return false;
-  struct stat status;
-  if (stat(file, &status) == 0)
-    fchmod(fileno(out.get()), status.st_mode & 07777);
-  bool written = !FileOperationFails("write", path.c_str()) &&
-                 fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
-  written = fclose(out.release()) == 0 && written;
+  if (existing != nullptr)
+    fchmod(out, existing->st_mode & 07777);
+  bool written = !FileOperationFails("write", path.c_str()) && WriteAll(out, bytes);
+  written = close(out) == 0 && written;
   if (!written)
     std::remove(path.c_str());
   return written;
@@ -381,10 +390,10 @@ bool WriteNewText(const std::string &path, const std::string &bytes, const char 
 // beside the file and then moved over it, so that a full disk or a process ended on the way
 // leaves the file as it was, never cut short. A new text left by a process ended before the
 // move is written over by the next write.
-bool WriteProfileFile(const char *file, const ProfileText &text) {
+bool WriteProfileFile(const char *file, const ProfileText &text, const struct stat *existing) {
   std::string bytes = FormatProfileFile(text);
   std::string newText = NewTextPath(file);
-  if (!WriteNewText(newText, bytes, file))
+  if (!WriteNewText(newText, bytes, existing))
     return false;
   if (FileOperationFails("rename", newText.c_str()) || rename(newText.c_str(), file) != 0) {
     std::remove(newText.c_str());
@@ -460,9 +469,15 @@ int32_t ReadProfileInt(const char *section, const char *key, int32_t defaultValu
 }
 
 bool WriteProfileString(const char *section, const char *key, const char *value, const char *file) {
-  if (!IsProfileWriteAllowed(section, key, value, file))
+  if (!IsProfileTextAllowed(section, key, value, file))
     return false;
-  std::optional<ProfileText> text = ReadProfileFile(file);
+  // One look tells a new file, which has nothing to read and no permissions to keep, from one
+  // to rewrite; a read-only one Windows refuses.
+  struct stat status;
+  const bool exists = stat(file, &status) == 0;
+  if (exists && IsReadOnlyMode(status.st_mode))
+    return false;
+  std::optional<ProfileText> text = exists ? ReadProfileFile(file) : ProfileText();
   if (!text)
     return false;
 
@@ -479,7 +494,7 @@ bool WriteProfileString(const char *section, const char *key, const char *value,
     lines.push_back(u"[" + sectionText + u"]");
     lines.push_back(keyLine);
   }
-  return WriteProfileFile(file, *text);
+  return WriteProfileFile(file, *text, exists ? &status : nullptr);
 }
 
 ProfileFolder::ProfileFolder(std::string folder) : folder_(std::move(folder)) {

@@ -472,4 +472,27 @@ TEST(ProfileWrite, RefusesAReadOnlyFile) {
   EXPECT_EQ(ReadWholeFile(file), "[InternetShortcut]\r\nURL=http://old/\r\n");
 }
 
+#if !defined(_WIN32)
+// The new text takes the place of the old file with its permissions; a new file gets those of
+// any new file.
+TEST(ProfileWrite, KeepsTheFilesPermissions) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  std::string kept = dir / "kept.url";
+  WriteWholeFile(kept, "[InternetShortcut]\r\nURL=http://old/\r\n");
+  fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_write);
+  ASSERT_TRUE(WriteProfileString("InternetShortcut", "URL", "http://new/", kept.c_str()));
+  EXPECT_EQ(ReadWholeFile(kept), "[InternetShortcut]\r\nURL=http://new/\r\n");
+  EXPECT_EQ(fs::status(kept).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_write);
+
+  std::string made = dir / "made.url";
+  std::string model = dir / "model";
+  WriteWholeFile(model, "");
+  ASSERT_TRUE(WriteProfileString("InternetShortcut", "URL", "http://new/", made.c_str()));
+  EXPECT_EQ(ReadWholeFile(made), "[InternetShortcut]\r\nURL=http://new/\r\n");
+  EXPECT_EQ(fs::status(made).permissions(), fs::status(model).permissions());
+}
+#endif
+
 } // namespace
