@@ -79,16 +79,14 @@ bool CanOpenFileForReading(const char *path) {
 }
 
 bool FileHoldsExactly(const char *path, const std::string &bytes) {
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE)
+  FILE *file = fopen(path, "rb");
+  if (file == nullptr)
     return false;
   // One byte more than expected tells a longer file from one that holds the bytes.
   std::string held(bytes.size() + 1, '\0');
-  DWORD count = 0;
-  bool read = ReadFile(file, held.data(), static_cast<DWORD>(held.size()), &count, nullptr) != 0;
-  CloseHandle(file);
-  return read && count == bytes.size() && held.compare(0, count, bytes) == 0;
+  size_t count = fread(held.data(), 1, held.size(), file);
+  fclose(file);
+  return count == bytes.size() && held.compare(0, count, bytes) == 0;
 }
 
 bool IsReadOnly(const char *path) {
