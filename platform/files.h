@@ -8,6 +8,14 @@
 // case), on Windows and under Wine alike.
 std::string FileTitle(const char *path);
 
+// Whether the file system tells apart names that differ in letter case only: on POSIX a path
+// names the one file of exactly its name, on Windows it finds a file of any case.
+#if defined(_WIN32)
+constexpr bool kCaseSensitiveFileNames = false;
+#else
+constexpr bool kCaseSensitiveFileNames = true;
+#endif
+
 // _mkdir: true when the folder was made.
 bool MakeDirectory(const char *path);
 // _rmdir: removes an empty folder; true on success.

@@ -9,6 +9,7 @@
 #include "conduit/desktop/file_name.h"
 #include "platform/directory.h"
 #include "platform/files.h"
+#include "platform/path.h"
 #include "platform/profile.h"
 
 namespace {
@@ -31,14 +32,28 @@ bool BuildShortcutPath(const std::string &folder, const char *bookmarkName, unsi
   return true;
 }
 
-// Whether the shortcut file of entry is the one the reader takes for the bookmark (name, url):
-// its title as stored on disk decodes to name and it holds url, read whole.
-bool IsShortcutOf(const DirectoryEntry &entry, const char *name, const char *url) {
-  if (entry.isDirectory || !NameDecodesTo(FileTitle(entry.path.c_str()), name))
+// Whether the file at path, named as stored on disk, is the shortcut the reader takes for the
+// bookmark (name, url): its title decodes to name and it holds url, read whole. A folder holds
+// no URL.
+bool HoldsBookmark(const std::string &path, const char *name, const char *url) {
+  if (!NameDecodesTo(FileTitle(path.c_str()), name))
     return false;
   std::string held =
-      ReadProfileText(kShortcutSection, kShortcutUrlKey, kNoShortcutUrl, entry.path.c_str());
+      ReadProfileText(kShortcutSection, kShortcutUrlKey, kNoShortcutUrl, path.c_str());
   return held != kNoShortcutUrl && held == (url ? url : "");
+}
+
+bool IsShortcutOf(const DirectoryEntry &entry, const char *name, const char *url) {
+  return !entry.isDirectory && HoldsBookmark(entry.path, name, url);
+}
+
+// Whether the file at path, which exists, is the only one a listing for its name could take for
+// a bookmark: where names differ in letter case, the others it lists differ from it in a letter,
+// and without a %xx escape in the name they decode to other names.
+bool IsTheOnlyFileOfItsName(const std::string &path) {
+  size_t separator = path.rfind(kPathSeparator);
+  size_t start = separator == std::string::npos ? 0 : separator + 1;
+  return kCaseSensitiveFileNames && path.find('%', start) == std::string::npos;
 }
 
 } // namespace
@@ -80,6 +95,10 @@ ShortcutPlace LookAtShortcut(const std::string &folder, const char *name, const 
     return ShortcutPlace::NoMemory;
   if (!PathExists(path.c_str()))
     return ShortcutPlace::Free;
+  // The file itself, read without listing the folder for it, which for each bookmark of a
+  // large folder would be a cost in the folder's size.
+  if (IsTheOnlyFileOfItsName(path))
+    return HoldsBookmark(path, name, url) ? ShortcutPlace::Own : ShortcutPlace::Taken;
   return FindShortcutOf(path, name, url, path) ? ShortcutPlace::Own : ShortcutPlace::Taken;
 }
 

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "palm/hotsync_log_control.h"
+#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/support/file_util.h"
@@ -264,6 +266,35 @@ TEST_F(DesktopChanges, RenameCategoryMovesTheFolderWithEverythingInIt) {
       ReadFavoritesFolder(),
       (FolderLiteral{
           .folders = {{.name = "c%3fd", .synchronize = 0, .shortcuts = {{"x", "http://x/"}}}}}));
+}
+
+// Where a path names one file only, a shortcut of an ordinary name is found, changed and deleted
+// without listing its folder, which for each bookmark of a large folder would cost as much as
+// the folder is large: with the folder's listing refused, every operation still does its work.
+TEST_F(DesktopChanges, FindsAShortcutOfAnOrdinaryNameWithoutListingItsFolder) {
+  if (!kCaseSensitiveFileNames)
+    GTEST_SKIP() << "a path finds a file of any case here, which only a listing names";
+  WriteFavoritesFolder({.folders = {{.name = "News",
+                                     .shortcuts = {{"BBC", "http://bbc/"},
+                                                   {"bbc", "http://other/"},
+                                                   {"CNN", "http://cnn/"},
+                                                   {"Sky", "http://sky/"}}}}});
+  Category news("News", "WebTrayNEWSSDB");
+  Bookmark bbc("BBC", "http://bbc/", nullptr, nullptr, nullptr);
+  Bookmark cnn("CNN", "http://cnn/", nullptr, nullptr, nullptr);
+  Bookmark sky("Sky", "http://sky/", nullptr, nullptr, nullptr);
+  RefuseListing(FavoritesFile("News"), EACCES);
+
+  EXPECT_EQ(CreateRecordOnPC(news, bbc), 0); // holds it already
+  EXPECT_EQ(ChangeRecordOnPC(news, cnn, "CNN", "http://cnn/new"), 0);
+  EXPECT_EQ(DeleteRecordOnPC(news, sky), 0);
+  ResetFileFaults();
+  const FolderLiteral expected = {.folders = {{.name = "News",
+                                               .shortcuts = {{"BBC", "http://bbc/"},
+                                                             {"bbc", "http://other/"},
+                                                             {"CNN", "http://cnn/new"}}}}};
+  EXPECT_EQ(ReadFavoritesFolder(), SortedFolder(expected));
+  EXPECT_EQ(bbc.status & MissingOnPC, 0);
 }
 
 } // namespace
