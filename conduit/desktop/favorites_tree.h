@@ -12,10 +12,7 @@
 // One Internet shortcut: its decoded name and its URL.
 class FavoritesLink : public NamedItem {
 public:
-  FavoritesLink(const char *name, const char *url) {
-    setName(name);
-    setUrl(url);
-  }
+  FavoritesLink(const char *name, const char *url) { setNameAndSecond(name, url); }
   const char *url() const { return second(); }
   void setUrl(const char *url) { setSecond(url); }
 };

@@ -2,6 +2,8 @@
 #include "conduit/state/bookmark_tree.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 int CompareIgnoringAsciiCase(const char *a, const char *b) {
   const unsigned char *x = reinterpret_cast<const unsigned char *>(a ? a : "");
@@ -28,8 +30,34 @@ void CategoryList::sortCategories() {
 }
 
 Category::Category(const char *name, const char *dbName) {
-  setName(name);
-  setDbName(dbName);
+  setNameAndSecond(name, dbName);
+}
+
+void NamedItem::setNameAndSecond(const char *name, const char *second) {
+  size_t nameLength = name != nullptr ? std::strlen(name) : 0;
+  size_t secondLength = second != nullptr ? std::strlen(second) : 0;
+  char *texts = nullptr;
+  if (nameLength + secondLength != 0) {
+    texts = new (std::nothrow) char[nameLength + secondLength + 2];
+    if (texts == nullptr) {
+      delete[] texts_;
+      texts_ = nullptr;
+      absent_ = kNameAbsent | kSecondAbsent;
+      throw std::bad_alloc();
+    }
+    if (nameLength != 0)
+      std::memcpy(texts, name, nameLength);
+    texts[nameLength] = '\0';
+    if (secondLength != 0)
+      std::memcpy(texts + nameLength + 1, second, secondLength);
+    texts[nameLength + 1 + secondLength] = '\0';
+  }
+  // The old block goes only now: name or second may lie in it.
+  delete[] texts_;
+  texts_ = texts;
+  secondAt_ = static_cast<uint32_t>(nameLength + 1);
+  absent_ = static_cast<uint8_t>((name == nullptr ? kNameAbsent : 0) |
+                                 (second == nullptr ? kSecondAbsent : 0));
 }
 
 const char *BookmarkData::furtherText(int index) const {
@@ -57,8 +85,7 @@ void BookmarkData::setFurtherText(int index, const char *text) {
 
 Bookmark::Bookmark(const char *name, const char *url, const char *text3, const char *text4,
                    const char *text5) {
-  setName(name);
-  setUrl(url);
+  setNameAndSecond(name, url);
   setText3(text3);
   setText4(text4);
   setText5(text5);

@@ -12,24 +12,39 @@
 
 class TextFile;
 
-// A name and a second text: the common base of FavoritesLink, Category and Bookmark.
+// A name and a second text: the common base of FavoritesLink, Category and Bookmark. Both are
+// owned copies that may be absent, by the rule of Text, kept in one block ("name\0second\0")
+// so that each of a large tree's items takes one allocation for the two.
 class NamedItem {
 public:
   NamedItem() = default;
   NamedItem(const NamedItem &) = delete;
   NamedItem &operator=(const NamedItem &) = delete;
-  virtual ~NamedItem() = default;
+  virtual ~NamedItem() { delete[] texts_; }
 
-  const char *name() const { return name_.get(); }
-  void setName(const char *name) { name_.set(name); }
+  const char *name() const { return textAt(kNameAbsent, 0); }
+  void setName(const char *name) { setNameAndSecond(name, second()); }
 
 protected:
-  const char *second() const { return second_.get(); }
-  void setSecond(const char *text) { second_.set(text); }
+  const char *second() const { return textAt(kSecondAbsent, secondAt_); }
+  void setSecond(const char *text) { setNameAndSecond(name(), text); }
+  // Sets both texts at once (nullptr: absent); either may be one of the texts held now. Throws
+  // std::bad_alloc, both texts then absent, when memory cannot be had, so that the run ends.
+  void setNameAndSecond(const char *name, const char *second);
 
 private:
-  Text name_;
-  Text second_;
+  static constexpr uint8_t kNameAbsent = 1;
+  static constexpr uint8_t kSecondAbsent = 2;
+
+  const char *textAt(uint8_t absentBit, uint32_t at) const {
+    if (absent_ & absentBit)
+      return nullptr;
+    return texts_ != nullptr ? texts_ + at : "";
+  }
+
+  char *texts_ = nullptr; // nullptr when both texts are absent or empty
+  uint32_t secondAt_ = 0; // where the second text begins in texts_
+  uint8_t absent_ = kNameAbsent | kSecondAbsent;
 };
 
 class Bookmark;

@@ -72,6 +72,24 @@ void AppendHexLetters(std::string &out, const char *text) {
   }
 }
 
+// Reads one line into line and sets text to its letter-hex decoding, as DecodeHexLetters
+// does; both keep their room from one call to the next.
+void DecodeHexLine(TextFile &file, std::string &line, std::string &text) {
+  file.readLine(line);
+  text.resize(line.size() / 2);
+  auto isLetter = [](char c) { return c >= 'A' && c <= 'P'; };
+  size_t length = 0;
+  for (size_t i = 0; i + 1 < line.size(); i += 2) {
+    if (!isLetter(line[i]) || !isLetter(line[i + 1]))
+      break;
+    int byte = (line[i] - 'A') * 16 + (line[i + 1] - 'A');
+    if (byte == 0)
+      break;
+    text[length++] = static_cast<char>(byte);
+  }
+  text.resize(length);
+}
+
 bool IsConduitLog(const std::string &fileName) {
   return CompareIgnoringAsciiCase(fileName.c_str(), kConduitLogFileName) == 0;
 }
@@ -307,17 +325,9 @@ bool EncodeHexLetters(TextFile &file, const char *text) {
 }
 
 std::string DecodeHexLetters(TextFile &file) {
-  std::string line = ReadLine(file);
+  std::string line;
   std::string text;
-  auto isLetter = [](char c) { return c >= 'A' && c <= 'P'; };
-  for (size_t i = 0; i + 1 < line.size(); i += 2) {
-    if (!isLetter(line[i]) || !isLetter(line[i + 1]))
-      break;
-    int byte = (line[i] - 'A') * 16 + (line[i + 1] - 'A');
-    if (byte == 0)
-      break;
-    text += static_cast<char>(byte);
-  }
+  DecodeHexLine(file, line, text);
   return text;
 }
 
@@ -399,8 +409,9 @@ int BookmarkTree::save(const std::string &mainFilePath, const char *pathName) {
 
 Category::Category(TextFile &mainFile, const char *pathName, bool &whole) {
   status = MissingOnPC | MissingOnPalm;
-  setName(ReadLine(mainFile).c_str());
-  setDbName(ReadLine(mainFile).c_str());
+  std::string nameLine = ReadLine(mainFile);
+  std::string dbNameLine = ReadLine(mainFile);
+  setNameAndSecond(nameLine.c_str(), dbNameLine.c_str());
   TextFile categoryFile;
   if (!categoryFile.open(CategoryFilePath(pathName, dbName(), mainFile.path()).c_str(),
                          TextFile::Mode::Read)) {
@@ -432,11 +443,19 @@ int Category::save(TextFile &mainFile, std::string &categoryText) {
 Bookmark::Bookmark(TextFile &categoryFile) {
   status = MissingOnPC | MissingOnPalm;
   recordId = ReadNumber(categoryFile);
-  setName(DecodeHexLetters(categoryFile).c_str());
-  setUrl(DecodeHexLetters(categoryFile).c_str());
-  setText3(DecodeHexLetters(categoryFile).c_str());
-  setText4(DecodeHexLetters(categoryFile).c_str());
-  setText5(DecodeHexLetters(categoryFile).c_str());
+  std::string line;
+  std::string name;
+  std::string url;
+  DecodeHexLine(categoryFile, line, name);
+  DecodeHexLine(categoryFile, line, url);
+  setNameAndSecond(name.c_str(), url.c_str());
+  // The same room serves the three others, which are mostly empty.
+  DecodeHexLine(categoryFile, line, name);
+  setText3(name.c_str());
+  DecodeHexLine(categoryFile, line, name);
+  setText4(name.c_str());
+  DecodeHexLine(categoryFile, line, name);
+  setText5(name.c_str());
 }
 
 void Bookmark::save(std::string &categoryText) const {

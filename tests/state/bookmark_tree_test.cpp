@@ -8,13 +8,43 @@
 #include <utility>
 #include <vector>
 
+// A name and a second text keep absent, empty and a value apart through any order of setting
+// them, also when one is set from the other's text (both share one block).
 TEST(Text, AbsentAndEmptyAreDifferent) {
-  Category category("News", "News");
-  category.setName(nullptr);
-  EXPECT_EQ(category.name(), nullptr);
-  category.setName("");
-  ASSERT_NE(category.name(), nullptr);
-  EXPECT_STREQ(category.name(), "");
+  using Texts = std::pair<const char *, const char *>; // name, dbName
+  struct Case {
+    Texts first;             // given to the constructor
+    std::vector<Texts> then; // each a setName and a setDbName; "=" for the other's text
+    Texts expected;
+  };
+  const char *kOther = "=";
+  const Case cases[] = {
+      {{"News", "News"}, {{nullptr, "News"}}, {nullptr, "News"}},
+      {{"News", "News"}, {{"", ""}}, {"", ""}},
+      {{nullptr, nullptr}, {}, {nullptr, nullptr}},
+      {{"", nullptr}, {}, {"", nullptr}},
+      {{nullptr, "db"}, {{"name", "db"}}, {"name", "db"}},
+      {{"News", "WebTrayABCDEDB"},
+       {{kOther, "WebTrayABCDEDB"}},
+       {"WebTrayABCDEDB", "WebTrayABCDEDB"}},
+      {{"News", "db"}, {{"News", kOther}}, {"News", "News"}},
+      {{"a longer name", ""}, {{"a longer name", nullptr}, {"", "x"}}, {"", "x"}},
+  };
+  for (const Case &c : cases) {
+    Category category(c.first.first, c.first.second);
+    for (const auto &[name, dbName] : c.then) {
+      category.setName(name == kOther ? category.dbName() : name);
+      category.setDbName(dbName == kOther ? category.name() : dbName);
+    }
+    Texts got = {category.name(), category.dbName()};
+    for (auto [text, expected] :
+         {std::pair{got.first, c.expected.first}, std::pair{got.second, c.expected.second}}) {
+      ASSERT_EQ(text == nullptr, expected == nullptr) << (expected ? expected : "(absent)");
+      if (text != nullptr) {
+        EXPECT_STREQ(text, expected);
+      }
+    }
+  }
 }
 
 TEST(Sort, IgnoresAsciiCaseOnly) {
