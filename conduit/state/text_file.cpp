@@ -230,12 +230,20 @@ bool FileHolds(const char *path, const std::string &text) {
   std::fclose(file);
   if (got != size)
     return false;
-  size_t at = 0;
-  for (char c : text) {
-    if (c == '\n' && bytes[at++] != '\r')
+  // Line by line: each line's bytes, then CR LF for its "\n".
+  const char *held = bytes.data();
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    size_t length = (end == std::string::npos ? text.size() : end) - start;
+    if (std::memcmp(held, text.data() + start, length) != 0)
       return false;
-    if (bytes[at++] != c)
+    held += length;
+    if (end == std::string::npos)
+      break;
+    if (held[0] != '\r' || held[1] != '\n')
       return false;
+    held += 2;
+    start = end + 1;
   }
   return true;
 }

@@ -13,14 +13,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Copies path to target, over an old file by removing it first: MinGW's copy_file refuses to
+// overwrite.
+void CopyFileOver(const fs::path &path, const fs::path &target, std::error_code &error) {
+  fs::remove(target, error);
+  fs::copy_file(path, target, error);
+}
+
 // Makes target a second link to path's bytes, or, where the file system has no links or
-// refuses one (another volume, a FAT disk), a copy of them.
+// refuses one (another volume, a FAT disk, a file already there), a copy of them.
 void LinkOrCopyFile(const fs::path &path, const fs::path &target, std::error_code &error) {
   fs::create_hard_link(path, target, error);
   if (!error)
     return;
   error.clear();
-  fs::copy_file(path, target, error);
+  CopyFileOver(path, target, error);
 }
 
 } // namespace
@@ -44,12 +51,10 @@ bool CopyFolder(const std::string &from, const std::string &to, std::string &why
         return false;
       continue;
     }
-    // Over an old file by removing it first: MinGW's copy_file refuses to overwrite.
-    fs::remove(target, error);
     if (linkable != nullptr && linkable(AnsiFromPath(path.filename())))
       LinkOrCopyFile(path, target, error);
     else
-      fs::copy_file(path, target, error);
+      CopyFileOver(path, target, error);
     if (error) {
       why = AnsiFromPath(path) + ": " + error.message();
       return false;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -650,6 +651,36 @@ TEST(CategoryFiles, NamesThatDifferOnlyInCaseShareNoFile) {
       categories += std::string(category->dbName()) + ":" + Names(*category) + " ";
     EXPECT_EQ(categories, std::string(pair.first) + ":a, " +
                               (pair.oneFileOnWindows ? "" : std::string(pair.second) + ":b, "));
+  }
+}
+
+// A file holds a text exactly when it has the text's bytes with each "\n" as CR LF: what
+// writing the text leaves.
+TEST(TextFile, FileHoldsOnlyTheBytesWritingWouldLeave) {
+  struct Case {
+    const char *text;
+    std::optional<std::string> file; // nullopt: no file
+    bool holds;
+  };
+  const Case cases[] = {
+      {"2\nGBGC\n", "2\r\nGBGC\r\n", true},
+      {"", "", true},
+      {"no end", "no end", true},
+      {"2\nGBGC\n", "2\nGBGC\n", false},      // LF only
+      {"2\nGBGC\n", "2\r\nGBGC\r\nX", false}, // longer
+      {"2\nGBGC\n", "2\r\nGBGC\r", false},    // cut short
+      {"2\nGBGC\n", "2\r\nGBGD\r\n", false},  // one byte other
+      {"2\nGBGC\n", "2\r\rGBGC\r\n", false},  // same size, no LF
+      {"2\nGBGC\n", std::nullopt, false},
+      {"", std::nullopt, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " / " + c.file.value_or("(none)"));
+    TempDir dir;
+    const std::string path = dir / "WebTrayNEWSSDB.txt";
+    if (c.file)
+      WriteWholeFile(path, *c.file);
+    EXPECT_EQ(FileHolds(path.c_str(), c.text), c.holds);
   }
 }
 
