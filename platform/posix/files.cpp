@@ -72,22 +72,19 @@ bool CanOpenFileForReading(const char *path) {
 }
 
 bool FileHoldsExactly(const char *path, const std::string &bytes) {
-  int file = open(path, O_RDONLY);
+  int file = open(path, O_RDONLY | O_CLOEXEC);
   if (file < 0)
     return false;
-  // One byte more than expected tells a longer file from one that holds the bytes.
+  // One byte more than expected tells a longer file from one that holds the bytes. A read of a
+  // file that gives less than it was asked for has met the end: a shortcut takes one read.
   std::string held(bytes.size() + 1, '\0');
-  size_t count = 0;
-  while (count < held.size()) {
-    ssize_t got = read(file, held.data() + count, held.size() - count);
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got <= 0)
-      break;
-    count += static_cast<size_t>(got);
-  }
+  ssize_t got;
+  do
+    got = read(file, held.data(), held.size());
+  while (got < 0 && errno == EINTR);
   close(file);
-  return count == bytes.size() && held.compare(0, count, bytes) == 0;
+  return got >= 0 && static_cast<size_t>(got) == bytes.size() &&
+         held.compare(0, bytes.size(), bytes) == 0;
 }
 
 bool IsReadOnly(const char *path) {

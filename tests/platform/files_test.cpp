@@ -121,4 +121,30 @@ TEST(WorkingDirectory, ChangesAndComesBack) {
   ASSERT_TRUE(ChangeWorkingDirectory(before));
 }
 
+TEST(FileHoldsExactly, TellsTheBytesFromMoreFewerOrOthers) {
+  const std::string bytes = "[InternetShortcut]\r\nURL=http://a/\r\n";
+  struct Row {
+    const char *what;
+    std::string held;
+    bool holds;
+  };
+  const Row rows[] = {
+      {"the bytes", bytes, true},
+      {"one byte more", bytes + "x", false},
+      {"a line more", bytes + "IconIndex=1\r\n", false},
+      {"one byte fewer", bytes.substr(0, bytes.size() - 1), false},
+      {"another byte", "[InternetShortcut]\r\nURL=http://b/\r\n", false},
+      {"nothing", "", false},
+  };
+  TempDir dir;
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    std::string path = dir / "a.url";
+    WriteWholeFile(path, row.held);
+    EXPECT_EQ(FileHoldsExactly(path.c_str(), bytes), row.holds);
+  }
+  EXPECT_FALSE(FileHoldsExactly((dir / "missing.url").c_str(), bytes));
+  EXPECT_FALSE(FileHoldsExactly(dir.path().c_str(), bytes)) << "a folder";
+}
+
 } // namespace
