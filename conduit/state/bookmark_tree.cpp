@@ -15,10 +15,18 @@ int CompareIgnoringAsciiCase(const char *a, const char *b) {
 }
 
 namespace {
+// Items whose names all differ have one order by name, which a list already in it keeps: the
+// sort is then left out (the lists of a HotSync mostly are in it, from the snapshot). Where two
+// names compare equal, the sort runs as ever, so the order it gives them stays the same too.
 template <typename Item> void sortByName(std::vector<std::unique_ptr<Item>> &items) {
-  std::sort(items.begin(), items.end(), [](const auto &a, const auto &b) {
+  auto comesBefore = [](const auto &a, const auto &b) {
     return CompareIgnoringAsciiCase(a->name(), b->name()) < 0;
-  });
+  };
+  bool strictlyInOrder = true;
+  for (size_t i = 1; i < items.size() && strictlyInOrder; ++i)
+    strictlyInOrder = comesBefore(items[i - 1], items[i]);
+  if (!strictlyInOrder)
+    std::sort(items.begin(), items.end(), comesBefore);
 }
 } // namespace
 

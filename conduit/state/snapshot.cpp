@@ -77,15 +77,14 @@ void AppendHexLetters(std::string &out, const char *text) {
 void DecodeHexLine(TextFile &file, std::string &line, std::string &text) {
   file.readLine(line);
   text.resize(line.size() / 2);
-  auto isLetter = [](char c) { return c >= 'A' && c <= 'P'; };
   size_t length = 0;
   for (size_t i = 0; i + 1 < line.size(); i += 2) {
-    if (!isLetter(line[i]) || !isLetter(line[i + 1]))
+    // A letter from A to P stands for 0 to 15; any other byte falls outside as unsigned.
+    unsigned high = static_cast<unsigned char>(line[i]) - 'A';
+    unsigned low = static_cast<unsigned char>(line[i + 1]) - 'A';
+    if (high > 15 || low > 15 || (high | low) == 0)
       break;
-    int byte = (line[i] - 'A') * 16 + (line[i + 1] - 'A');
-    if (byte == 0)
-      break;
-    text[length++] = static_cast<char>(byte);
+    text[length++] = static_cast<char>(high * 16 + low);
   }
   text.resize(length);
 }
