@@ -427,10 +427,20 @@ Category::Category(TextFile &mainFile, const char *pathName, bool &whole) {
 int Category::save(TextFile &mainFile, std::string &categoryText) {
   if (!WriteNameLine(mainFile, name()) || !WriteNameLine(mainFile, dbName()))
     return -1;
+  // Room for the whole text at once: a large category's would otherwise be copied as it grows.
   size_t count = 0;
-  for (const auto &bookmark : bookmarks)
-    count += IsBookmarkWritten(*bookmark);
+  size_t size = 0;
+  for (const auto &bookmark : bookmarks) {
+    if (!IsBookmarkWritten(*bookmark))
+      continue;
+    ++count;
+    size += 12 + 5; // the record id's line, the five texts' line ends
+    for (const char *text : {bookmark->name(), bookmark->url(), bookmark->text3(),
+                             bookmark->text4(), bookmark->text5()})
+      size += 2 * (text != nullptr ? std::strlen(text) : 0);
+  }
   categoryText = CountLine(count);
+  categoryText.reserve(categoryText.size() + size);
   sortBookmarks();
   for (const auto &bookmark : bookmarks) {
     if (IsBookmarkWritten(*bookmark))

@@ -2,6 +2,7 @@
 // own files, and the switch that fails them for tests.
 #include "conduit/state/text_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -217,35 +218,52 @@ bool CommitTextFile(const char *path) {
 #endif
 }
 
+namespace {
+
+// True when the rest of file holds what writing text would leave; read a chunk at a time, so
+// that a large file never needs room of its size.
+bool StreamHolds(std::FILE *file, const std::string &text) {
+  char chunk[kReadChunkSize];
+  size_t at = 0;       // the next byte of text to match
+  int lineEndLeft = 0; // bytes of a CR LF still to match
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    for (size_t i = 0; i < got;) {
+      if (lineEndLeft > 0) {
+        if (chunk[i] != (lineEndLeft == 2 ? '\r' : '\n'))
+          return false;
+        --lineEndLeft;
+        ++i;
+        continue;
+      }
+      if (at == text.size())
+        return false; // the file is longer
+      size_t end = text.find('\n', at);
+      if (end == std::string::npos)
+        end = text.size();
+      size_t length = std::min(end - at, got - i);
+      if (std::memcmp(chunk + i, text.data() + at, length) != 0)
+        return false;
+      i += length;
+      at += length;
+      if (at == end && end < text.size()) {
+        ++at;
+        lineEndLeft = 2;
+      }
+    }
+  }
+  return !std::ferror(file) && at == text.size() && lineEndLeft == 0;
+}
+
+} // namespace
+
 bool FileHolds(const char *path, const std::string &text) {
-  size_t size = text.size();
-  for (char c : text)
-    size += c == '\n';
   std::FILE *file = std::fopen(path, "rb");
   if (file == nullptr)
     return false;
-  std::string bytes(size + 1, '\0');
-  // One byte more than expected: a longer file reads longer and so differs.
-  size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+  bool holds = StreamHolds(file, text);
   std::fclose(file);
-  if (got != size)
-    return false;
-  // Line by line: each line's bytes, then CR LF for its "\n".
-  const char *held = bytes.data();
-  for (size_t start = 0; start < text.size();) {
-    size_t end = text.find('\n', start);
-    size_t length = (end == std::string::npos ? text.size() : end) - start;
-    if (std::memcmp(held, text.data() + start, length) != 0)
-      return false;
-    held += length;
-    if (end == std::string::npos)
-      break;
-    if (held[0] != '\r' || held[1] != '\n')
-      return false;
-    held += 2;
-    start = end + 1;
-  }
-  return true;
+  return holds;
 }
 
 std::string FileNameKey(const std::string &path) {

@@ -682,6 +682,26 @@ TEST(TextFile, FileHoldsOnlyTheBytesWritingWouldLeave) {
       WriteWholeFile(path, *c.file);
     EXPECT_EQ(FileHolds(path.c_str(), c.text), c.holds);
   }
+
+  // A file larger than one read: a line of eight letters and then lines of nine put the CR of
+  // one line end last in the first 64 KB and its LF first in the next.
+  std::string text = "ABCDEFGH\n";
+  std::string file = "ABCDEFGH\r\n";
+  for (int i = 0; i < 8000; ++i) {
+    text += "ABCDEFGHI\n";
+    file += "ABCDEFGHI\r\n";
+  }
+  TempDir dir;
+  const std::string path = dir / "WebTrayLARGEDB.txt";
+  ASSERT_EQ(file.substr(65535, 2), "\r\n");
+  WriteWholeFile(path, file);
+  EXPECT_TRUE(FileHolds(path.c_str(), text));
+  for (size_t at : {size_t{65535}, size_t{65536}, file.size() - 1}) {
+    std::string other = file;
+    other[at] = 'X';
+    WriteWholeFile(path, other);
+    EXPECT_FALSE(FileHolds(path.c_str(), text)) << "byte " << at;
+  }
 }
 
 // The log is open for writing with no sharing: another opener, in this process or another,
