@@ -90,6 +90,14 @@ public:
     return write(list);
   }
 
+  // Whether a category of the tree has a database of that name, as the handheld listed it or as
+  // this run created it: a create of that name would only answer that it exists.
+  bool namesDatabase(const char *dbName) const {
+    return std::any_of(tree_.categories.begin(), tree_.categories.end(), [&](const auto &category) {
+      return category->dbName() != nullptr && std::strcmp(category->dbName(), dbName) == 0;
+    });
+  }
+
   void created(const Category &category) { created_.insert(&category); }
   void deleted(const Category &category) { deleted_.insert(&category); }
 
@@ -149,8 +157,11 @@ private:
 // Creates the category's database, named in the list first.
 int CreateListedCategory(Category &category, HandheldList &list) {
   int result = Guarded([&] {
-    return CreateCategoryOnPalm(
-        category, [&](const char *dbName) { return list.nameOnHandheld(&category, dbName); });
+    return CreateCategoryOnPalm(category, [&](const char *dbName) {
+      if (list.namesDatabase(dbName))
+        return kDrawnNameTaken;
+      return list.nameOnHandheld(&category, dbName);
+    });
   });
   if (result == 0) {
     list.created(category);
@@ -316,11 +327,19 @@ int CreateCategoryOnPalm(Category &category, const NameDrawn &nameDrawn) {
   ConduitLog.write("CreateCategoryOnPalm\n%s\n", Shown(category.name()));
   CreateDescriptor create = CategoryDatabaseDescriptor();
   int32_t result = kSyncErrDatabaseExists;
-  for (int draw = 0; draw < kCategoryNameDraws && result == kSyncErrDatabaseExists; ++draw) {
+  for (int draw = 0, passedOver = 0;
+       draw < kCategoryNameDraws && result == kSyncErrDatabaseExists;) {
     DrawCategoryDbName(create);
-    if (nameDrawn && (result = nameDrawn(create.name)) != 0)
-      return result;
+    int32_t named = nameDrawn ? nameDrawn(create.name) : 0;
+    if (named == kDrawnNameTaken) {
+      if (++passedOver > kCategoryNamesPassedOver)
+        break;
+      continue;
+    }
+    if (named != 0)
+      return named;
     result = SyncCreateDatabase(&create);
+    ++draw;
   }
   if (result != 0)
     return result;

@@ -11,7 +11,12 @@
 // Most names drawn for a new category database before the create gives up. A draw meets a
 // taken name only as often as the handheld holds names of this form among the 9765625 there
 // are; a Sync Manager that answers "exists" to every name must not hold the run forever.
+// Names the run knows to be taken are passed over without a create and are not counted: two
+// runs started in the same second draw the same names, so a run that follows one that made
+// many categories meets all of them first.
 constexpr int kCategoryNameDraws = 100;
+// Most names passed over as known to be taken, for one create: far more than a handheld holds.
+constexpr int kCategoryNamesPassedOver = 100000;
 
 // Walks the categories and acts on each one's status, then rewrites the category list when
 // the set of categories on the handheld changed (sorting the tree's categories). 0;
@@ -28,9 +33,12 @@ int MakeChanges(BookmarkTree &tree, SyncProperties &properties);
 // -1 at the first failure.
 int MakeChangesInSubcategory(Category &category);
 
-// Called with each name drawn for a category database before the create is asked for it; a
-// result other than 0 ends CreateCategoryOnPalm with that result.
+// Called with each name drawn for a category database before the create is asked for it;
+// kDrawnNameTaken passes over the name, and any other result other than 0 ends
+// CreateCategoryOnPalm with that result.
 using NameDrawn = std::function<int32_t(const char *dbName)>;
+// What a NameDrawn answers for a name that the run knows a database of the handheld has.
+constexpr int32_t kDrawnNameTaken = 1;
 
 // Creates the category's database under a newly drawn name "WebTray" + five letters + "DB",
 // which becomes its dbName; 0 or the Sync Manager's code of the create (or nameDrawn's).

@@ -128,6 +128,33 @@ TEST(CreateCategoryOnPalm, GivesUpWhenEveryNameIsTaken) {
   EXPECT_TRUE(HandheldMatches(BaselineHandheld(), rig.Handheld()));
 }
 
+// Two runs started in the same second draw the same names, so the second one meets first
+// every name the first one drew: those the handheld is known to hold are passed over without a
+// create, however many there are, and the new category gets the next free one.
+TEST(CreateCategoryOnPalm, PassesOverTheNamesOfAnEarlierRunInTheSameSecond) {
+  ScopedVariable fixedTime("WEBTRAY_FIXED_TIME", "1766379400");
+  HotSyncRig rig;
+  ASSERT_EQ(SyncBaseline(rig), 0);
+  std::vector<std::string> folders;
+  for (int i = 0; i < kCategoryNameDraws + 5; ++i)
+    folders.push_back("Folder " + std::to_string(i));
+  rig.WriteSides(BaselineWithFolders(folders), rig.Handheld());
+  ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+  std::vector<std::string> first = CreatedNames(rig.trace);
+
+  folders.push_back("Extra");
+  rig.WriteSides(BaselineWithFolders(folders), rig.Handheld());
+  ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+  std::vector<std::string> second = CreatedNames(rig.trace);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(std::count(first.begin(), first.end(), second[0]), 0);
+  HandheldLiteral handheld = rig.Handheld();
+  auto extra = std::find_if(handheld.categories.begin(), handheld.categories.end(),
+                            [](const auto &category) { return category.name == "Extra"; });
+  ASSERT_NE(extra, handheld.categories.end());
+  EXPECT_EQ(extra->dbName, second[0]);
+}
+
 // Each category database is named in the list before it is created: the first two categories
 // stay listed with their records when the third one's create fails, and no database is there
 // that the list does not name. The next HotSync merges them and creates the third.
