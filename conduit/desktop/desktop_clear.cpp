@@ -45,14 +45,6 @@ std::string DecodedName(const std::string &name) {
   return decoded ? decoded.get() : "";
 }
 
-// A file or folder name with its letters folded as Windows folds them when it compares names.
-std::string FoldedName(const std::string &name) {
-  std::string folded = name;
-  for (char &c : folded)
-    c = FoldCase(c);
-  return folded;
-}
-
 // Whether tree holds a bookmark of categoryName that the shortcut at path stands for: the run
 // writes it there, and finds it written.
 bool TreeHolds(const BookmarkTree &tree, const std::string &categoryName, const std::string &path) {
@@ -129,7 +121,7 @@ bool PlanWrite(const Bookmark &bookmark, const std::string &folder, FolderPlan &
     std::string fileName = std::string(file.get()) + kShortcutExtension;
     if (!IsPlannableName(folder, fileName))
       return false;
-    auto [place, isFree] = plan.try_emplace(FoldedName(fileName), PlannedShortcut{});
+    auto [place, isFree] = plan.try_emplace(FoldedCase(fileName), PlannedShortcut{});
     if (isFree) {
       place->second = {fileName, &bookmark, NewShortcutBytes(bookmark.url())};
       return true;
@@ -180,14 +172,14 @@ public:
     std::unique_ptr<char[]> folder = EncodeFolderName(category.name());
     if (!folder)
       return false;
-    owners_[FoldedName(folder.get())].push_back({folder.get(), &category});
+    owners_[FoldedCase(folder.get())].push_back({folder.get(), &category});
     return true;
   }
 
   // The one category whose folder is exactly folderName and that MakeChanges makes there, with
   // no other category whose folder differs from it in letter case only; null when there is none.
   const Category *ownerOf(const std::string &folderName) const {
-    auto found = owners_.find(FoldedName(folderName));
+    auto found = owners_.find(FoldedCase(folderName));
     if (found == owners_.end() || found->second.size() != 1)
       return nullptr;
     const Owner &owner = found->second.front();
@@ -219,7 +211,7 @@ FolderPlan PlanSubfolder(const DirectoryEntry &entry, const FolderOwners &owners
                          const FolderNameCounts &counts) {
   const Category *category = owners.ownerOf(entry.name);
   if (category == nullptr || !IsPlannableName(FavoritesPath, entry.name) ||
-      counts.folded.at(FoldedName(entry.name)) != 1 ||
+      counts.folded.at(FoldedCase(entry.name)) != 1 ||
       counts.decoded.at(DecodedName(entry.name)) != 1)
     return {};
   return PlanWrites(*category, entry.path + kPathSeparator);
@@ -238,7 +230,7 @@ void ClearFolder(const BookmarkTree &tree, const std::string &folder,
   std::vector<const Bookmark *> kept(entries.size(), nullptr);
   bool leftInTheWay = false;
   for (size_t i = 0; i < entries.size(); ++i) {
-    auto planned = plan.find(FoldedName(entries[i].name));
+    auto planned = plan.find(FoldedCase(entries[i].name));
     bool isPlanned = planned != plan.end();
     if (isPlanned && planned->second.fileName == entries[i].name && !entries[i].isDirectory &&
         FileHoldsExactly(entries[i].path.c_str(), planned->second.bytes)) {
@@ -301,7 +293,7 @@ void DeleteFavorites(const BookmarkTree &tree) {
   for (DirectoryEntry &entry : FindFiles(FavoritesPath + "*.*")) {
     if (!IsSubfolder(entry))
       continue;
-    ++counts.folded[FoldedName(entry.name)];
+    ++counts.folded[FoldedCase(entry.name)];
     ++counts.decoded[DecodedName(entry.name)];
     subfolders.push_back(std::move(entry));
   }

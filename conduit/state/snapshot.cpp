@@ -160,13 +160,6 @@ void AppendEscapedByte(std::string &out, unsigned char c) {
   out += escape;
 }
 
-// A path as Windows compares file names: the letters a to z taken for A to Z.
-std::string FoldedPath(std::string path) {
-  for (char &c : path)
-    c = FoldCase(c);
-  return path;
-}
-
 // Where a snapshot file is written before it moves to finalPath: beside it, ending in ".txt",
 // so that one left by a run that was stopped goes with the snapshot files at the next deletion,
 // and holding a '%' that begins no escape, so that it is never a category file.
@@ -187,7 +180,7 @@ CategoriesWritten(BookmarkTree &tree, const std::string &mainFilePath, const cha
     if (!IsCategoryWritten(*category))
       continue;
     std::string path = CategoryFilePath(pathName, category->dbName(), mainFilePath);
-    if (taken.insert(FoldedPath(path)).second)
+    if (taken.insert(FoldedCase(path)).second)
       written.emplace_back(category.get(), std::move(path));
   }
   return written;
@@ -373,7 +366,7 @@ BookmarkTree::BookmarkTree(TextFile &mainFile, const char *pathName, bool &whole
   for (int32_t i = 0; i < count && !mainFile.atEnd(); ++i) {
     categories.push_back(std::make_unique<Category>(mainFile, pathName, whole));
     std::string path = CategoryFilePath(pathName, categories.back()->dbName(), mainFile.path());
-    if (!taken.insert(FoldedPath(path)).second)
+    if (!taken.insert(FoldedCase(path)).second)
       whole = false;
   }
   if (mainFile.cut() || categories.size() < static_cast<size_t>(count))

@@ -268,10 +268,7 @@ bool FileHolds(const char *path, const std::string &text) {
 
 std::string FileNameKey(const std::string &path) {
 #if defined(_WIN32)
-  std::string key = path;
-  for (char &c : key)
-    c = FoldCase(c);
-  return key;
+  return FoldedCase(path);
 #else
   return path;
 #endif
