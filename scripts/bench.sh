@@ -90,7 +90,8 @@ prepare_tree() { # NAME BOOKMARKS PER_FOLDER
 }
 
 # Writes the script $work/NAME.sh that puts tree back into its synced state and then runs the
-# rest of the arguments (a shell command) there; hyperfine runs it before each timed run.
+# rest of the arguments (a shell command) there; hyperfine runs it before each timed run. It
+# ends by writing the copies to the disk: otherwise the timed run's fsyncs wait behind them.
 write_prepare() { # NAME TREE COMMAND
   local tree=$2
   cat >"$work/$1.sh" <<SCRIPT
@@ -99,6 +100,7 @@ cd "$tree"
 rm -rf fav hh data
 cp -a pristine/fav pristine/hh pristine/data .
 $3
+sync
 SCRIPT
 }
 
@@ -114,12 +116,13 @@ mkdir -p "$results"
 log=$build/hyperfine.log # kept after the trees go
 : >"$log"
 
-# One hyperfine invocation: the floor and Unison on tree, then the HotSync command with its
-# prepare command (empty for none).
 # Whether CASE is one of those asked for (all when --only is not given).
 wanted() { # CASE
   [ -z "$only" ] || [[ $only == *,$1,* ]]
 }
+
+# One hyperfine invocation: the floor and Unison on tree, then the HotSync command with its
+# prepare command (empty for none). Every run starts with nothing left to write to the disk.
 
 measure() { # CASE TREE PREPARE COMMAND
   local name=$1 tree=$2 prepare=$3 command=$4
@@ -131,7 +134,7 @@ measure() { # CASE TREE PREPARE COMMAND
     args+=(--prepare "bash $work/restore.sh" --command-name floor "$bin/bench_floor $tree/fav"
       --prepare "$prepare")
   else
-    args+=(--command-name floor "$bin/bench_floor $tree/fav"
+    args+=(--prepare sync --command-name floor "$bin/bench_floor $tree/fav"
       --command-name unison "unison $tree/fav $tree/replica -batch -silent -auto")
   fi
   args+=(--command-name hotsync "$command")

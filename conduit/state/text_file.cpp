@@ -83,8 +83,8 @@ bool TextFile::open(const char *path, Mode mode) {
   }
   if (file_ == nullptr)
     return false;
-  // The run-time library's own buffer: a write call every few kilobytes.
-  buffered_ = mode == Mode::Write;
+  // The run-time library's own buffer: a write call every few kilobytes, also for the log,
+  // whose twenty thousand lines of a large first HotSync would otherwise be as many calls.
   path_ = path;
   return true;
 }
@@ -140,8 +140,6 @@ bool TextFile::write(const char *text) {
       failed_ = true;
     p = lineEnd + 1;
   }
-  if (!buffered_ && std::fflush(file_) != 0)
-    failed_ = true;
   return !failed_;
 }
 

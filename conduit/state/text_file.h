@@ -3,9 +3,9 @@
 // and deletions of those files, and a switch for tests that fails or stops them.
 //
 // A file opened to read is read whole at the open and its lines are taken from memory. A file
-// opened with Mode::Write keeps what is written in a buffer until commit or close, which report
-// a write the system refused; the log (Mode::WriteExclusive) hands each write to the system at
-// once, so that a process that ends abruptly still leaves every line it wrote.
+// opened to write keeps what is written in the run-time library's buffer of a few kilobytes
+// until it is full, or until commit or close, which report a write the system refused. A
+// process that ends abruptly therefore leaves its log without the last lines it wrote.
 #pragma once
 
 #include <cstdio>
@@ -40,7 +40,8 @@ public:
   // The path the file was opened with; empty when closed.
   const std::string &path() const { return path_; }
 
-  // Writes text, each "\n" as CR LF. False on a write error or when the file is closed.
+  // Writes text, each "\n" as CR LF. False when the file is closed, or once a write of the
+  // buffer to the system failed (close reports it in any case).
   bool write(const char *text);
   // Makes what was written durable: on the disk, not only in the system's buffers. False when
   // it cannot be, or when an earlier write failed.
@@ -59,7 +60,6 @@ private:
   bool readWhole(const char *path);
 
   std::FILE *file_ = nullptr;
-  bool buffered_ = false;
   bool reading_ = false;
   std::string contents_; // of a file opened to read
   size_t position_ = 0;  // of the next line in contents_
