@@ -2,7 +2,6 @@
 #include "palm/host/handheld_backups.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "palm/host/folder_copy.h"
 #include "platform/ansi_path.h"
 #include "platform/clock.h"
+#include "platform/fold_case.h"
 #include "platform/path.h"
 
 namespace fs = std::filesystem;
@@ -52,10 +52,8 @@ bool IsReplacedDatabase(const std::string &fileName) {
 // truncated when a run makes it again) and moved into place, or kept as it is. Its log, which
 // every run truncates and writes, is copied.
 bool IsReplacedSnapshotFile(const std::string &fileName) {
-  std::string folded = fileName;
-  for (char &c : folded)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return EndsWith(folded, ".txt") && folded != "log.txt" && !EndsWith(folded, "%new.txt");
+  std::string folded = FoldedCase(fileName);
+  return EndsWith(folded, ".TXT") && folded != "LOG.TXT" && !EndsWith(folded, "%NEW.TXT");
 }
 
 // Copies the conduit folders of the user's folder (its folders but the backups) into to.
