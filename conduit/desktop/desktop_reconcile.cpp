@@ -4,6 +4,7 @@
 #include <new>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "conduit/desktop/favorites_format.h"
 
@@ -52,7 +53,7 @@ void AppendBookmark(Category &category, const FavoritesLink &link) {
 // each link of a folder finds its bookmarks without a scan of the category.
 class BookmarksByShortcut {
 public:
-  explicit BookmarksByShortcut(Category &category) {
+  explicit BookmarksByShortcut(const Category &category) {
     bookmarks_.reserve(category.bookmarks.size());
     for (auto &bookmark : category.bookmarks)
       note(*bookmark);
@@ -62,9 +63,13 @@ public:
     bookmarks_.emplace(Key{bookmark.name(), bookmark.url()}, &bookmark);
   }
 
-  // Marks every bookmark with link's name and URL present; false when there is none.
-  bool markPresent(const FavoritesLink &link) {
-    auto [first, last] = bookmarks_.equal_range(Key{link.name(), link.url()});
+  bool holds(const char *name, const char *url) const {
+    return bookmarks_.count(Key{name, url}) != 0;
+  }
+
+  // Marks every bookmark of that name and URL present; false when there is none.
+  bool markPresent(const char *name, const char *url) {
+    auto [first, last] = bookmarks_.equal_range(Key{name, url});
     for (auto found = first; found != last; ++found)
       MarkPresent(found->second->status);
     return first != last;
@@ -93,7 +98,7 @@ private:
 // new bookmark when there is none. Bookmarks of one name and URL share the shortcut, and each
 // may hold texts of its own on the handheld: one left unmarked would be deleted there.
 void MatchLink(Category &category, BookmarksByShortcut &index, const FavoritesLink &link) {
-  if (index.markPresent(link))
+  if (index.markPresent(link.name(), link.url()))
     return;
   AppendBookmark(category, link);
   index.note(*category.bookmarks.back());
@@ -177,6 +182,31 @@ void SyncWithBrowser(BookmarkTree &tree, FavoritesFolder &root) {
     MarkPresent(unfiled->status);
   MatchLinks(*unfiled, root.links);
   KeepUnreadable(tree, root);
+}
+
+Category *FindFolderRenamedFrom(BookmarkTree &tree, const Category &category) {
+  if (TextsEqual(category.name(), kUnfiledCategory))
+    return nullptr;
+  const BookmarksByShortcut known(category);
+  for (auto &other : tree.categories) {
+    if (other->status != NewOnPC || TextsEqual(other->name(), kUnfiledCategory))
+      continue;
+    for (const auto &bookmark : other->bookmarks)
+      if (known.holds(bookmark->name(), bookmark->url()))
+        return other.get();
+  }
+  return nullptr;
+}
+
+void MergeRenamedFolder(BookmarkTree &tree, Category &category, Category &folder) {
+  MarkPresent(category.status);
+  BookmarksByShortcut known(category);
+  // As the reconciliation would have matched the folder's shortcuts had it kept its name.
+  for (auto &bookmark : folder.bookmarks) {
+    if (!known.markPresent(bookmark->name(), bookmark->url()))
+      category.bookmarks.push_back(std::move(bookmark));
+  }
+  std::erase_if(tree.categories, [&](const auto &other) { return other.get() == &folder; });
 }
 
 bool HoldOneShortcut(const Bookmark &a, const Bookmark &b) {

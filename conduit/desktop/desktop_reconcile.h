@@ -15,3 +15,13 @@ void SyncWithBrowser(BookmarkTree &tree, FavoritesFolder &root);
 // Whether two bookmarks of one category have one shortcut: a folder holds a single file for a
 // name and URL (compared byte for byte), which stands for both of them.
 bool HoldOneShortcut(const Bookmark &a, const Bookmark &b);
+
+// The folder that category's folder became on the desktop: a category new on the desktop only
+// (not on the handheld, not excluded), other than "unfiled", that holds a bookmark of the same
+// name and URL as one of category's. Null when there is none, and for "unfiled" itself.
+Category *FindFolderRenamedFrom(BookmarkTree &tree, const Category &category);
+
+// Takes folder, which is category's folder under a new name, into category: category and each
+// of its bookmarks that folder shows are marked present, folder's other bookmarks move into
+// category as new on the desktop, and folder leaves the tree. Category keeps its name.
+void MergeRenamedFolder(BookmarkTree &tree, Category &category, Category &folder);

@@ -12,7 +12,6 @@
 #include "conduit/desktop/carry_failure.h"
 #include "conduit/desktop/desktop_changes.h"
 #include "conduit/desktop/desktop_reconcile.h"
-#include "conduit/handheld/moved_bookmarks.h"
 #include "conduit/handheld/palm_database.h"
 #include "conduit/handheld/records.h"
 #include "conduit/hotsync/hotsync_log.h"
@@ -109,6 +108,9 @@ public:
     for (const auto &category : tree_.categories) {
       if (!staysListed(*category) || category->dbName() == nullptr)
         continue;
+      if (!category->renamedFrom.empty())
+        ConduitLog.write("RenameCategoryOnPalm\n%s\n%s\n", category->renamedFrom.c_str(),
+                         Shown(category->name()));
       list.pairs.push_back({Shown(category->name()), category->dbName()});
     }
     return write(list);
@@ -208,8 +210,10 @@ int ApplyCategoryChange(Category &category, bool &listChanged, HandheldList &lis
   }
   if (Has(status, MissingOnPalm))
     return Guarded([&] { return DeleteCategoryOnPC(category); }) != 0 ? kConduitFailure : 0;
-  if (Has(status, SeenOnPalm | SeenOnPC))
+  if (Has(status, SeenOnPalm | SeenOnPC)) {
+    listChanged |= !category.renamedFrom.empty(); // renamed on the desktop
     return MakeChangesInSubcategory(category) != 0 ? -1 : 0;
+  }
   return 0;
 }
 
@@ -291,7 +295,6 @@ char CategoryNameLetter(int r) {
 
 int MakeChanges(BookmarkTree &tree, SyncProperties &properties) {
   ConduitLog.write("MakeChanges begin\n");
-  CarryTextsOfMovedBookmarks(tree);
   bool listChanged = false;
   HandheldList list(tree, properties);
   std::vector<Category *> deletions;

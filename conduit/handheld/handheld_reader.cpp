@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "conduit/desktop/desktop_changes.h"
@@ -102,13 +103,27 @@ const char *ListedName(const Category &category) {
   return name != nullptr && name[0] == '\0' ? kEmptyDisplayName : name;
 }
 
+// The database names of the handheld's list.
+using ListedDatabases = std::unordered_set<std::string>;
+
+// Whether the category is one of the last HotSync whose database the handheld's list no longer
+// names.
+bool IsUnlistedNow(const Category &category, const ListedDatabases &listed) {
+  return (category.status & MissingOnPalm) && !(category.status & SeenOnPalm) &&
+         category.dbName() != nullptr && !listed.count(category.dbName());
+}
+
 // The first category whose handheld database is dbName, or that is new on the desktop under
-// displayName.
-Category *FindCategory(BookmarkTree &tree, const CategoryPair &pair) {
+// displayName, or that the last HotSync knew under displayName in a database the list no longer
+// names: the same category in a database made anew (by a run that was stopped after it made it
+// again on the handheld).
+Category *FindCategory(BookmarkTree &tree, const CategoryPair &pair,
+                       const ListedDatabases &listed) {
   for (auto &category : tree.categories) {
     if (Equal(category->dbName(), pair.dbName.c_str()))
       return category.get();
-    if (Equal(ListedName(*category), pair.displayName.c_str()) && (category->status & NewOnPC))
+    if (Equal(ListedName(*category), pair.displayName.c_str()) &&
+        ((category->status & NewOnPC) || IsUnlistedNow(*category, listed)))
       return category.get();
   }
   return nullptr;
@@ -116,9 +131,10 @@ Category *FindCategory(BookmarkTree &tree, const CategoryPair &pair) {
 
 // Marks the listed category in the tree, adding it when the tree lacks it. Sets renamed when
 // its name changed on the handheld: the folder is renamed once every database has been read.
-Category &MergeCategory(BookmarkTree &tree, const CategoryPair &pair, bool &renamed) {
+Category &MergeCategory(BookmarkTree &tree, const CategoryPair &pair, const ListedDatabases &listed,
+                        bool &renamed) {
   renamed = false;
-  Category *category = FindCategory(tree, pair);
+  Category *category = FindCategory(tree, pair, listed);
   if (category == nullptr) {
     auto added = std::make_unique<Category>(pair.displayName.c_str(), pair.dbName.c_str());
     added->status = NewOnPalm;
@@ -136,16 +152,19 @@ Category &MergeCategory(BookmarkTree &tree, const CategoryPair &pair, bool &rena
     return *category;
   }
   category->status = (category->status & ~MissingOnPalm) | SeenOnPalm;
+  category->setDbName(pair.dbName.c_str());
   return *category;
 }
 
 // Renames the category's folder to the handheld's name. A folder that keeps its old name must
 // keep it in the tree too: else the next HotSync reads the old folder as a new category and
-// the renamed one as deleted on the desktop.
+// the renamed one as deleted on the desktop. A category whose folder the desktop deleted has no
+// folder to rename: it takes the new name for whatever is made of it again.
 void RenameCategory(Category &category, const std::string &displayName) {
   if (Equal(ListedName(category), displayName.c_str()))
     return;
-  if (RenameCategoryOnPC(category.name(), displayName.c_str()) == 0)
+  const bool folderGone = (category.status & MissingOnPC) && !(category.status & NotSynchronized);
+  if (folderGone || RenameCategoryOnPC(category.name(), displayName.c_str()) == 0)
     category.setName(displayName.c_str());
 }
 
@@ -246,20 +265,11 @@ bool ShortcutSharedOnDesktop(const Category &category, const Bookmark &bookmark)
   return false;
 }
 
-void SetTexts(Bookmark &bookmark, const BookmarkTexts &texts) {
-  bookmark.setName(texts.name.c_str());
-  bookmark.setUrl(texts.url.c_str());
-  bookmark.setText3(texts.text3.c_str());
-  bookmark.setText4(texts.text4.c_str());
-  bookmark.setText5(texts.text5.c_str());
-}
-
 // Marks the record in the category, adding it when the category lacks it; rewrites its
-// shortcut when it changed on the handheld. One that the desktop no longer shows under its name
-// and URL is a conflict: the HotSync log tells it, and the desktop's side is kept, as its
-// shortcut is not there to rewrite.
-void MergeBookmark(const BookmarkTree &tree, Category &category, BookmarkFinder &finder,
-                   uint32_t recordId, const BookmarkTexts &texts) {
+// shortcut when it changed on the handheld. A change of one that the desktop no longer shows
+// under its name and URL is added to changed, to be settled once every record is read.
+void MergeBookmark(Category &category, BookmarkFinder &finder, uint32_t recordId,
+                   const BookmarkTexts &texts, std::vector<ChangedOnHandheld> &changed) {
   size_t place = finder.find(recordId, texts);
   if (place == BookmarkFinder::kNone) {
     auto added =
@@ -288,7 +298,7 @@ void MergeBookmark(const BookmarkTree &tree, Category &category, BookmarkFinder 
   if (!RecordDiffers(*bookmark, texts))
     return;
   if (bookmark->status & MissingOnPC) {
-    ReportChangedOnHandheld(tree, category, *bookmark, texts);
+    changed.push_back({bookmark, texts});
     return;
   }
   // A shortcut that could not be rewritten still holds the old texts: the tree keeps them, so
@@ -300,9 +310,9 @@ void MergeBookmark(const BookmarkTree &tree, Category &category, BookmarkFinder 
   }
   // The shortcut stands for another bookmark too, which would lose it: it stays, and the
   // changed bookmark gets one of its own.
-  Bookmark changed(texts.name.c_str(), texts.url.c_str(), texts.text3.c_str(), texts.text4.c_str(),
-                   texts.text5.c_str());
-  if (CreateRecordOnPC(category, changed) == 0 && !(changed.status & MissingOnPC))
+  Bookmark ownShortcut(texts.name.c_str(), texts.url.c_str(), texts.text3.c_str(),
+                       texts.text4.c_str(), texts.text5.c_str());
+  if (CreateRecordOnPC(category, ownShortcut) == 0 && !(ownShortcut.status & MissingOnPC))
     SetTexts(*bookmark, texts);
 }
 
@@ -322,8 +332,9 @@ struct ListedCategory {
   Category *category;
   std::string displayName;
   bool renamed;
-  std::vector<HandheldRecord> records;
-  std::string recordBytes;
+  bool remade = false; // its database was gone and has been made anew, empty
+  std::vector<HandheldRecord> records = {};
+  std::string recordBytes = {};
 };
 
 int32_t ReportDamage(const char *dbName) {
@@ -423,6 +434,9 @@ int32_t DeleteListedDatabase(const CategoryPair &pair) {
 int32_t ReadCategories(BookmarkTree &tree, const CategoryListRecord &list,
                        bool deleteCategoryDatabases, uint8_t *buffer,
                        std::vector<ListedCategory> &listed) {
+  ListedDatabases listedDatabases;
+  for (const CategoryPair &pair : list.pairs)
+    listedDatabases.insert(pair.dbName);
   for (const CategoryPair &pair : list.pairs) {
     ConduitLog.write("Reading category %s\n", pair.displayName.c_str());
     if (deleteCategoryDatabases) {
@@ -432,26 +446,59 @@ int32_t ReadCategories(BookmarkTree &tree, const CategoryListRecord &list,
       continue;
     }
     bool renamed = false;
-    Category &category = MergeCategory(tree, pair, renamed);
-    listed.push_back({&category, pair.displayName, renamed, {}, {}});
+    Category &category = MergeCategory(tree, pair, listedDatabases, renamed);
+    listed.push_back({&category, pair.displayName, renamed});
     if (category.status & NotSynchronized)
       continue;
-    bool remade = false;
-    int32_t result = ReadCategoryDatabase(pair.dbName, buffer, listed.back(), remade);
+    ListedCategory &entry = listed.back();
+    int32_t result = ReadCategoryDatabase(pair.dbName, buffer, entry, entry.remade);
     if (result != 0)
       return result;
-    if (remade)
+    if (entry.remade)
       TakeAsNewOnDesktop(category, pair);
   }
   return 0;
 }
 
-// Carries what changed on the handheld to the Favorites folder, category by category in list
-// order: the folder's new name first, then the category's records.
-void MergeListedCategories(const BookmarkTree &tree, std::vector<ListedCategory> &listed) {
-  for (ListedCategory &entry : listed) {
+// The folder that the listed category's folder became on the desktop, or null: only a category
+// of the last HotSync that the handheld still lists and whose folder the desktop no longer shows
+// can have been renamed there.
+Category *FolderRenamedOnDesktop(BookmarkTree &tree, const ListedCategory &entry) {
+  const uint16_t status = entry.category->status;
+  if (entry.remade || !(status & MissingOnPC) || !(status & SeenOnPalm) ||
+      (status & (NewOnPC | NotSynchronized)))
+    return nullptr;
+  return FindFolderRenamedFrom(tree, *entry.category);
+}
+
+// Settles the listed category's name before its records are merged. A folder renamed on the
+// desktop keeps the category's database and records: the category takes the folder's name,
+// which the handheld's list takes too, also when the handheld renamed the category otherwise
+// (a conflict). Else a name changed on the handheld renames the folder.
+void SettleCategoryName(BookmarkTree &tree, ListedCategory &entry) {
+  Category &category = *entry.category;
+  Category *folder = FolderRenamedOnDesktop(tree, entry);
+  if (folder == nullptr) {
     if (entry.renamed)
-      RenameCategory(*entry.category, entry.displayName);
+      RenameCategory(category, entry.displayName);
+    return;
+  }
+  const std::string desktopName = folder->name();
+  if (entry.renamed && entry.displayName != desktopName)
+    ReportRenamedOnBothSides(category.name(), entry.displayName.c_str(), desktopName.c_str());
+  MergeRenamedFolder(tree, category, *folder);
+  if (entry.displayName != desktopName)
+    category.renamedFrom = entry.displayName;
+  category.setName(desktopName.c_str());
+}
+
+// Carries what changed on the handheld to the Favorites folder, category by category in list
+// order: the folder's new name first, then the category's records. The changes of bookmarks that
+// the desktop no longer shows are added to changed.
+void MergeListedCategories(BookmarkTree &tree, std::vector<ListedCategory> &listed,
+                           std::vector<ChangedOnHandheld> &changed) {
+  for (ListedCategory &entry : listed) {
+    SettleCategoryName(tree, entry);
     BookmarkFinder finder(*entry.category);
     BookmarkTexts texts;
     for (const HandheldRecord &record : entry.records) {
@@ -459,7 +506,7 @@ void MergeListedCategories(const BookmarkTree &tree, std::vector<ListedCategory>
       ParseBookmarkRecord(reinterpret_cast<const uint8_t *>(entry.recordBytes.data()) +
                               record.offset,
                           record.size, texts);
-      MergeBookmark(tree, *entry.category, finder, record.recordId, texts);
+      MergeBookmark(*entry.category, finder, record.recordId, texts, changed);
     }
     entry.records = {};
     entry.recordBytes = {};
@@ -522,8 +569,9 @@ int ReadHandheld(SyncProperties &properties, std::unique_ptr<BookmarkTree> &tree
   result = ReadCategories(*tree, list, deleteCategoryDatabases, buffers.record.get(), listed);
   if (result != 0)
     return result;
-  MergeListedCategories(*tree, listed);
-  ReportChangedOnDesktop(*tree);
+  std::vector<ChangedOnHandheld> changed;
+  MergeListedCategories(*tree, listed, changed);
+  ResolveConflicts(*tree, changed);
   ConduitLog.write("SyncWithPalm end\n");
   return 0;
 }

@@ -124,9 +124,9 @@ std::unique_ptr<BookmarkTree> LoadSnapshotOrFreshTree(const SyncProperties &prop
 }
 
 // Writes the tree as the new snapshot. A snapshot that cannot be written is reported and does
-// not change the run's result. The save leaves nothing of a snapshot it could not finish; what
-// it could not delete goes with the snapshot files here: a part of a snapshot would make the
-// next HotSync take what it lacks for deletions, while no snapshot makes it start afresh.
+// not change the run's result; the last one stays whole, and the next HotSync merges against it
+// what both sides hold now (every change of this run is on both sides: nothing is taken for a
+// deletion or doubled).
 void SaveSnapshot(BookmarkTree &tree, const SyncProperties &properties,
                   const std::string &snapshotPath) {
   bool saved = false;
@@ -135,10 +135,8 @@ void SaveSnapshot(BookmarkTree &tree, const SyncProperties &properties,
   } catch (const std::bad_alloc &) {
     saved = false;
   }
-  if (saved)
-    return;
-  AddHotSyncLogEntry(kActivityWarning, "Unable to write synchronization data on disk");
-  DeleteSnapshotFiles(properties.pathName);
+  if (!saved)
+    AddHotSyncLogEntry(kActivityWarning, "Unable to write synchronization data on disk");
 }
 
 // One flow, from the choice of the starting tree to the saved snapshot; 0 or the failing
@@ -148,10 +146,14 @@ int32_t RunFlow(const Flow &flow, SyncProperties &properties, const std::string 
   std::unique_ptr<BookmarkTree> tree = flow.loadSnapshot
                                            ? LoadSnapshotOrFreshTree(properties, snapshotPath)
                                            : std::make_unique<BookmarkTree>(kFreshTreeName);
-  // Without its main file there is no snapshot: a run that ends before it saves one leaves the
-  // next HotSync to start afresh. The category files stay, so that the save keeps those whose
-  // bytes do not change, and deletes the others.
-  DeleteTextFile(snapshotPath.c_str());
+  // A synchronise run keeps the last snapshot until the new one is whole: a run that fails or
+  // is stopped is followed by one that merges against it, which finds every change this one
+  // made on both sides already. An overwrite run empties one side first, which the last
+  // snapshot would then take for deletions: without its main file there is none, and a run that
+  // ends before it saves one leaves the next HotSync to merge both sides as a first one does.
+  // The category files stay, so that the save keeps those whose bytes do not change.
+  if (!flow.loadSnapshot)
+    DeleteTextFile(snapshotPath.c_str());
 
   {
     // The Favorites tree goes once the sync state holds what it shows, before the handheld's
@@ -212,16 +214,7 @@ int32_t RunLogged(SyncProperties &properties, std::time_t startTime) {
   if (flow == nullptr)
     return 0;
   const std::string snapshotPath = std::string(properties.pathName) + properties.localFileName;
-  // A run that fails leaves none of the snapshot's files, as the next run would not read them.
-  try {
-    result = RunFlow(*flow, properties, snapshotPath);
-  } catch (const std::bad_alloc &) {
-    DeleteSnapshotFiles(properties.pathName);
-    throw;
-  }
-  if (result != 0)
-    DeleteSnapshotFiles(properties.pathName);
-  return result;
+  return RunFlow(*flow, properties, snapshotPath);
 }
 
 // Unregisters on every way out of a registered run, the failure paths included, so that no

@@ -6,7 +6,6 @@ list(APPEND conduit_sources
   run/random_numbers.cpp
   handheld/palm_database.cpp
   handheld/handheld_reader.cpp
-  handheld/moved_bookmarks.cpp
   handheld/conflicts.cpp
   handheld/change_applier.cpp)
 # The settings, which this tree's list of parts does not name yet.

@@ -81,6 +81,9 @@ public:
   // A category that this run could not carry to one side although it stays listed on the
   // handheld: it is not written to the snapshot, so that the next HotSync meets it as new.
   bool keptOutOfSnapshot = false;
+  // The name the handheld lists the category under, when this run gives it the name of its
+  // folder renamed on the desktop: the handheld's list is then rewritten. Empty otherwise.
+  std::string renamedFrom;
 };
 
 // The third to fifth texts of a bookmark (content layer of Bookmark).
@@ -153,11 +156,13 @@ public:
   // the tree is then not the last synchronised state (LoadSnapshot).
   BookmarkTree(TextFile &mainFile, const char *pathName, bool &whole);
 
-  // Writes the snapshot, whole or not at all: the main file mainFilePath and one file per
-  // category in pathName, each beside its final name first but a category file that already
-  // holds what it would; then deletes the other snapshot files of pathName. 0, or -1 with no
-  // main file left and none of the files it wrote. The main file must not be there: the run
-  // deletes it when it takes the last snapshot.
+  // Writes the snapshot in place of the last one, whole or not at all: the main file
+  // mainFilePath and one file per category in pathName, each beside its final name first but a
+  // category file that already holds what it would, then all of them into place at once (see
+  // LoadSnapshot); then deletes the other snapshot files of pathName. 0, or -1 with the last
+  // snapshot (or none) as it was and none of the files it wrote; or -1 with the new snapshot
+  // committed, when a move into place failed: the next loader finishes it. -1 too while a
+  // committed save that no loader could finish is there.
   // Only categories with no bit of kCategoryDroppedMask are written, and of those not one
   // whose name or dbName holds a line break (it could not be read back) nor one whose file
   // another category written before it already takes; a line break in the tree's name is

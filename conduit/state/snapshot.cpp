@@ -186,33 +186,68 @@ CategoriesWritten(BookmarkTree &tree, const std::string &mainFilePath, const cha
   return written;
 }
 
+// The file that says a saved snapshot is whole and lists the files that move into place: the
+// main file's path and "%commit.txt", never a category file (a '%' there always begins an
+// escape). While it is there its files are the snapshot, wherever each of them is, beside its
+// final name or in place.
+std::string CommitListPath(const std::string &mainFilePath) {
+  return mainFilePath + "%commit.txt";
+}
+
+// Moves the file written beside finalPath into place, over the one there; true when it is in
+// place, also when an earlier mover did it. A move never replaces a file: the one at the final
+// path goes first. Until the commit list goes, a loader finds the file where this left it.
+bool MoveIntoPlace(const std::string &finalPath) {
+  const std::string temporary = TemporaryPath(finalPath);
+  if (!PathExists(temporary.c_str()))
+    return true;
+  if (PathExists(finalPath.c_str()) && !DeleteTextFile(finalPath.c_str()))
+    return false;
+  return MoveTextFile(temporary.c_str(), finalPath.c_str());
+}
+
+// Moves every file that the commit list at listPath names into place, then deletes the list;
+// true when there is no list, or when every file is in place and the list is gone.
+bool FinishCommittedSave(const std::string &listPath, const char *folder) {
+  TextFile list;
+  if (!list.open(listPath.c_str(), TextFile::Mode::Read))
+    return !PathExists(listPath.c_str());
+  std::string name;
+  while (list.readLine(name)) {
+    if (!MoveIntoPlace(folder + name))
+      return false;
+  }
+  list.close();
+  return CommitFolder(folder) && DeleteTextFile(listPath.c_str()) && CommitFolder(folder);
+}
+
 // The files of a snapshot being saved. A category file that already holds what it would hold
 // (most of them, when little changed since the last HotSync) stays as it is. Every other file is
 // written under its temporary name and made durable, the category files together once the main
-// file is; only once all of them are, the category files move into place and the main file last,
-// so that a loader finds either no main file or the whole snapshot: the main file of the last
-// one went at the start of the run, and with it the snapshot. A writer that goes before its files
-// are in place, because a step failed, deletes every file it wrote: a failed save leaves no
-// snapshot.
+// file is. Only then the commit list that names them is written and made durable: from that
+// moment the new snapshot is the one a loader finds, which moves what is left beside its place
+// into place first; until then it finds the last snapshot as it was, untouched. So a save that
+// fails or is stopped at any point leaves the last snapshot or the new one, whole, never a mix.
+// A writer that goes before its commit list is durable deletes every file it wrote.
 class SnapshotWriter {
 public:
   explicit SnapshotWriter(const char *folder) : folder_(folder) {}
   SnapshotWriter(const SnapshotWriter &) = delete;
   SnapshotWriter &operator=(const SnapshotWriter &) = delete;
   ~SnapshotWriter() {
-    if (!placed_)
+    if (!committed_)
       discard();
   }
 
   // Creates or truncates the temporary file of finalPath and opens it for writing. The first
   // file created is the main file.
   bool create(TextFile &file, const std::string &finalPath) {
-    files_.push_back({finalPath, TemporaryPath(finalPath), false, false});
-    return file.open(files_.back().temporaryPath.c_str(), TextFile::Mode::Write);
+    files_.push_back({finalPath, false});
+    return file.open(TemporaryPath(finalPath).c_str(), TextFile::Mode::Write);
   }
 
   // Notes that the file at finalPath already holds what the snapshot lists there: it stays.
-  void keep(const std::string &finalPath) { files_.push_back({finalPath, "", false, true}); }
+  void keep(const std::string &finalPath) { files_.push_back({finalPath, true}); }
 
   // Makes the main file durable and closes it.
   static bool finish(TextFile &file) {
@@ -226,24 +261,22 @@ public:
     return file.close() && started;
   }
 
-  // Makes the category files durable, then moves every file created to its final path, the
-  // main file last, once the folder keeps the category files; then deletes the files that the
-  // snapshot does not list. A main file already in place belongs to another snapshot, which
-  // would list the new category files as its own: the save fails before anything moves.
-  bool place() {
-    if (files_.empty() || PathExists(files_[0].finalPath.c_str()))
+  // Makes the category files durable, writes the commit list, then moves every file into place,
+  // the main file last, and deletes the snapshot files that the new snapshot does not list. A
+  // move that fails once the list is durable leaves the rest of the moves to the next loader.
+  bool place(const std::string &mainFilePath) {
+    if (files_.empty())
       return false;
     for (size_t i = 1; i < files_.size(); ++i) {
-      if (!files_[i].kept && !CommitTextFile(files_[i].temporaryPath.c_str()))
+      if (!files_[i].kept && !CommitTextFile(TemporaryPath(files_[i].finalPath).c_str()))
         return false;
     }
-    for (size_t i = 1; i < files_.size(); ++i) {
-      if (!files_[i].kept && !replace(files_[i]))
-        return false;
-    }
-    if (!CommitFolder(folder_) || !move(files_[0]) || !CommitFolder(folder_))
+    const std::string listPath = CommitListPath(mainFilePath);
+    if (!writeCommitList(listPath))
       return false;
-    placed_ = true;
+    committed_ = true;
+    if (!FinishCommittedSave(listPath, folder_))
+      return false;
     deleteUnlisted();
     return true;
   }
@@ -251,22 +284,24 @@ public:
 private:
   struct File {
     std::string finalPath;
-    std::string temporaryPath;
-    bool moved;
     bool kept;
   };
 
-  static bool move(File &file) {
-    file.moved = MoveTextFile(file.temporaryPath.c_str(), file.finalPath.c_str());
-    return file.moved;
-  }
-
-  // A move never replaces a file: the one at the final path, with other bytes, goes first. It
-  // belongs to no snapshot now that the main file is gone.
-  static bool replace(File &file) {
-    if (PathExists(file.finalPath.c_str()) && !DeleteTextFile(file.finalPath.c_str()))
-      return false;
-    return move(file);
+  // The files to move, by name in the folder, category files first and the main file last.
+  bool writeCommitList(const std::string &listPath) {
+    std::string names;
+    for (size_t i = 1; i <= files_.size(); ++i) {
+      const File &file = files_[i % files_.size()];
+      if (!file.kept)
+        names += file.finalPath.substr(std::strlen(folder_)) + "\n";
+    }
+    TextFile list;
+    if (list.open(listPath.c_str(), TextFile::Mode::Write) && list.write(names.c_str()) &&
+        finish(list) && CommitFolder(folder_))
+      return true;
+    list.close();
+    DeleteTextFile(listPath.c_str());
+    return false;
   }
 
   // Deletes the "*.txt" files of the folder that the snapshot in place does not list, but the
@@ -283,23 +318,25 @@ private:
     }
   }
 
-  // The main file goes first, so that what is left while the others go is no snapshot. Files
-  // kept as they were are not the writer's.
+  // Files kept as they were are not the writer's.
   void discard() {
     for (const File &file : files_) {
       if (!file.kept)
-        DeleteTextFile(file.moved ? file.finalPath.c_str() : file.temporaryPath.c_str());
+        DeleteTextFile(TemporaryPath(file.finalPath).c_str());
     }
   }
 
   const char *folder_;
   std::vector<File> files_;
-  bool placed_ = false;
+  bool committed_ = false;
 };
 
 } // namespace
 
 std::unique_ptr<BookmarkTree> LoadSnapshot(const std::string &mainFilePath, const char *pathName) {
+  // A save stopped after it committed is finished first: its files are the snapshot.
+  if (!FinishCommittedSave(CommitListPath(mainFilePath), pathName))
+    return nullptr;
   TextFile mainFile;
   if (!mainFile.open(mainFilePath.c_str(), TextFile::Mode::Read))
     return nullptr;
@@ -374,6 +411,10 @@ BookmarkTree::BookmarkTree(TextFile &mainFile, const char *pathName, bool &whole
 }
 
 int BookmarkTree::save(const std::string &mainFilePath, const char *pathName) {
+  // A committed save that no loader could finish holds the only whole snapshot there is, in
+  // files that this one would write over.
+  if (PathExists(CommitListPath(mainFilePath).c_str()))
+    return -1;
   std::vector<std::pair<Category *, std::string>> written =
       CategoriesWritten(*this, mainFilePath, pathName);
   SnapshotWriter writer(pathName);
@@ -394,7 +435,7 @@ int BookmarkTree::save(const std::string &mainFilePath, const char *pathName) {
         !SnapshotWriter::finishCategory(categoryFile))
       return -1;
   }
-  if (!SnapshotWriter::finish(mainFile) || !writer.place())
+  if (!SnapshotWriter::finish(mainFile) || !writer.place(mainFilePath))
     return -1;
   return 0;
 }

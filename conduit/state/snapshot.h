@@ -13,7 +13,26 @@ class TextFile;
 // pathName; nullptr when there is no main file, or when the snapshot is not whole: a file of
 // it missing or cut short, or two of its categories in one file. A part of a snapshot would
 // make the next HotSync take what it lacks for deletions; without one, the HotSync merges both
-// sides as a first one does and deletes nothing.
+// sides as a first one does and deletes nothing. A save that was stopped once its files were
+// durable (its commit list is there) is finished first; nullptr when that cannot be done.
+//
+// Why the last snapshot stays the base until a new one is whole. A synchronise run that fails
+// or is stopped at any point may already have changed either side; the next run merges both
+// sides as they are against the last snapshot, and finds each change the stopped run made as
+// a change it would make itself, or as made already:
+// - a record it created (a new id) for a bookmark new on the desktop, or a shortcut it wrote
+//   for a record new on the handheld: both sides hold the bookmark, new on both; one bookmark;
+// - a record or shortcut it deleted, of a bookmark the other side deleted: deleted on both;
+// - a shortcut it rewrote for a change on the handheld, or wrote back for an edit that beat a
+//   deletion or as the second bookmark of a conflict: the desktop holds the handheld's version,
+//   which the reader finds as the same change on both sides, keeping the record;
+// - a folder it renamed for the handheld: the desktop's folder has the handheld's new name, the
+//   same rename on both sides;
+// - a category database it created: named in the list before it was, found by its name;
+// - a category it deleted on one side: deleted on both, or, when the list still names its
+//   database, a database made anew empty from the desktop's bookmarks;
+// - flags it reset on the handheld: the header's reset word only, written back by every run.
+// A run that fails after its changes but cannot save leaves the same: the last snapshot.
 std::unique_ptr<BookmarkTree> LoadSnapshot(const std::string &mainFilePath, const char *pathName);
 
 // Writes the letter-hex form of text (nullptr: nothing), without line end: each byte as 'A'

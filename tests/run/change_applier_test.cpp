@@ -157,7 +157,8 @@ TEST(CreateCategoryOnPalm, PassesOverTheNamesOfAnEarlierRunInTheSameSecond) {
 
 // Each category database is named in the list before it is created: the first two categories
 // stay listed with their records when the third one's create fails, and no database is there
-// that the list does not name. The next HotSync merges them and creates the third.
+// that the list does not name. The next HotSync merges them against the last snapshot and
+// creates the third.
 TEST(MakeChanges, FailureLeavesNoDatabaseTheListDoesNotName) {
   HotSyncRig rig;
   ASSERT_EQ(SyncBaseline(rig), 0);
@@ -171,7 +172,9 @@ TEST(MakeChanges, FailureLeavesNoDatabaseTheListDoesNotName) {
   expected.categories.push_back({"A", names[0], {{0, "Site", "http://A/"}}});
   expected.categories.push_back({"B", names[1], {{0, "Site", "http://B/"}}});
   EXPECT_TRUE(HandheldMatches(expected, rig.Handheld()));
-  EXPECT_TRUE(rig.ConduitFiles().empty());
+  // The last snapshot stays the base of the next HotSync.
+  EXPECT_EQ(rig.ConduitFiles(),
+            (std::vector<std::string>{"WebTray.txt", "WebTrayNEWSSDB.txt", "WebTrayUNFILDB.txt"}));
 
   ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
   for (const palm::LogEntry &entry : rig.log)

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <regex>
 
 #include "palm/errors.h"
@@ -86,13 +87,20 @@ struct FailureRow {
   std::function<void(HotSyncRig &)> arrange; // changes a side after the first HotSync
   std::function<void()> inject;              // failures injected for the run
   int32_t result;
-  std::vector<palm::LogEntry> entries;     // the HotSync log after the start entry
-  bool favoritesCleared = false;           // else the Favorites folder is as it was before the run
-  std::vector<std::string> filesLeft = {}; // in the conduit folder, "log.txt" aside
+  std::vector<palm::LogEntry> entries; // the HotSync log after the start entry
+  bool favoritesCleared = false;       // else the Favorites folder is as it was before the run
+  // In the conduit folder, "log.txt" aside; none: the last snapshot, which a failed synchronise
+  // run leaves as it was, and its category files alone after an overwrite run.
+  std::optional<std::vector<std::string>> filesLeft = {};
 };
 
+// The last snapshot's files, as the first HotSync leaves them.
+const std::vector<std::string> kSnapshotFiles = {"WebTray.txt", "WebTrayNEWSSDB.txt",
+                                                 "WebTrayUNFILDB.txt"};
+
 // Every way a HotSync can fail after it has started: the result, the HotSync log, the snapshot
-// files left behind (none: the next run starts afresh), and the Favorites folder, which only a
+// files left behind (a synchronise run keeps the last snapshot as the next one's base, an
+// overwrite run removes it at its start), and the Favorites folder, which only a
 // failure after the handheld has been read in a handheld-overwrites-desktop run may have cleared.
 // A failure that lies in what the sides hold (nothing injected) comes again in the next HotSync,
 // which changes nothing on either side.
@@ -257,7 +265,9 @@ TEST(OpenConduit, FailuresEndTheRunWithTheirCodeAndMessage) {
        0,
        {Entry("Unable to write synchronization data on disk", 22), kEnd},
        false,
-       {"WebTray.txt"}},
+       // The new snapshot is committed beside the folder in its way.
+       std::vector<std::string>{"WebTray.txt", "WebTray.txt%commit.txt", "WebTray.txt%new.txt",
+                                "WebTrayNEWSSDB.txt", "WebTrayUNFILDB.txt"}},
   };
   for (const FailureRow &row : rows) {
     SCOPED_TRACE(row.what);
@@ -271,7 +281,10 @@ TEST(OpenConduit, FailuresEndTheRunWithTheirCodeAndMessage) {
     std::vector<palm::LogEntry> expected = {kStart};
     expected.insert(expected.end(), row.entries.begin(), row.entries.end());
     EXPECT_EQ(rig.log, expected);
-    EXPECT_EQ(rig.ConduitFiles(), row.filesLeft);
+    std::vector<std::string> filesLeft = kSnapshotFiles;
+    if (row.syncType != sync)
+      filesLeft.erase(filesLeft.begin());
+    EXPECT_EQ(rig.ConduitFiles(), row.filesLeft.value_or(filesLeft));
     EXPECT_EQ(rig.Favorites(), row.favoritesCleared ? FolderLiteral{} : favoritesBefore);
     EXPECT_TRUE(rig.leftOpen.empty());
     EXPECT_EQ(rig.trace.back().rfind("SyncUnregisterConduit", 0), 0u) << rig.trace.back();

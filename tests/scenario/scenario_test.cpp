@@ -9,6 +9,7 @@
 #include <set>
 #include <tuple>
 
+#include "conduit/desktop/file_name.h"
 #include "palm/errors.h"
 #include "platform/file_faults.h"
 #include "platform/files.h"
@@ -30,14 +31,19 @@ struct Holdings {
   std::set<Item> excluded;     // desktop: items of excluded folders
 };
 
+// The bookmark a shortcut stands for, by the name its file name decodes to.
+Item BookmarkOf(const std::string &category, const ShortcutLiteral &shortcut) {
+  return {category, DecodeFileName(shortcut.name.c_str()).get(), shortcut.url.value_or("")};
+}
+
 Holdings DesktopItems(const FolderLiteral &favorites) {
   Holdings items;
   for (const ShortcutLiteral &shortcut : favorites.shortcuts)
-    items.synchronized.insert({"unfiled", shortcut.name, shortcut.url.value_or("")});
+    items.synchronized.insert(BookmarkOf("unfiled", shortcut));
   for (const FolderLiteral &folder : favorites.folders)
     for (const ShortcutLiteral &shortcut : folder.shortcuts)
       (folder.synchronize == 0 ? items.excluded : items.synchronized)
-          .insert({folder.name, shortcut.name, shortcut.url.value_or("")});
+          .insert(BookmarkOf(folder.name, shortcut));
   return items;
 }
 
@@ -69,7 +75,7 @@ bool Has(const std::set<Item> &items, const Item &item) {
 void ExpectNothingLost(uint32_t syncType, const FolderLiteral &start,
                        const FolderLiteral &favoritesBefore, const HandheldLiteral &handheldBefore,
                        const FolderLiteral &favoritesAfter, const HandheldLiteral &handheldAfter,
-                       const std::set<std::string> &notCarried, const std::set<Item> &dropped) {
+                       const std::set<std::string> &notCarried, const std::set<Item> &superseded) {
   const std::set<Item> baseline = DesktopItems(start).synchronized;
   const Holdings desktop = DesktopItems(favoritesBefore);
   const std::set<Item> handheld = HandheldItems(handheldBefore, handheldBefore);
@@ -85,7 +91,7 @@ void ExpectNothingLost(uint32_t syncType, const FolderLiteral &start,
   };
   for (const Item &item : desktop.synchronized) {
     if (syncType == kSyncTypeHandheldOverwritesDesktop || deletedOn(handheld, item) ||
-        dropped.count(item))
+        superseded.count(item))
       continue;
     EXPECT_TRUE(Has(desktopAfter.synchronized, item)) << "gone from desktop: " << std::get<1>(item);
     if (!notCarried.count(std::get<1>(item))) {
@@ -97,7 +103,7 @@ void ExpectNothingLost(uint32_t syncType, const FolderLiteral &start,
     for (const FolderLiteral &folder : favoritesBefore.folders)
       excludedOnDesktop |= folder.synchronize == 0 && folder.name == std::get<0>(item);
     if (syncType == kSyncTypeDesktopOverwritesHandheld || deletedOn(desktop.synchronized, item) ||
-        dropped.count(item))
+        superseded.count(item))
       continue;
     EXPECT_TRUE(Has(handheldAfterItems, item)) << "gone from handheld: " << std::get<1>(item);
     if (!excludedOnDesktop && !notCarried.count(std::get<1>(item))) {
@@ -127,9 +133,9 @@ struct Scenario {
   // The handheld after the second HotSync when that one carries what the first could not
   // (a shortcut the handheld deleted that stayed on the desktop goes back to the handheld).
   std::optional<HandheldLiteral> settledHandheld = {};
-  // The versions of a bookmark that a conflict drops (category, name, URL), which its entry
-  // names: the run keeps the other side's.
-  std::set<Item> dropped = {};
+  // Versions of a bookmark (category, name, URL) that the run carried to another place: an
+  // edit of one side that went into the folder that the other side moved it to or renamed.
+  std::set<Item> superseded = {};
 };
 
 // The baseline literals, changed by a function: rows state only what differs.
@@ -281,22 +287,30 @@ std::vector<Scenario> Scenarios() {
        Palm([](auto &h) { News(h).name = "Headlines"; }),
        Desktop([](auto &f) { News(f).name = "Headlines"; }),
        Palm([](auto &h) { News(h).name = "Headlines"; })},
+      // A folder renamed on the desktop renames its category: its database and records stay.
       {"folder renamed on the desktop", sync, Desktop([](auto &f) { News(f).name = "Daily"; }),
-       Palm(), Desktop([](auto &f) { News(f).name = "Daily"; }), Palm([](auto &h) {
-         News(h) = {
-             "Daily", "", {{0, "BBC", "http://bbc.example/"}, {0, "CNN", "http://cnn.example/"}}};
-       })},
+       Palm(), Desktop([](auto &f) { News(f).name = "Daily"; }),
+       Palm([](auto &h) { News(h).name = "Daily"; })},
       // The handheld's texts 3 to 5 go with a bookmark whose folder was renamed, or that moved
       // to another folder, on the desktop.
       {"folder renamed on the desktop keeps the handheld's texts", sync,
        Desktop([](auto &f) { News(f).name = "Daily"; }), PalmWithNotes(),
-       Desktop([](auto &f) { News(f).name = "Daily"; }), PalmWithNotes([](auto &h) {
-         News(h).name = "Daily";
-         News(h).dbName = "";
-         for (RecordLiteral &record : News(h).records)
-           record.id = 0;
+       Desktop([](auto &f) { News(f).name = "Daily"; }),
+       PalmWithNotes([](auto &h) { News(h).name = "Daily"; }), BaselineFavorites(),
+       PalmWithNotes()},
+      {"folder renamed on the desktop with a shortcut added and one deleted", sync,
+       Desktop([](auto &f) {
+         News(f).name = "Daily";
+         News(f).shortcuts[1] = kReutersShortcut;
        }),
-       BaselineFavorites(), PalmWithNotes()},
+       Palm(), Desktop([](auto &f) {
+         News(f).name = "Daily";
+         News(f).shortcuts[1] = kReutersShortcut;
+       }),
+       Palm([](auto &h) {
+         News(h).name = "Daily";
+         News(h).records[1] = {0, "Reuters", "http://reuters.example/"};
+       })},
       {"bookmark moved to another folder on the desktop keeps its texts", sync,
        Desktop([](auto &f) {
          News(f).shortcuts.pop_back();
@@ -493,88 +507,151 @@ std::vector<Scenario> Scenarios() {
        {"WebTrayNEWSSDB"}},
       // A folder excluded from synchronisation holds bookmarks the handheld does not have (here
       // Reuters): overwriting the desktop leaves it alone, as every other run does.
-      // A bookmark changed on both sides, or on one side and deleted on the other: the run
-      // keeps what it always has, and the HotSync log tells which side that was and what the
-      // other side had.
-      {"bookmark changed on both sides",
-       sync,
-       Desktop([](auto &f) { News(f).shortcuts[0].url = kDesktopUrl; }),
-       Palm([](auto &h) { News(h).records[0].url = kHandheldUrl; }),
-       Desktop([](auto &f) { News(f).shortcuts[0].url = kDesktopUrl; }),
-       Palm([](auto &h) {
-         News(h).records[0] = {0, "BBC", kDesktopUrl};
+      // Changes that meet: a change beats no change, and two different changes are both kept.
+      // The handheld's texts 3 to 5 stay with the bookmark whatever the desktop did to it.
+      {.what = "bookmark changed on both sides",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) { News(f).shortcuts[0].url = kDesktopUrl; }),
+       .handheld = PalmWithNotes([](auto &h) { News(h).records[0].url = kHandheldUrl; }),
+       .expectedFavorites = Desktop([](auto &f) {
+         News(f).shortcuts[0].url = kDesktopUrl;
+         News(f).shortcuts.push_back({"%42BC", kHandheldUrl});
        }),
-       BaselineFavorites(),
-       BaselineHandheld(),
-       {"Conflict: \"BBC\" in News was changed on both sides; kept the desktop's \"BBC\" "
-        "http://bbc.example/desk, dropped the handheld's \"BBC\" http://bbc.example/palm"},
-       {},
-       {},
-       {},
-       {},
-       {{"News", "BBC", kHandheldUrl}}},
-      {"bookmark changed on the handheld and deleted on the desktop",
-       sync,
-       Desktop([](auto &f) { News(f).shortcuts.erase(News(f).shortcuts.begin()); }),
-       Palm([](auto &h) { News(h).records[0].url = kHandheldUrl; }),
-       Desktop([](auto &f) { News(f).shortcuts.erase(News(f).shortcuts.begin()); }),
-       Palm([](auto &h) { News(h).records.erase(News(h).records.begin()); }),
-       BaselineFavorites(),
-       BaselineHandheld(),
-       {"Conflict: \"BBC\" in News was changed on the handheld and deleted on the desktop; "
-        "deleted it, dropped the handheld's \"BBC\" http://bbc.example/palm"},
-       {},
-       {},
-       {},
-       {},
-       {{"News", "BBC", kHandheldUrl}}},
-      {"bookmark deleted on the handheld and changed on the desktop",
-       sync,
-       Desktop([](auto &f) { News(f).shortcuts[0].url = kDesktopUrl; }),
-       Palm([](auto &h) { News(h).records.erase(News(h).records.begin()); }),
-       Desktop([](auto &f) { News(f).shortcuts[0].url = kDesktopUrl; }),
-       Palm([](auto &h) {
+       .expectedHandheld = PalmWithNotes([](auto &h) {
+         News(h).records[0].url = kHandheldUrl;
+         News(h).records.push_back({0, "BBC", kDesktopUrl, "b3", "b4", "b5"});
+       }),
+       .startHandheld = PalmWithNotes(),
+       .warnings = {"Conflict: \"BBC\" in News was changed on both sides; kept both, the "
+                    "desktop's \"BBC\" http://bbc.example/desk and the handheld's \"BBC\" "
+                    "http://bbc.example/palm"}},
+      {.what = "bookmark changed in the same way on both sides keeps its record",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) { News(f).shortcuts[0].url = kDesktopUrl; }),
+       .handheld = PalmWithNotes([](auto &h) { News(h).records[0].url = kDesktopUrl; }),
+       .expectedFavorites = Desktop([](auto &f) { News(f).shortcuts[0].url = kDesktopUrl; }),
+       .expectedHandheld = PalmWithNotes([](auto &h) { News(h).records[0].url = kDesktopUrl; }),
+       .startHandheld = PalmWithNotes()},
+      {.what = "URL changed on the desktop and notes on the handheld make one bookmark",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) { News(f).shortcuts[0].url = kDesktopUrl; }),
+       .handheld = PalmWithNotes([](auto &h) { News(h).records[0].text3 = "new note"; }),
+       .expectedFavorites = Desktop([](auto &f) { News(f).shortcuts[0].url = kDesktopUrl; }),
+       .expectedHandheld = PalmWithNotes(
+           [](auto &h) { News(h).records[0] = {0, "BBC", kDesktopUrl, "new note", "b4", "b5"}; }),
+       .startHandheld = PalmWithNotes()},
+      {.what = "URL changed on the desktop keeps the handheld's notes",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) { News(f).shortcuts[0].url = kDesktopUrl; }),
+       .handheld = PalmWithNotes(),
+       .expectedFavorites = Desktop([](auto &f) { News(f).shortcuts[0].url = kDesktopUrl; }),
+       .expectedHandheld = PalmWithNotes(
+           [](auto &h) { News(h).records[0] = {0, "BBC", kDesktopUrl, "b3", "b4", "b5"}; }),
+       .startHandheld = PalmWithNotes()},
+      {.what = "bookmark changed on the handheld and deleted on the desktop",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) { News(f).shortcuts.erase(News(f).shortcuts.begin()); }),
+       .handheld = PalmWithNotes([](auto &h) { News(h).records[0].url = kHandheldUrl; }),
+       .expectedFavorites = Desktop([](auto &f) { News(f).shortcuts[0].url = kHandheldUrl; }),
+       .expectedHandheld = PalmWithNotes([](auto &h) { News(h).records[0].url = kHandheldUrl; }),
+       .startHandheld = PalmWithNotes(),
+       .warnings = {"Conflict: \"BBC\" in News was changed on the handheld and deleted on the "
+                    "desktop; kept the handheld's \"BBC\" http://bbc.example/palm"}},
+      {.what = "bookmark deleted on the handheld and changed on the desktop",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) { News(f).shortcuts[0].url = kDesktopUrl; }),
+       .handheld = PalmWithNotes([](auto &h) { News(h).records.erase(News(h).records.begin()); }),
+       .expectedFavorites = Desktop([](auto &f) { News(f).shortcuts[0].url = kDesktopUrl; }),
+       .expectedHandheld = PalmWithNotes(
+           [](auto &h) { News(h).records[0] = {0, "BBC", kDesktopUrl, "b3", "b4", "b5"}; }),
+       .startHandheld = PalmWithNotes(),
+       .warnings = {"Conflict: \"BBC\" in News was deleted on the handheld and changed on the "
+                    "desktop; kept the desktop's \"BBC\" http://bbc.example/desk"}},
+      {.what = "bookmark moved on the desktop and changed on the handheld",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) {
+         News(f).shortcuts.erase(News(f).shortcuts.begin());
+         f.shortcuts.push_back({"BBC", "http://bbc.example/"});
+       }),
+       .handheld = PalmWithNotes([](auto &h) { News(h).records[0].url = kHandheldUrl; }),
+       .expectedFavorites = Desktop([](auto &f) {
+         News(f).shortcuts.erase(News(f).shortcuts.begin());
+         f.shortcuts.push_back({"BBC", kHandheldUrl});
+       }),
+       .expectedHandheld = PalmWithNotes([](auto &h) {
+         Unfiled(h).records.push_back({0, "BBC", kHandheldUrl, "b3", "b4", "b5"});
          News(h).records.erase(News(h).records.begin());
-         News(h).records.push_back({0, "BBC", kDesktopUrl});
        }),
-       BaselineFavorites(),
-       BaselineHandheld(),
-       {"Conflict: \"BBC\" in News was deleted on the handheld and changed on the desktop; kept "
-        "the desktop's \"BBC\" http://bbc.example/desk"}},
-      {"folder renamed on the desktop while the handheld changed a bookmark in it",
-       sync,
-       Desktop([](auto &f) { News(f).name = "Daily"; }),
-       Palm([](auto &h) { News(h).records[0].url = kHandheldUrl; }),
-       Desktop([](auto &f) { News(f).name = "Daily"; }),
-       Palm([](auto &h) {
-         News(h) = {
-             "Daily", "", {{0, "BBC", "http://bbc.example/"}, {0, "CNN", "http://cnn.example/"}}};
+       .startHandheld = PalmWithNotes(),
+       .superseded = {{"unfiled", "BBC", "http://bbc.example/"}, {"News", "BBC", kHandheldUrl}}},
+      {.what = "folder renamed on the desktop while the handheld changed a bookmark in it",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) { News(f).name = "Daily"; }),
+       .handheld = Palm([](auto &h) { News(h).records[0].url = kHandheldUrl; }),
+       .expectedFavorites = Desktop([](auto &f) {
+         News(f).name = "Daily";
+         News(f).shortcuts[0].url = kHandheldUrl;
        }),
-       BaselineFavorites(),
-       BaselineHandheld(),
-       {"Conflict: \"BBC\" in News was changed on the handheld while the desktop renamed News to "
-        "Daily; kept the desktop's \"BBC\" http://bbc.example/ in Daily, dropped the handheld's "
-        "\"BBC\" http://bbc.example/palm"},
-       {},
-       {},
-       {},
-       {},
-       {{"News", "BBC", kHandheldUrl}}},
-      {"bookmark changed on the desktop in a category deleted on the handheld",
-       sync,
-       Desktop([](auto &f) { News(f).shortcuts[0].url = kDesktopUrl; }),
-       Palm([](auto &h) { h.categories.erase(h.categories.begin()); }),
-       Desktop([](auto &f) { f.folders.clear(); }),
-       Palm([](auto &h) { h.categories.erase(h.categories.begin()); }),
-       BaselineFavorites(),
-       BaselineHandheld(),
-       {"Conflict: \"BBC\" in News was changed on the desktop and its category deleted on the "
-        "handheld; deleted it, dropped the desktop's \"BBC\" http://bbc.example/desk"},
-       {},
-       {},
-       {},
-       {},
-       {{"News", "BBC", kDesktopUrl}}},
+       .expectedHandheld = Palm([](auto &h) {
+         News(h).name = "Daily";
+         News(h).records[0].url = kHandheldUrl;
+       }),
+       .superseded = {{"Daily", "BBC", "http://bbc.example/"}, {"News", "BBC", kHandheldUrl}}},
+      {.what = "category renamed differently on both sides keeps the desktop's name",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) { News(f).name = "Headlines"; }),
+       .handheld = Palm([](auto &h) { News(h).name = "World"; }),
+       .expectedFavorites = Desktop([](auto &f) { News(f).name = "Headlines"; }),
+       .expectedHandheld = Palm([](auto &h) { News(h).name = "Headlines"; }),
+       .warnings = {"Conflict: category News was renamed World on the handheld and Headlines on "
+                    "the desktop; kept Headlines"},
+       .superseded = {{"World", "BBC", "http://bbc.example/"},
+                      {"World", "CNN", "http://cnn.example/"}}},
+      {.what = "category deleted on the handheld keeps a bookmark added to its folder",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) { News(f).shortcuts.push_back(kReutersShortcut); }),
+       .handheld = Palm([](auto &h) { h.categories.erase(h.categories.begin()); }),
+       .expectedFavorites = Desktop([](auto &f) { News(f).shortcuts = {kReutersShortcut}; }),
+       .expectedHandheld = Palm([](auto &h) {
+         News(h) = {"News", "", {{0, "Reuters", "http://reuters.example/"}}};
+       }),
+       .warnings = {"Conflict: category News was deleted on the handheld while the desktop added "
+                    "or changed bookmarks in it; made it again on the handheld with those"}},
+      {.what = "category deleted on the handheld keeps a bookmark changed in its folder",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) { News(f).shortcuts[0].url = kDesktopUrl; }),
+       .handheld = PalmWithNotes([](auto &h) { h.categories.erase(h.categories.begin()); }),
+       .expectedFavorites = Desktop([](auto &f) {
+         News(f).shortcuts = {{"BBC", kDesktopUrl}};
+       }),
+       .expectedHandheld = PalmWithNotes([](auto &h) {
+         News(h) = {"News", "", {{0, "BBC", kDesktopUrl, "b3", "b4", "b5"}}};
+       }),
+       .startHandheld = PalmWithNotes(),
+       .warnings = {"Conflict: category News was deleted on the handheld while the desktop added "
+                    "or changed bookmarks in it; made it again on the handheld with those"}},
+      {.what = "folder deleted on the desktop keeps a bookmark added to its category",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) { f.folders.clear(); }),
+       .handheld = Palm([](auto &h) { News(h).records.push_back(kReutersRecord); }),
+       .expectedFavorites = Desktop([](auto &f) { News(f).shortcuts = {kReutersShortcut}; }),
+       .expectedHandheld = Palm([](auto &h) { News(h).records = {kReutersRecord}; }),
+       .warnings = {"Conflict: category News was deleted on the desktop while the handheld added "
+                    "or changed bookmarks in it; made its folder again with those"}},
+      {.what = "folder deleted on the desktop keeps a bookmark changed in its category",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) { f.folders.clear(); }),
+       .handheld = PalmWithNotes([](auto &h) { News(h).records[0].url = kHandheldUrl; }),
+       .expectedFavorites = Desktop([](auto &f) {
+         News(f).shortcuts = {{"BBC", kHandheldUrl}};
+       }),
+       .expectedHandheld = PalmWithNotes([](auto &h) {
+         News(h).records.pop_back();
+         News(h).records[0].url = kHandheldUrl;
+       }),
+       .startHandheld = PalmWithNotes(),
+       .warnings = {"Conflict: category News was deleted on the desktop while the handheld added "
+                    "or changed bookmarks in it; made its folder again with those"}},
       {"handheld overwrites desktop with an excluded folder", kSyncTypeHandheldOverwritesDesktop,
        Desktop([](auto &f) {
          News(f).synchronize = 0;
@@ -637,7 +714,7 @@ TEST(Scenario, BothSidesEndAsTheRowSays) {
     EXPECT_EQ(favorites, SortedFolder(row.expectedFavorites));
     EXPECT_TRUE(HandheldMatches(row.expectedHandheld, handheld));
     ExpectNothingLost(row.syncType, row.startFavorites, favoritesBefore, handheldBefore, favorites,
-                      handheld, row.notCarried, row.dropped);
+                      handheld, row.notCarried, row.superseded);
 
     EXPECT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
     EXPECT_EQ(rig.Favorites(), favorites) << "the second HotSync changed the desktop";

@@ -379,11 +379,15 @@ TEST(Snapshot, SaveFailuresReturnMinusOneAndLeaveNothing) {
   // A main file that cannot be created.
   EXPECT_EQ(tree.save(root / "no such folder" + kPathSeparator + kMainFileName, pathName.c_str()),
             -1);
-  // A main file in the way: another snapshot's, which must not list the new category files.
+  EXPECT_EQ(FilesBelow(root.path()), std::vector<std::string>{"conduit"});
+  // A main file in the way that cannot be replaced: the save is committed, but no loader can
+  // finish it, and a later save leaves its files alone.
   fs::create_directory(pathName + kMainFileName);
   EXPECT_EQ(tree.save(pathName + kMainFileName, pathName.c_str()), -1);
-  EXPECT_EQ(FilesBelow(root.path()),
-            (std::vector<std::string>{"conduit", std::string("conduit/") + kMainFileName}));
+  EXPECT_EQ(LoadSnapshot(pathName + kMainFileName, pathName.c_str()), nullptr);
+  const std::vector<std::string> committed = FilesBelow(root.path());
+  EXPECT_EQ(tree.save(pathName + kMainFileName, pathName.c_str()), -1);
+  EXPECT_EQ(FilesBelow(root.path()), committed);
 }
 
 TEST(Snapshot, NamesWithLineBreaksKeepTheOtherCategories) {
@@ -468,7 +472,8 @@ TEST(CategoryFiles, HostileDatabaseNamesStayInTheFolder) {
 
 // A save stopped after any of its steps (killed, power lost) leaves no snapshot or the whole
 // one, never a part; what it leaves goes at the next deletion of the snapshot files. A step that
-// fails makes the save fail and leaves nothing.
+// fails before the save is committed makes it fail and leaves nothing; after, the loader
+// finishes it.
 TEST(Snapshot, SaveStoppedAtAnyStepLeavesNoSnapshotOrTheWholeOne) {
   std::string whole;
   long steps = 0;
@@ -493,11 +498,12 @@ TEST(Snapshot, SaveStoppedAtAnyStepLeavesNoSnapshotOrTheWholeOne) {
       SetTextFileFault(k, stop);
       int result = SaveTree(tree, dir.withSeparator());
       SetTextFileFault(0, false);
+      const bool empty = FilesBelow(dir.path()).empty();
       auto loaded = LoadSnapshot(dir / kMainFileName, dir.withSeparator().c_str());
-      EXPECT_EQ(result, -1);
+      // A failed step leaves nothing, but after the commit, when the loader finishes the save.
       if (!stop) {
-        EXPECT_EQ(loaded, nullptr);
-        EXPECT_TRUE(FilesBelow(dir.path()).empty());
+        EXPECT_EQ(loaded != nullptr, !empty);
+        EXPECT_TRUE(result == -1 || loaded != nullptr);
       }
       if (loaded != nullptr) {
         EXPECT_EQ(Dump(*loaded), whole);
@@ -508,14 +514,13 @@ TEST(Snapshot, SaveStoppedAtAnyStepLeavesNoSnapshotOrTheWholeOne) {
   }
 }
 
-// The last snapshot as a run leaves it when it saves the next: its main file deleted, its
-// category files there, with the conduit log and a file the snapshot never listed beside them.
+// The last snapshot as a run finds it when it saves the next, with the conduit log and a file
+// the snapshot never listed beside it.
 void LeaveLastSnapshot(const std::string &pathName) {
   BookmarkTree last("Web Tray");
   FillSmallTree(last);
   AddBookmark(AddCategory(last, "Gone", "WebTrayGONEEDB"), "Old", "http://old/");
   ASSERT_EQ(SaveTree(last, pathName), 0);
-  ASSERT_TRUE(fs::remove(pathName + kMainFileName));
   WriteWholeFile(pathName + kConduitLogFileName, "log\r\n");
   WriteWholeFile(pathName + "Other.txt", "1\r\n");
 }
@@ -528,13 +533,18 @@ void FillNextTree(BookmarkTree &tree) {
 }
 
 // A save over the last snapshot rewrites only the category files whose bytes change and
-// deletes the files it no longer lists; stopped or failed at any step, it leaves no snapshot or
-// the whole new one, and the next save leaves the folder as a save into an empty one does.
+// deletes the files it no longer lists; stopped or failed at any step, it leaves the whole last
+// snapshot or the whole new one, and the next save leaves the folder as a save into an empty
+// one does.
 TEST(Snapshot, SaveOverTheLastKeepsUnchangedFilesAndIsWholeOrNoneAtEveryStep) {
   std::string whole;
+  std::string last;
   std::vector<std::string> files;
   long steps = 0;
   {
+    TempDir lastDir;
+    LeaveLastSnapshot(lastDir.withSeparator());
+    last = Dump(*LoadTree(lastDir.withSeparator()));
     TempDir dir;
     const std::string pathName = dir.withSeparator();
     BookmarkTree tree("Web Tray");
@@ -576,13 +586,12 @@ TEST(Snapshot, SaveOverTheLastKeepsUnchangedFilesAndIsWholeOrNoneAtEveryStep) {
       int result = SaveTree(tree, pathName);
       SetTextFileFault(0, false);
       auto loaded = LoadSnapshot(pathName + kMainFileName, pathName.c_str());
+      ASSERT_NE(loaded, nullptr);
       // A stopped save is a killed process: its result is never seen.
-      if (!stop) {
-        EXPECT_EQ(loaded != nullptr, result == 0);
-      }
-      if (loaded != nullptr) {
+      if (!stop && result == 0) {
         EXPECT_EQ(Dump(*loaded), whole);
-        ASSERT_TRUE(fs::remove(pathName + kMainFileName));
+      } else {
+        EXPECT_TRUE(Dump(*loaded) == whole || Dump(*loaded) == last) << Dump(*loaded);
       }
       BookmarkTree next("Web Tray");
       FillNextTree(next);
