@@ -21,6 +21,10 @@ struct FaultState {
   std::vector<std::string> names;
   std::string refusedFolder; // empty: none
   int listingError = 0;
+  uint32_t reads = 0;
+  uint32_t readK = 0; // 0: none
+  int readError = 0;
+  std::vector<std::string> readNames;
 };
 
 // folder without the separators it ends in.
@@ -84,5 +88,29 @@ bool ListingFails(const char *folder) {
   if (faults.refusedFolder.empty() || WithoutLastSeparator(folder) != faults.refusedFolder)
     return false;
   errno = faults.listingError;
+  return true;
+}
+
+void InjectReadFault(uint32_t k, int error) {
+  Faults().readK = k;
+  Faults().readError = error;
+}
+
+uint32_t ReadOperationCount() {
+  return Faults().reads;
+}
+
+std::vector<std::string> ReadOperationNames() {
+  return Faults().readNames;
+}
+
+bool ReadOperationFails(const char *what, const char *path) {
+  FaultState &faults = Faults();
+  ++faults.reads;
+  if (faults.naming)
+    faults.readNames.push_back(std::string(what) + " " + (path ? path : ""));
+  if (faults.readK == 0 || faults.reads != faults.readK)
+    return false;
+  errno = faults.readError;
   return true;
 }

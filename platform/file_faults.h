@@ -45,6 +45,18 @@ void RefuseListing(const std::string &folder, int error);
 // first.
 bool ListingFails(const char *folder);
 
+// Reads are counted apart, from the same reset: opening a file to read it (the Favorites side's
+// and the conduit's own) and listing a folder. The k-th read after the reset (1 is the first)
+// fails once with errno `error`, as a file that is briefly in use, a descriptor table that is
+// full or a disk that answers an error for a moment; the reads before and after it work.
+void InjectReadFault(uint32_t k, int error);
+// The number of reads since the last reset, and their names as FileOperationNames gives those
+// of the counted operations.
+uint32_t ReadOperationCount();
+std::vector<std::string> ReadOperationNames();
+// Counts one read, `what` on `path`; true when the test makes it fail (errno is then set).
+bool ReadOperationFails(const char *what, const char *path);
+
 // Counts one operation, `what` on `path`; true when the test makes it fail (errno is then
 // set). A Stop ends the process here.
 bool FileOperationFails(const char *what, const char *path);

@@ -41,6 +41,18 @@ std::string ReadProfileText(const char *section, const char *key, const char *de
 int32_t ReadProfileInt(const char *section, const char *key, int32_t defaultValue,
                        const char *file);
 
+// What a read of one profile file found, where a caller must tell a file that is missing (it
+// reads as empty) from one that is there and cannot be read now.
+enum class ProfileRead {
+  kRead,       // read whole, or missing
+  kUnreadable, // there, but it cannot be opened or read (or is gone since it was listed)
+  kNotAFile,   // something in its place that is no regular file: it reads as missing
+};
+
+// ReadProfileInt that says whether the file could be read; value is the default unless kRead.
+ProfileRead TryReadProfileInt(const char *section, const char *key, int32_t defaultValue,
+                              const char *file, int32_t &value);
+
 // Writes or replaces key of section in file; creates the file (never its folder) and adds a
 // missing section or key. False for a read-only file and for a section, key or value that
 // holds a line break (which would add lines of its own to the file). True on success.

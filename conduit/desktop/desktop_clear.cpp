@@ -16,6 +16,7 @@
 #include "conduit/desktop/favorites_format.h"
 #include "conduit/desktop/file_name.h"
 #include "conduit/desktop/shortcut_files.h"
+#include "conduit/hotsync/hotsync_log.h"
 #include "conduit/run/conduit_log.h"
 #include "conduit/state/text.h"
 #include "platform/directory.h"
@@ -33,11 +34,17 @@ bool IsSubfolder(const DirectoryEntry &entry) {
   return entry.isDirectory && entry.name != "." && entry.name != "..";
 }
 
-// Whether the folder's desktop.ini excludes it from synchronisation.
-bool IsExcluded(const DirectoryEntry &folder) {
+// Whether the folder's desktop.ini excludes it from synchronisation. One that is there and
+// cannot be read now may say so: the folder is left alone as an excluded one, and unreadable,
+// when given, is set.
+bool IsExcluded(const DirectoryEntry &folder, bool *unreadable = nullptr) {
   std::string settings = folder.path + kPathSeparator + kFolderSettingsFile;
-  return ReadProfileInt(kFolderSettingsSection, kSynchronizeKey, kSynchronizeDefault,
-                        settings.c_str()) == 0;
+  int32_t synchronize = kSynchronizeDefault;
+  ProfileRead read = TryReadProfileInt(kFolderSettingsSection, kSynchronizeKey, kSynchronizeDefault,
+                                       settings.c_str(), synchronize);
+  if (unreadable != nullptr)
+    *unreadable = read == ProfileRead::kUnreadable;
+  return read == ProfileRead::kUnreadable || synchronize == 0;
 }
 
 std::string DecodedName(const std::string &name) {
@@ -267,8 +274,13 @@ void ClearFolder(const BookmarkTree &tree, const std::string &folder,
 
 void NoteExcludedFolders(FavoritesFolder &root) {
   for (const DirectoryEntry &entry : FindFiles(FavoritesPath + "*.*")) {
-    if (!IsSubfolder(entry) || !IsExcluded(entry))
+    bool unreadable = false;
+    if (!IsSubfolder(entry) || !IsExcluded(entry, &unreadable))
       continue;
+    if (unreadable)
+      AddHotSyncLogEntry(kActivityWarning,
+                         "Category not cleared (its desktop.ini cannot be read): %s",
+                         entry.name.c_str());
     std::string name = DecodedName(entry.name);
     if (name == kUnfiledCategory)
       continue;

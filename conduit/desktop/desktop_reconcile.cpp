@@ -152,6 +152,8 @@ void KeepUnreadable(BookmarkTree &tree, const FavoritesFolder &root) {
   for (const UnreadableShortcut &shortcut : root.unreadableShortcuts) {
     Category *category =
         FindCategory(tree, shortcut.inRoot ? kUnfiledCategory : shortcut.folderName.c_str());
+    if (category != nullptr && category->status == NewOnPC)
+      category->unreadableShortcuts.push_back(shortcut.linkName);
     if (!known(category) || !(category->status & SeenOnPC))
       continue;
     for (auto &bookmark : category->bookmarks) {
@@ -206,6 +208,10 @@ void MergeRenamedFolder(BookmarkTree &tree, Category &category, Category &folder
     if (!known.markPresent(bookmark->name(), bookmark->url()))
       category.bookmarks.push_back(std::move(bookmark));
   }
+  for (const std::string &name : folder.unreadableShortcuts)
+    for (auto &bookmark : category.bookmarks)
+      if ((bookmark->status & MissingOnPC) && TextsEqual(bookmark->name(), name.c_str()))
+        MarkPresent(bookmark->status);
   std::erase_if(tree.categories, [&](const auto &other) { return other.get() == &folder; });
 }
 

@@ -7,8 +7,9 @@ constexpr const char *kShortcutExtension = ".url";
 constexpr const char *kShortcutPattern = "*.url";
 constexpr const char *kShortcutSection = "InternetShortcut";
 constexpr const char *kShortcutUrlKey = "URL";
-// What a shortcut without a URL key reads as; such a file is no bookmark.
-constexpr const char *kNoShortcutUrl = "*err*";
+// What a shortcut without a URL key reads as; such a file is no bookmark. A line break, which no
+// value of a profile file can hold, so that every URL a shortcut holds is read as a URL.
+constexpr const char *kNoShortcutUrl = "\n";
 
 // A subfolder's desktop.ini says whether the folder takes part: "Synchronize" 0 excludes it;
 // a missing file, section or key reads as 1.

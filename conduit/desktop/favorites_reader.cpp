@@ -22,27 +22,27 @@
 
 namespace {
 
-// An entry of the listing that cannot be opened under the name the listing gave is named in the
-// HotSync log, so that a shortcut or a folder the conduit cannot see is not passed over without
-// a word. On Windows the ANSI listing gives a name with characters outside the code page in
-// another form ("Omega.url", "??.url"), under which nothing can be found; a permission or a
-// sharing lock does the same for a while. folderOnDisk is empty or the subfolder's name with a
-// separator; listed says whether a folder's listing was read whole (a refused folder exists and
-// still cannot be listed). True when it cannot be opened.
-bool ReportIfUnopenable(const DirectoryEntry &entry, const std::string &folderOnDisk,
-                        bool listed = true) {
-  if (entry.isDirectory) {
-    if (listed && PathExists(entry.path.c_str()))
-      return false;
-    AddHotSyncLogEntry(kActivityWarning, "Category not read (its folder cannot be opened): %s",
-                       entry.name.c_str());
-    return true;
-  }
-  if (CanOpenFileForReading(entry.path.c_str()))
+// A folder of the listing that cannot be opened under the name the listing gave is named in the
+// HotSync log, so that a folder the conduit cannot see is not passed over without a word. On
+// Windows the ANSI listing gives a name with characters outside the code page in another form
+// ("Omega", "??"), under which nothing can be found; a permission does the same for a while.
+// listed says whether the folder's listing was read whole (a refused folder exists and still
+// cannot be listed). True when it cannot be opened.
+bool ReportIfUnopenable(const DirectoryEntry &folder, bool listed) {
+  if (listed && PathExists(folder.path.c_str()))
     return false;
-  AddHotSyncLogEntry(kActivityWarning, "Bookmark not read (its file cannot be opened): %s%s",
-                     folderOnDisk.c_str(), entry.name.c_str());
+  AddHotSyncLogEntry(kActivityWarning, "Category not read (its folder cannot be opened): %s",
+                     folder.name.c_str());
   return true;
+}
+
+// Names in the HotSync log a shortcut of the listing (in folderOnDisk: empty or the subfolder's
+// name with a separator) that could not be read, for the reason read gives.
+void ReportUnread(ProfileRead read, const DirectoryEntry &entry, const std::string &folderOnDisk) {
+  AddHotSyncLogEntry(kActivityWarning, "Bookmark not read (%s): %s%s",
+                     read == ProfileRead::kNotAFile ? "it is not a file"
+                                                    : "its file cannot be opened",
+                     folderOnDisk.c_str(), entry.name.c_str());
 }
 
 // The decoded form of a name found on disk; throws std::bad_alloc when memory runs out.
@@ -75,17 +75,30 @@ FavoritesFolder *FindFolder(const FolderList &folders, const char *folderName) {
   return nullptr;
 }
 
-// Appends a folder named folderName, its Synchronize value read from settingsFile, to folders;
-// nullptr when memory runs out.
-FavoritesFolder *AddFolder(FolderList &folders, const char *folderName,
-                           const std::string &settingsFile) {
+// Appends a folder named folderName, with its Synchronize value, to folders; nullptr when
+// memory runs out.
+FavoritesFolder *AddFolder(FolderList &folders, const char *folderName, int32_t synchronize) {
   std::unique_ptr<FavoritesFolder> folder(new (std::nothrow) FavoritesFolder(folderName));
   if (!folder || folder->name() == nullptr)
     return nullptr;
-  folder->synchronize = ReadProfileInt(kFolderSettingsSection, kSynchronizeKey, kSynchronizeDefault,
-                                       settingsFile.c_str());
+  folder->synchronize = synchronize;
   folders.push_back(std::move(folder));
   return folders.back().get();
+}
+
+// Reads the Synchronize value of the direct subfolder folderOnDisk (its name as found) from its
+// desktop.ini into synchronize; false, with the HotSync log entry, when the file is there and
+// cannot be read: taken for one without the value, an excluded folder would take part, and a
+// HotSync that empties the desktop or the handheld would take its bookmarks with it.
+bool ReadFolderSettings(const std::string &settingsFile, const std::string &folderOnDisk,
+                        int32_t &synchronize) {
+  ProfileRead read = TryReadProfileInt(kFolderSettingsSection, kSynchronizeKey, kSynchronizeDefault,
+                                       settingsFile.c_str(), synchronize);
+  if (read != ProfileRead::kUnreadable)
+    return true;
+  AddHotSyncLogEntry(kActivityWarning, "Category not read (its desktop.ini cannot be read): %s",
+                     folderOnDisk.c_str());
+  return false;
 }
 
 // The subfolders of root by decoded name, so that each listing finds its folder without a
@@ -111,37 +124,33 @@ private:
   std::unordered_map<std::string, FavoritesFolder *> subfolders_;
 };
 
-// The subfolder of current named folderName, made (with its Synchronize value read from
-// settingsFile) and appended when there is none; nullptr when memory runs out. Only the
-// root's subfolders are indexed: GetFavorites reads no deeper.
+// The subfolder of current named folderName, made (with its Synchronize value) and appended
+// when there is none; nullptr when memory runs out. Only the root's subfolders are indexed:
+// GetFavorites reads no deeper.
 FavoritesFolder *FindOrAddFolder(FavoritesFolder &current, const char *folderName,
-                                 const std::string &settingsFile, FavoritesIndex &index) {
+                                 int32_t synchronize, FavoritesIndex &index) {
   bool indexed = &current == &index.root();
   FavoritesFolder *folder =
       indexed ? index.findSubfolder(folderName) : FindFolder(current.subfolders, folderName);
   if (folder != nullptr)
     return folder;
-  folder = AddFolder(current.subfolders, folderName, settingsFile);
+  folder = AddFolder(current.subfolders, folderName, synchronize);
   if (folder != nullptr && indexed)
     index.noteSubfolder(*folder);
   return folder;
 }
 
-// Called once the shortcuts of the direct subfolder folderOnDisk (its name as found) of
-// favoritesPath have been read: notes it among root's empty subfolders unless a folder of its
-// decoded name is known already, with shortcuts or without; 0 or kFavoritesOutOfMemory.
-int NoteEmptyFolder(const std::string &folderOnDisk, FavoritesFolder &root,
-                    const char *favoritesPath) {
+// Called once the shortcuts of the direct subfolder folderOnDisk (its name as found) have been
+// read: notes it, with its Synchronize value, among root's empty subfolders unless a folder of
+// its decoded name is known already, with shortcuts or without; 0 or kFavoritesOutOfMemory.
+int NoteEmptyFolder(const std::string &folderOnDisk, FavoritesFolder &root, int32_t synchronize) {
   std::unique_ptr<char[]> folderName = DecodeFileName(folderOnDisk.c_str());
   if (!folderName)
     return kFavoritesOutOfMemory;
   if (FindFolder(root.subfolders, folderName.get()) ||
       FindFolder(root.emptySubfolders, folderName.get()))
     return 0;
-  std::string settingsFile =
-      std::string(favoritesPath) + folderOnDisk + kPathSeparator + kFolderSettingsFile;
-  return AddFolder(root.emptySubfolders, folderName.get(), settingsFile) ? 0
-                                                                         : kFavoritesOutOfMemory;
+  return AddFolder(root.emptySubfolders, folderName.get(), synchronize) ? 0 : kFavoritesOutOfMemory;
 }
 
 bool HoldsSameTexts(const FavoritesLink &a, const FavoritesLink &b) {
@@ -213,7 +222,10 @@ int InsertFavoriteOrThrow(const char *relativePath, const char *title, const cha
     if (!folderName)
       return kFavoritesOutOfMemory;
     pathOnDisk += partOnDisk + kPathSeparator;
-    current = FindOrAddFolder(*current, folderName.get(), pathOnDisk + kFolderSettingsFile, index);
+    const int32_t synchronize =
+        ReadProfileInt(kFolderSettingsSection, kSynchronizeKey, kSynchronizeDefault,
+                       (pathOnDisk + kFolderSettingsFile).c_str());
+    current = FindOrAddFolder(*current, folderName.get(), synchronize, index);
     if (current == nullptr)
       return kFavoritesOutOfMemory;
   }
@@ -227,10 +239,12 @@ int InsertFavoriteOrThrow(const char *relativePath, const char *title, const cha
 // subfolder's name as found and a separator) into root: into root itself, or into the subfolder
 // of the folder's decoded name, found or made when the listing's first shortcut with a URL is
 // met, so that it stands where InsertFavorite would put it. A shortcut without a URL is skipped,
-// and one that cannot be opened is noted among root's unreadable shortcuts. 0 or
-// kFavoritesOutOfMemory.
+// and so is something of a shortcut's name that is no file (a FIFO, a device); one that the
+// listing showed but that cannot be opened or read now, whatever the reason, is noted among
+// root's unreadable shortcuts, never taken for one deleted. 0 or kFavoritesOutOfMemory.
 int ReadShortcuts(const std::vector<DirectoryEntry> &shortcuts, const std::string &folderOnDisk,
-                  FavoritesFolder &root, const char *favoritesPath, FavoritesIndex &index) {
+                  int32_t synchronize, FavoritesFolder &root, const char *favoritesPath,
+                  FavoritesIndex &index) {
   std::string folderPath = favoritesPath + folderOnDisk;
   ProfileFolder files(folderPath);
   FavoritesFolder *folder = folderOnDisk.empty() ? &root : nullptr;
@@ -238,15 +252,19 @@ int ReadShortcuts(const std::vector<DirectoryEntry> &shortcuts, const std::strin
   // The whole URL, however long: a cut one would come back as another bookmark.
   std::string url;
   for (const DirectoryEntry &entry : shortcuts) {
-    files.readText(kShortcutSection, kShortcutUrlKey, kNoShortcutUrl, entry.name, url);
-    if (url == kNoShortcutUrl) {
-      if (ReportIfUnopenable(entry, folderOnDisk))
+    ProfileRead read =
+        files.readText(kShortcutSection, kShortcutUrlKey, kNoShortcutUrl, entry.name, url);
+    if (read != ProfileRead::kRead) {
+      ReportUnread(read, entry, folderOnDisk);
+      if (read == ProfileRead::kUnreadable)
         NoteUnreadableShortcut(entry, folderOnDisk, root);
       continue;
     }
+    if (url == kNoShortcutUrl)
+      continue;
     if (folder == nullptr) {
       std::string folderName = Decoded(folderOnDisk.substr(0, folderOnDisk.size() - 1));
-      folder = FindOrAddFolder(root, folderName.c_str(), folderPath + kFolderSettingsFile, index);
+      folder = FindOrAddFolder(root, folderName.c_str(), synchronize, index);
       if (folder == nullptr)
         return kFavoritesOutOfMemory;
       firstAdded = folder->links.size();
@@ -269,7 +287,8 @@ int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath) {
   std::vector<DirectoryEntry> shortcuts = FindFiles(favorites + kShortcutPattern, &listed);
   if (!listed)
     return kFavoritesNotListed;
-  if (int result = ReadShortcuts(shortcuts, "", root, favoritesPath, index); result != 0)
+  if (int result = ReadShortcuts(shortcuts, "", kSynchronizeDefault, root, favoritesPath, index);
+      result != 0)
     return result;
   std::vector<DirectoryEntry> folders = FindFiles(favorites + "*.*", &listed);
   if (!listed)
@@ -278,13 +297,20 @@ int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath) {
     if (!folder.isDirectory || folder.name == "." || folder.name == "..")
       continue;
     std::string folderOnDisk = folder.name + kPathSeparator;
-    shortcuts = FindFiles(favorites + folderOnDisk + kShortcutPattern, &listed);
-    if (ReportIfUnopenable(folder, "", listed))
+    int32_t synchronize = kSynchronizeDefault;
+    if (!ReadFolderSettings(favorites + folderOnDisk + kFolderSettingsFile, folder.name,
+                            synchronize)) {
       root.unreadableFolders.push_back(Decoded(folder.name));
-    if (int result = ReadShortcuts(shortcuts, folderOnDisk, root, favoritesPath, index);
+      continue;
+    }
+    shortcuts = FindFiles(favorites + folderOnDisk + kShortcutPattern, &listed);
+    if (ReportIfUnopenable(folder, listed))
+      root.unreadableFolders.push_back(Decoded(folder.name));
+    if (int result =
+            ReadShortcuts(shortcuts, folderOnDisk, synchronize, root, favoritesPath, index);
         result != 0)
       return result;
-    if (int result = NoteEmptyFolder(folder.name, root, favoritesPath); result != 0)
+    if (int result = NoteEmptyFolder(folder.name, root, synchronize); result != 0)
       return result;
   }
   // A folder met empty whose name another folder, met later, has with shortcuts is that one.

@@ -114,10 +114,17 @@ int32_t FindFavoritesFolder() {
   return 0;
 }
 
-// The last synchronised state, or a fresh tree when there is no whole snapshot.
+// The last synchronised state, or a fresh tree when there is no whole snapshot; nullptr, with
+// the HotSync log message, when a file of the snapshot is there but cannot be read: merged as a
+// first HotSync, the run would bring back every bookmark deleted since the last one.
 std::unique_ptr<BookmarkTree> LoadSnapshotOrFreshTree(const SyncProperties &properties,
                                                       const std::string &snapshotPath) {
-  std::unique_ptr<BookmarkTree> tree = LoadSnapshot(snapshotPath, properties.pathName);
+  bool unreadable = false;
+  std::unique_ptr<BookmarkTree> tree = LoadSnapshot(snapshotPath, properties.pathName, &unreadable);
+  if (unreadable) {
+    AddHotSyncLogEntry(kActivityWarning, "Unable to read synchronization data on disk");
+    return nullptr;
+  }
   if (tree == nullptr)
     return std::make_unique<BookmarkTree>(kFreshTreeName);
   return tree;
@@ -146,6 +153,8 @@ int32_t RunFlow(const Flow &flow, SyncProperties &properties, const std::string 
   std::unique_ptr<BookmarkTree> tree = flow.loadSnapshot
                                            ? LoadSnapshotOrFreshTree(properties, snapshotPath)
                                            : std::make_unique<BookmarkTree>(kFreshTreeName);
+  if (tree == nullptr)
+    return kConduitFailure;
   // A synchronise run keeps the last snapshot until the new one is whole: a run that fails or
   // is stopped is followed by one that merges against it, which finds every change this one
   // made on both sides already. An overwrite run empties one side first, which the last

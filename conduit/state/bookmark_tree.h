@@ -12,6 +12,12 @@
 
 class TextFile;
 
+// What loading the snapshot found besides the tree.
+struct SnapshotLoad {
+  bool whole = true;       // every file there and read whole, no two categories in one file
+  bool unreadable = false; // a file of it is there but could not be read
+};
+
 // A name and a second text: the common base of FavoritesLink, Category and Bookmark. Both are
 // owned copies that may be absent, by the rule of Text, kept in one block ("name\0second\0")
 // so that each of a large tree's items takes one allocation for the two.
@@ -68,9 +74,10 @@ class Category : public BookmarkList {
 public:
   Category(const char *name, const char *dbName);
   // Loads a category from the snapshot: its two lines from the main file, its bookmarks from
-  // its own file in pathName. Status MissingOnPC | MissingOnPalm. Clears whole when the
-  // category file is missing, cut short or holds fewer bookmarks than its count says.
-  Category(TextFile &mainFile, const char *pathName, bool &whole);
+  // its own file in pathName. Status MissingOnPC | MissingOnPalm. Clears load.whole when the
+  // category file is missing, cannot be read (setting load.unreadable when it is there), is cut
+  // short or holds fewer bookmarks than its count says.
+  Category(TextFile &mainFile, const char *pathName, SnapshotLoad &load);
 
   // Writes the category's two lines to the main file, and sets categoryText to what its own
   // file holds: its bookmarks sorted by name first, those with no bit of kBookmarkDroppedMask.
@@ -84,6 +91,10 @@ public:
   // The name the handheld lists the category under, when this run gives it the name of its
   // folder renamed on the desktop: the handheld's list is then rewritten. Empty otherwise.
   std::string renamedFrom;
+  // Of a category new on the desktop: the bookmark names of its folder's shortcuts that could
+  // not be read at this HotSync. Should the folder be one renamed there, the bookmarks of those
+  // names are kept as they were, as those of a folder that kept its name are.
+  std::vector<std::string> unreadableShortcuts;
 };
 
 // The third to fifth texts of a bookmark (content layer of Bookmark).
@@ -151,10 +162,10 @@ public:
   // A tree with the given name (nullptr: none), no categories, listRecordId 0.
   explicit BookmarkTree(const char *name);
   // Loads the snapshot from the open main file and the category files in pathName; never
-  // fails: lines missing from a damaged file give empty texts and zero numbers. Clears whole
-  // when a file of the snapshot is missing or cut short, or when two categories share one file:
-  // the tree is then not the last synchronised state (LoadSnapshot).
-  BookmarkTree(TextFile &mainFile, const char *pathName, bool &whole);
+  // fails: lines missing from a damaged file give empty texts and zero numbers. Clears
+  // load.whole when a file of the snapshot is missing, unreadable or cut short, or when two
+  // categories share one file: the tree is then not the last synchronised state (LoadSnapshot).
+  BookmarkTree(TextFile &mainFile, const char *pathName, SnapshotLoad &load);
 
   // Writes the snapshot in place of the last one, whole or not at all: the main file
   // mainFilePath and one file per category in pathName, each beside its final name first but a

@@ -333,16 +333,25 @@ private:
 
 } // namespace
 
-std::unique_ptr<BookmarkTree> LoadSnapshot(const std::string &mainFilePath, const char *pathName) {
+std::unique_ptr<BookmarkTree> LoadSnapshot(const std::string &mainFilePath, const char *pathName,
+                                           bool *unreadable) {
+  bool ignored = false;
+  bool &notRead = unreadable ? *unreadable : ignored;
+  notRead = false;
   // A save stopped after it committed is finished first: its files are the snapshot.
-  if (!FinishCommittedSave(CommitListPath(mainFilePath), pathName))
+  if (!FinishCommittedSave(CommitListPath(mainFilePath), pathName)) {
+    notRead = true;
     return nullptr;
+  }
   TextFile mainFile;
-  if (!mainFile.open(mainFilePath.c_str(), TextFile::Mode::Read))
+  if (!mainFile.open(mainFilePath.c_str(), TextFile::Mode::Read)) {
+    notRead = PathExists(mainFilePath.c_str());
     return nullptr;
-  bool whole = true;
-  auto tree = std::make_unique<BookmarkTree>(mainFile, pathName, whole);
-  if (!whole)
+  }
+  SnapshotLoad load;
+  auto tree = std::make_unique<BookmarkTree>(mainFile, pathName, load);
+  notRead = load.unreadable;
+  if (!load.whole)
     return nullptr;
   return tree;
 }
@@ -394,20 +403,20 @@ void DeleteSnapshotFiles(const char *pathName) {
   }
 }
 
-BookmarkTree::BookmarkTree(TextFile &mainFile, const char *pathName, bool &whole) {
+BookmarkTree::BookmarkTree(TextFile &mainFile, const char *pathName, SnapshotLoad &load) {
   setName(ReadLine(mainFile).c_str());
   listRecordId = ReadNumber(mainFile);
   int32_t count = ReadCount(mainFile);
   std::set<std::string> taken;
   // A damaged count never outruns the file: the list ends with the file's last line.
   for (int32_t i = 0; i < count && !mainFile.atEnd(); ++i) {
-    categories.push_back(std::make_unique<Category>(mainFile, pathName, whole));
+    categories.push_back(std::make_unique<Category>(mainFile, pathName, load));
     std::string path = CategoryFilePath(pathName, categories.back()->dbName(), mainFile.path());
     if (!taken.insert(FoldedCase(path)).second)
-      whole = false;
+      load.whole = false;
   }
   if (mainFile.cut() || categories.size() < static_cast<size_t>(count))
-    whole = false;
+    load.whole = false;
 }
 
 int BookmarkTree::save(const std::string &mainFilePath, const char *pathName) {
@@ -440,22 +449,23 @@ int BookmarkTree::save(const std::string &mainFilePath, const char *pathName) {
   return 0;
 }
 
-Category::Category(TextFile &mainFile, const char *pathName, bool &whole) {
+Category::Category(TextFile &mainFile, const char *pathName, SnapshotLoad &load) {
   status = MissingOnPC | MissingOnPalm;
   std::string nameLine = ReadLine(mainFile);
   std::string dbNameLine = ReadLine(mainFile);
   setNameAndSecond(nameLine.c_str(), dbNameLine.c_str());
   TextFile categoryFile;
-  if (!categoryFile.open(CategoryFilePath(pathName, dbName(), mainFile.path()).c_str(),
-                         TextFile::Mode::Read)) {
-    whole = false;
+  const std::string path = CategoryFilePath(pathName, dbName(), mainFile.path());
+  if (!categoryFile.open(path.c_str(), TextFile::Mode::Read)) {
+    load.whole = false;
+    load.unreadable = load.unreadable || PathExists(path.c_str());
     return;
   }
   int32_t count = ReadCount(categoryFile);
   for (int32_t i = 0; i < count && !categoryFile.atEnd(); ++i)
     bookmarks.push_back(std::make_unique<Bookmark>(categoryFile));
   if (categoryFile.cut() || bookmarks.size() < static_cast<size_t>(count))
-    whole = false;
+    load.whole = false;
 }
 
 int Category::save(TextFile &mainFile, std::string &categoryText) {

@@ -15,6 +15,8 @@ class TextFile;
 // make the next HotSync take what it lacks for deletions; without one, the HotSync merges both
 // sides as a first one does and deletes nothing. A save that was stopped once its files were
 // durable (its commit list is there) is finished first; nullptr when that cannot be done.
+// unreadable, when given, is set when a file of the snapshot is there but cannot be read now
+// (or the stopped save cannot be finished): that is no reason to merge as a first HotSync.
 //
 // Why the last snapshot stays the base until a new one is whole. A synchronise run that fails
 // or is stopped at any point may already have changed either side; the next run merges both
@@ -33,7 +35,8 @@ class TextFile;
 //   database, a database made anew empty from the desktop's bookmarks;
 // - flags it reset on the handheld: the header's reset word only, written back by every run.
 // A run that fails after its changes but cannot save leaves the same: the last snapshot.
-std::unique_ptr<BookmarkTree> LoadSnapshot(const std::string &mainFilePath, const char *pathName);
+std::unique_ptr<BookmarkTree> LoadSnapshot(const std::string &mainFilePath, const char *pathName,
+                                           bool *unreadable = nullptr);
 
 // Writes the letter-hex form of text (nullptr: nothing), without line end: each byte as 'A'
 // plus its high four bits, then 'A' plus its low four bits. False on a write error.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/fold_case.h"
 
@@ -91,6 +92,8 @@ bool TextFile::open(const char *path, Mode mode) {
 
 // Reads the file at path whole into contents_; false when it cannot be opened or read.
 bool TextFile::readWhole(const char *path) {
+  if (ReadOperationFails("open", path))
+    return false;
   std::FILE *file = std::fopen(path, "rb");
   if (file == nullptr)
     return false;

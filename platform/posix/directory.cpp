@@ -79,7 +79,7 @@ std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed) 
   std::string prefix = separator == std::string::npos ? "" : pattern.substr(0, separator + 1);
   std::string namePattern = pattern.substr(prefix.size());
   std::string folder = prefix.empty() ? "." : prefix;
-  if (ListingFails(folder.c_str()))
+  if (ListingFails(folder.c_str()) || ReadOperationFails("list", folder.c_str()))
     return entries;
   std::unique_ptr<DIR, DirectoryCloser> directory(opendir(folder.c_str()));
   if (!directory)

@@ -11,6 +11,7 @@
 #include "platform/file_faults.h"
 #include "platform/file_title.h"
 #include "platform/posix/read_only_mode.h"
+#include "platform/posix/regular_file.h"
 
 std::string FileTitle(const char *path) {
   std::string name = path;
@@ -64,7 +65,7 @@ bool PathExists(const char *path) {
 }
 
 bool CanOpenFileForReading(const char *path) {
-  int file = open(path, O_RDONLY);
+  int file = OpenRegularFile(AT_FDCWD, path);
   if (file < 0)
     return false;
   close(file);
@@ -72,7 +73,7 @@ bool CanOpenFileForReading(const char *path) {
 }
 
 bool FileHoldsExactly(const char *path, const std::string &bytes) {
-  int file = open(path, O_RDONLY | O_CLOEXEC);
+  int file = OpenRegularFile(AT_FDCWD, path);
   if (file < 0)
     return false;
   // One byte more than expected tells a longer file from one that holds the bytes. A read of a

@@ -18,6 +18,7 @@
 #include "platform/file_faults.h"
 #include "platform/fold_case.h"
 #include "platform/posix/read_only_mode.h"
+#include "platform/posix/regular_file.h"
 #include "platform/profile_write.h"
 
 namespace {
@@ -129,16 +130,20 @@ Lines SplitLines(TextView text) {
   return lines;
 }
 
-// What reading a profile file found: its bytes, no file, or a file that cannot be read.
-enum class FileRead { kRead, kMissing, kUnreadable };
+// What reading a profile file found: its bytes, no file, a file that cannot be read, or
+// something in its place that is no regular file (which reads as no file).
+enum class FileRead { kRead, kMissing, kUnreadable, kNotRegular };
 
 // Reads the whole of file, found from the open folder (AT_FDCWD: from the working directory),
 // into room, which keeps its size for the next read; bytes is set to what the file filled.
 FileRead ReadProfileBytes(int folder, const char *file, std::vector<char> &room,
                           std::string_view &bytes) {
   bytes = {};
-  int descriptor = openat(folder, file, O_RDONLY | O_CLOEXEC);
+  bool isRegular = true;
+  int descriptor = OpenRegularFile(folder, file, &isRegular);
   if (descriptor < 0) {
+    if (!isRegular)
+      return FileRead::kNotRegular;
     struct stat status;
     return fstatat(folder, file, &status, 0) != 0 ? FileRead::kMissing : FileRead::kUnreadable;
   }
@@ -165,7 +170,7 @@ std::optional<ProfileText> ReadProfileFile(const char *file) {
   std::vector<char> room;
   std::string_view view;
   FileRead read = ReadProfileBytes(AT_FDCWD, file, room, view);
-  if (read == FileRead::kMissing)
+  if (read == FileRead::kMissing || read == FileRead::kNotRegular)
     return ProfileText();
   if (read == FileRead::kUnreadable)
     return std::nullopt;
@@ -374,7 +379,10 @@ bool WriteAll(int descriptor, const std::string &bytes) {
 bool WriteNewText(const std::string &path, const std::string &bytes, const struct stat *existing) {
   if (FileOperationFails("open for writing", path.c_str()))
     return false;
-  int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Made anew, so that a link or a FIFO left in its place is neither written through nor
+  // waited on.
+  unlink(path.c_str());
+  int out = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (out < 0)
     return false;
   if (existing != nullptr)
@@ -468,6 +476,25 @@ int32_t ReadProfileInt(const char *section, const char *key, int32_t defaultValu
   return ParseProfileInteger(text);
 }
 
+ProfileRead TryReadProfileInt(const char *section, const char *key, int32_t defaultValue,
+                              const char *file, int32_t &value) {
+  value = defaultValue;
+  if (!section || !key || !file)
+    return ProfileRead::kRead;
+  std::vector<char> room;
+  std::string_view bytes;
+  FileRead read = ReadProfileBytes(AT_FDCWD, file, room, bytes);
+  if (read == FileRead::kUnreadable)
+    return ProfileRead::kUnreadable;
+  if (read == FileRead::kNotRegular)
+    return ProfileRead::kNotAFile;
+  std::string text;
+  LookUpValue(read, bytes, section, key, "", text);
+  if (!text.empty())
+    value = ParseProfileInteger(text);
+  return ProfileRead::kRead;
+}
+
 bool WriteProfileString(const char *section, const char *key, const char *value, const char *file) {
   if (!IsProfileTextAllowed(section, key, value, file))
     return false;
@@ -506,18 +533,26 @@ ProfileFolder::~ProfileFolder() {
     close(descriptor_);
 }
 
-void ProfileFolder::readText(const char *section, const char *key, const char *defaultValue,
-                             const std::string &name, std::string &value) {
+ProfileRead ProfileFolder::readText(const char *section, const char *key, const char *defaultValue,
+                                    const std::string &name, std::string &value) {
   if (!section || !key) {
     value.clear();
-    return;
+    return ProfileRead::kRead;
   }
   // A folder that could not be opened may still let its files be read by their paths.
-  if (descriptor_ < 0) {
-    value = LookUpValue(section, key, defaultValue, (folder_ + name).c_str());
-    return;
-  }
   std::string_view bytes;
-  FileRead read = ReadProfileBytes(descriptor_, name.c_str(), room_, bytes);
+  FileRead read = descriptor_ < 0
+                      ? ReadProfileBytes(AT_FDCWD, (folder_ + name).c_str(), room_, bytes)
+                      : ReadProfileBytes(descriptor_, name.c_str(), room_, bytes);
   LookUpValue(read, bytes, section, key, defaultValue, value);
+  switch (read) {
+  case FileRead::kRead:
+    return ProfileRead::kRead;
+  case FileRead::kNotRegular:
+    return ProfileRead::kNotAFile;
+  case FileRead::kMissing:
+  case FileRead::kUnreadable:
+    break;
+  }
+  return ProfileRead::kUnreadable;
 }

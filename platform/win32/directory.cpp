@@ -35,7 +35,8 @@ std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed) 
   size_t separator = pattern.find_last_of("\\/");
   std::string prefix = separator == std::string::npos ? "" : pattern.substr(0, separator + 1);
   std::string namePattern = pattern.substr(prefix.size());
-  if (ListingFails(prefix.empty() ? "." : prefix.c_str()))
+  const char *folder = prefix.empty() ? "." : prefix.c_str();
+  if (ListingFails(folder) || ReadOperationFails("list", folder))
     return entries;
   WIN32_FIND_DATAA found;
   FindHandle find(FindFirstFileA(pattern.c_str(), &found));

@@ -44,6 +44,45 @@ int32_t ReadProfileInt(const char *section, const char *key, int32_t defaultValu
       GetPrivateProfileIntA(section, key, static_cast<INT>(defaultValue), file));
 }
 
+namespace {
+
+// Whether the file at path, which a profile call has just read as missing or empty, is one: a
+// missing file is (kRead), a folder is no file, and one that cannot be opened now is unreadable.
+// The profile calls answer a file they cannot open as one without the key.
+ProfileRead LookAtProfileFile(const char *path, HANDLE &held) {
+  held = INVALID_HANDLE_VALUE;
+  DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES)
+    return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND
+               ? ProfileRead::kRead
+               : ProfileRead::kUnreadable;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+    return ProfileRead::kNotAFile;
+  held = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return held == INVALID_HANDLE_VALUE ? ProfileRead::kUnreadable : ProfileRead::kRead;
+}
+
+} // namespace
+
+ProfileRead TryReadProfileInt(const char *section, const char *key, int32_t defaultValue,
+                              const char *file, int32_t &value) {
+  value = defaultValue;
+  if (!section || !key || !file)
+    return ProfileRead::kRead;
+  if (ReadOperationFails("open", file))
+    return ProfileRead::kUnreadable;
+  HANDLE held = INVALID_HANDLE_VALUE;
+  ProfileRead read = LookAtProfileFile(file, held);
+  if (read != ProfileRead::kRead)
+    return read;
+  // Read while the file is held open, so that the answer is the file's.
+  value = ReadProfileInt(section, key, defaultValue, file);
+  if (held != INVALID_HANDLE_VALUE)
+    CloseHandle(held);
+  return ProfileRead::kRead;
+}
+
 bool WriteProfileString(const char *section, const char *key, const char *value, const char *file) {
   if (!IsProfileWriteAllowed(section, key, value, file))
     return false;
@@ -56,7 +95,22 @@ ProfileFolder::ProfileFolder(std::string folder) : folder_(std::move(folder)) {}
 
 ProfileFolder::~ProfileFolder() = default;
 
-void ProfileFolder::readText(const char *section, const char *key, const char *defaultValue,
-                             const std::string &name, std::string &value) {
-  value = ReadProfileText(section, key, defaultValue, (folder_ + name).c_str());
+ProfileRead ProfileFolder::readText(const char *section, const char *key, const char *defaultValue,
+                                    const std::string &name, std::string &value) {
+  const std::string path = folder_ + name;
+  if (ReadOperationFails("open", path.c_str())) {
+    value = defaultValue ? defaultValue : "";
+    return ProfileRead::kUnreadable;
+  }
+  value = ReadProfileText(section, key, defaultValue, path.c_str());
+  if (value != (defaultValue ? defaultValue : ""))
+    return ProfileRead::kRead;
+  // The listing showed the file: one that is missing now cannot be read.
+  HANDLE held = INVALID_HANDLE_VALUE;
+  ProfileRead read = LookAtProfileFile(path.c_str(), held);
+  if (held == INVALID_HANDLE_VALUE)
+    return read == ProfileRead::kRead ? ProfileRead::kUnreadable : read;
+  value = ReadProfileText(section, key, defaultValue, path.c_str());
+  CloseHandle(held);
+  return ProfileRead::kRead;
 }

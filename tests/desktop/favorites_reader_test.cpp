@@ -48,7 +48,11 @@ TEST(GetFavorites, ReadsTheRootAndItsDirectSubfoldersOnly) {
 
   FavoritesFolder root(nullptr);
   FolderLiteral expected{
-      .shortcuts = {{"Empty", ""}, {"Root A", "http://a/"}, {"a:b", "http://colon/"}},
+      // "*err*" is a URL like any other; only a shortcut without one is no bookmark.
+      .shortcuts = {{"Empty", ""},
+                    {"Root A", "http://a/"},
+                    {"Star", "*err*"},
+                    {"a:b", "http://colon/"}},
       .folders = {{.name = "100%", .synchronize = 1, .shortcuts = {{"x", "http://x/"}}},
                   {.name = "Kept", .synchronize = 7, .shortcuts = {{"k", "k:"}}},
                   {.name = "News", .synchronize = 1, .shortcuts = {{"Daily", "http://daily/"}}},

@@ -183,8 +183,9 @@ void Arrange(HotSyncRig &rig, const Start &start) {
 }
 
 // Where a point's fault is: the Favorites side's and the conduit's own file operations, the
-// store's file operations, or the Sync Manager's calls.
-enum class Layer { Files, Store, SyncManager };
+// store's file operations, the Sync Manager's calls, or the reads of the Favorites side's and
+// the conduit's own files and folders (a read fails once, the others work).
+enum class Layer { Files, Store, SyncManager, Reads };
 
 struct Point {
   Layer layer;
@@ -200,6 +201,8 @@ const char *LayerName(Layer layer) {
     return "store";
   case Layer::SyncManager:
     return "call";
+  case Layer::Reads:
+    return "read";
   }
   return "?";
 }
@@ -244,6 +247,9 @@ void InjectPoint(const Point &point) {
   case Layer::SyncManager:
     palm::InjectFailureAtCall(point.k, palm::kErrIo);
     return;
+  case Layer::Reads:
+    InjectReadFault(point.k, EIO);
+    return;
   }
 }
 
@@ -258,7 +264,9 @@ struct Reference {
   uint32_t fileOperations = 0;
   uint32_t storeOperations = 0;
   uint32_t calls = 0;
+  uint32_t reads = 0;
   std::vector<std::string> fileOperationNames;
+  std::vector<std::string> readNames;
   std::vector<std::string> callNames;
 };
 
@@ -273,6 +281,8 @@ Reference ReferenceRun(const Mode &mode, const Start &start) {
             0)
       << mode.name;
   reference.fileOperations = FileOperationCount();
+  reference.reads = ReadOperationCount();
+  reference.readNames = ReadOperationNames();
   reference.fileOperationNames = FileOperationNames();
   reference.storeOperations = palm::StoreOperationCount();
   reference.calls = uint32_t(rig.trace.size());
@@ -507,10 +517,11 @@ void RunPoints(const std::vector<Fault> &faults,
     const Reference reference = ReferenceRun(mode, start);
     ASSERT_TRUE(CheckRecovered(start, reference, normal, reference.sides, true).empty())
         << mode.name;
-    std::printf("%s: %u file operations, %u store operations, %u Sync Manager calls\n", mode.name,
-                reference.fileOperations, reference.storeOperations, reference.calls);
+    std::printf("%s: %u file operations, %u store operations, %u Sync Manager calls, %u reads\n",
+                mode.name, reference.fileOperations, reference.storeOperations, reference.calls,
+                reference.reads);
     for (Fault fault : faults) {
-      for (Layer layer : {Layer::Files, Layer::Store, Layer::SyncManager}) {
+      for (Layer layer : {Layer::Files, Layer::Store, Layer::SyncManager, Layer::Reads}) {
         // A Sync Manager call changes the handheld only through the store's operations: the
         // stops after each of those are the stops after each call that changes something.
         if (fault == Fault::Stop && layer == Layer::SyncManager)
@@ -519,9 +530,14 @@ void RunPoints(const std::vector<Fault> &faults,
           continue;
         if (fault == Fault::FailOnward && layer == Layer::SyncManager)
           continue;
-        uint32_t count = layer == Layer::Files   ? reference.fileOperations
-                         : layer == Layer::Store ? reference.storeOperations
-                                                 : reference.calls;
+        // A read fails once: a read that keeps failing is a folder or file refused for good,
+        // which the rows of the readers' own tests hold.
+        if (fault != Fault::Fail && layer == Layer::Reads)
+          continue;
+        uint32_t count = layer == Layer::Files         ? reference.fileOperations
+                         : layer == Layer::Store       ? reference.storeOperations
+                         : layer == Layer::SyncManager ? reference.calls
+                                                       : reference.reads;
         std::string loop =
             std::string(mode.name) + ": " + LayerName(layer) + " " + FaultName(fault);
         std::vector<uint32_t> ks = Ks(count), failing;
@@ -533,6 +549,7 @@ void RunPoints(const std::vector<Fault> &faults,
           failing.push_back(k);
           std::string what = layer == Layer::Files         ? reference.fileOperationNames[k - 1]
                              : layer == Layer::SyncManager ? reference.callNames[k - 1]
+                             : layer == Layer::Reads       ? reference.readNames[k - 1]
                                                            : "";
           std::printf("LOSS %s %u%s%s: %s%s\n", loop.c_str(), k, what.empty() ? "" : " at ",
                       what.c_str(), problems[0].c_str(),

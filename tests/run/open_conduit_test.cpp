@@ -255,19 +255,28 @@ TEST(OpenConduit, FailuresEndTheRunWithTheirCodeAndMessage) {
        [] { palm::InjectFailure(SyncOp::CreateDatabase, kInjected); },
        kFailure,
        {kCritical}},
+      // The last snapshot stays as it was, and stays the base.
       {"snapshot cannot be written",
        sync,
        [](HotSyncRig &rig) {
-         std::filesystem::remove(rig.conduitFolder() + "WebTray.txt");
-         std::filesystem::create_directory(rig.conduitFolder() + "WebTray.txt");
+         std::filesystem::create_directory(rig.conduitFolder() + "WebTray.txt%new.txt");
        },
        {},
        0,
        {Entry("Unable to write synchronization data on disk", 22), kEnd},
        false,
-       // The new snapshot is committed beside the folder in its way.
-       std::vector<std::string>{"WebTray.txt", "WebTray.txt%commit.txt", "WebTray.txt%new.txt",
-                                "WebTrayNEWSSDB.txt", "WebTrayUNFILDB.txt"}},
+       std::vector<std::string>{"WebTray.txt", "WebTray.txt%new.txt", "WebTrayNEWSSDB.txt",
+                                "WebTrayUNFILDB.txt"}},
+      // Merged as a first HotSync, the run would bring back what either side deleted since.
+      {"snapshot cannot be read",
+       sync,
+       [](HotSyncRig &rig) {
+         std::filesystem::remove(rig.conduitFolder() + "WebTrayNEWSSDB.txt");
+         std::filesystem::create_directory(rig.conduitFolder() + "WebTrayNEWSSDB.txt");
+       },
+       {},
+       kFailure,
+       {Entry("Unable to read synchronization data on disk", 22)}},
   };
   for (const FailureRow &row : rows) {
     SCOPED_TRACE(row.what);

@@ -56,12 +56,12 @@ int SaveTree(BookmarkTree &tree, const std::string &pathName) {
 std::unique_ptr<BookmarkTree> LoadTree(const std::string &pathName, bool *whole = nullptr) {
   TextFile mainFile;
   EXPECT_TRUE(mainFile.open((pathName + kMainFileName).c_str(), TextFile::Mode::Read));
-  bool loadedWhole = true;
-  auto tree = std::make_unique<BookmarkTree>(mainFile, pathName.c_str(), loadedWhole);
+  SnapshotLoad load;
+  auto tree = std::make_unique<BookmarkTree>(mainFile, pathName.c_str(), load);
   if (whole != nullptr)
-    *whole = loadedWhole;
+    *whole = load.whole;
   else
-    EXPECT_TRUE(loadedWhole);
+    EXPECT_TRUE(load.whole);
   return tree;
 }
 
