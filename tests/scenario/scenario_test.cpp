@@ -17,6 +17,10 @@
 #include "tests/run/hotsync_rig.h"
 #include "tests/support/file_util.h"
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #if defined(_WIN32)
 #include <windows.h>
 #endif
@@ -485,6 +489,19 @@ std::vector<Scenario> Scenarios() {
        {},
        {"Home.url"}},
       // A fourth text whose stored form holds the key reads as ended there, at every HotSync.
+      // A URL like any other, which once stood for a shortcut without one.
+      {.what = "bookmark whose URL is *err*",
+       .syncType = sync,
+       .favorites = Desktop(),
+       .handheld = Palm([](auto &h) {
+         Unfiled(h).records.push_back({2, "E", "*err*"});
+       }),
+       .expectedFavorites = Desktop([](auto &f) {
+         f.shortcuts.push_back({"E", "*err*"});
+       }),
+       .expectedHandheld = Palm([](auto &h) {
+         Unfiled(h).records.push_back({2, "E", "*err*"});
+       })},
       {"fourth text with a byte that is stored as the key", sync, Desktop(),
        Palm([](auto &h) { Unfiled(h).records[0].text4 = std::string("ab\0cd", 5); }), Desktop(),
        Palm([](auto &h) { Unfiled(h).records[0].text4 = std::string("ab\0cd", 5); })},
@@ -924,5 +941,40 @@ TEST(UnlistableFolder, DeletesNoBookmark) {
     EXPECT_EQ(rig.ConduitLogText().find("RecordOn"), std::string::npos) << rig.ConduitLogText();
   }
 }
+
+#if !defined(_WIN32)
+// A FIFO where a shortcut or a folder's desktop.ini would be holds no bookmark and no setting:
+// it is passed over with one entry, never opened to wait on, in every mode, and every bookmark
+// stays where it was.
+TEST(HostileFavorites, FifoIsPassedOverWithoutWaiting) {
+  for (const SyncMode &mode : kSyncModes) {
+    SCOPED_TRACE(mode.name);
+    HotSyncRig rig;
+    ASSERT_EQ(SyncBaseline(rig), 0);
+    const std::string fifo = rig.favorites() + "/x.url";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((rig.favorites() + "/News/desktop.ini").c_str(), 0600), 0);
+
+    EXPECT_EQ(rig.Sync(mode.syncType), 0);
+    const std::vector<std::string> warnings = Warnings(rig);
+    if (mode.syncType != kSyncTypeHandheldOverwritesDesktop) {
+      EXPECT_EQ(warnings, std::vector<std::string>{"Bookmark not read (it is not a file): x.url"});
+    }
+    // Desktop overwrites handheld makes the databases anew from the desktop, which has no
+    // texts 3 to 5.
+    HandheldLiteral expected = BaselineHandheld();
+    if (mode.syncType == kSyncTypeDesktopOverwritesHandheld)
+      for (CategoryDbLiteral &category : expected.categories) {
+        category.dbName = "";
+        for (RecordLiteral &record : category.records)
+          record = {0, record.name, record.url};
+      }
+    EXPECT_TRUE(HandheldMatches(expected, rig.Handheld()));
+    std::filesystem::remove(fifo);
+    std::filesystem::remove(rig.favorites() + "/News/desktop.ini");
+    EXPECT_EQ(rig.Favorites(), SortedFolder(BaselineFavorites()));
+  }
+}
+#endif
 
 } // namespace
