@@ -232,13 +232,13 @@ int32_t RunConduit(const Registration &registration, const Action &action,
   HotSyncCaller caller;
   int32_t result = openConduit(&caller, properties);
   std::vector<palm::LogEntry> entries = palm::HotSyncLogEntries();
-  PrintHotSyncLog(entries);
+  std::fputs(HotSyncLogText(entries).c_str(), stdout);
   std::string logFile = pathName + "log.txt";
   RunChanges changes;
   if (ReadRunChanges(logFile, changes)) {
     if (!places.dryRun)
       std::printf("  conduit log: %s\n", logFile.c_str());
-    PrintRunChanges(changes, entries, places.verbose);
+    std::fputs(RunChangesText(changes, entries, places.verbose).c_str(), stdout);
   }
   std::fflush(stdout);
   // A database the conduit left open would lose its changes; HotSync Manager ends the session.
