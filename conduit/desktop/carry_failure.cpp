@@ -23,6 +23,8 @@ const char *Shown(const char *text) {
 
 void ReportNotCarried(const char *failure, const char *reason, const char *categoryName,
                       const char *bookmarkName) {
+  // Both texts are the conduit's own and short: the entry is never cut.
+  ConduitLog.write("NotCarried\n%s\n%s\n", failure, reason);
   if (bookmarkName == nullptr) {
     AddHotSyncLogEntry(kActivityWarning, "Category not %s (%s): %s", failure, reason,
                        Shown(categoryName));

@@ -13,7 +13,10 @@ constexpr const char *kNotChanged = "changed on the desktop";
 
 // Adds the HotSync log entry (activity 22) for a bookmark, or with bookmarkName null a category,
 // that this run could not carry: what was not done and why first, then the category and the
-// bookmark, so that a name too long for the line buffer cuts only itself.
+// bookmark, so that a name too long for the line buffer cuts only itself. The ConduitLog gets
+// the entry "NotCarried" with what was not done and why: called from within the operation that
+// failed, it follows that operation's own entry, which it undoes for a reader of the log that
+// counts what the run did.
 void ReportNotCarried(const char *failure, const char *reason, const char *categoryName,
                       const char *bookmarkName);
 

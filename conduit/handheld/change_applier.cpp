@@ -315,10 +315,14 @@ int MakeChanges(BookmarkTree &tree, SyncProperties &properties) {
 int MakeChangesInSubcategory(Category &category) {
   // A database with nothing to change stays closed: its changes on the desktop need no handle.
   PalmDatabase database;
-  if (ChangesHandheld(category) && database.open(category.dbName(), kSyncModeReadWrite) != 0) {
+  const bool changesHandheld = ChangesHandheld(category);
+  if (changesHandheld && database.open(category.dbName(), kSyncModeReadWrite) != 0) {
     ConduitLog.write("MakeChangesInSubcategory failed\n%s\n", Shown(category.name()));
     return -1;
   }
+  // The handheld's record entries name only the bookmark: this one names their category.
+  if (changesHandheld)
+    ConduitLog.write("MakeChangesInSubcategory\n%s\n", Shown(category.name()));
   for (auto &bookmark : category.bookmarks) {
     if (ApplyBookmarkChange(category, *bookmark, database.handle()) != 0)
       return -1;

@@ -45,6 +45,7 @@ class CommandTree;
 // Each adds its commands to the tree.
 void AddConduitsCommands(CommandTree &tree);
 void AddSyncCommand(CommandTree &tree);
+void AddLogCommand(CommandTree &tree);
 void AddHandheldCommands(CommandTree &tree);
 void AddRestoreCommand(CommandTree &tree); // under handheld
 // After AddHandheldCommands, whose group takes its export command.

@@ -21,16 +21,7 @@ namespace {
 
 // "20261225-051500", from the one clock of the stand-in.
 std::string TimeStamp() {
-  std::time_t now = CurrentTime();
-  std::tm parts{};
-#if defined(_WIN32)
-  gmtime_s(&parts, &now);
-#else
-  gmtime_r(&now, &parts);
-#endif
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
-  return text;
+  return UtcTimeText(CurrentTime(), "%Y%m%d-%H%M%S");
 }
 
 // The two parts of a backup.

@@ -43,6 +43,7 @@ int Run(const std::vector<std::string> &words) {
   data->type_name("DIR");
   AddConduitsCommands(tree);
   AddSyncCommand(tree);
+  AddLogCommand(tree);
   AddHandheldCommands(tree);
   AddRestoreCommand(tree);
   AddBookmarkFileCommands(tree);

@@ -1,6 +1,6 @@
 // hotsync sync: one HotSync of one user. For every registered conduit, lowest priority first:
 // load its library, fill SyncProperties, call OpenConduit against the handheld folder, print
-// the HotSync log.
+// the HotSync log and keep it in the user's log of HotSyncs.
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -20,6 +20,7 @@
 #include "palm/host/folder_copy.h"
 #include "palm/host/handheld_backups.h"
 #include "palm/host/host_environment.h"
+#include "palm/host/kept_log.h"
 #include "palm/host/registrations.h"
 #include "palm/host/run_lock.h"
 #include "palm/host/run_summary.h"
@@ -29,6 +30,7 @@
 #include "palm/hotsync_log_control.h"
 #include "palm/sync_manager_control.h"
 #include "platform/ansi_path.h"
+#include "platform/clock.h"
 #include "platform/path.h"
 
 namespace {
@@ -181,22 +183,33 @@ struct RunPlaces {
   bool verbose = false;
 };
 
-// Runs one conduit against the attached handheld and prints what it did; its result, or
+// What a run tells: printed as it goes, and kept for the user's log of HotSyncs.
+struct RunReport {
+  std::string kept;
+
+  // Prints text (whole lines) on stream and keeps it.
+  void tell(std::FILE *stream, const std::string &text) {
+    std::fputs(text.c_str(), stream);
+    kept += text;
+  }
+};
+
+// Runs one conduit against the attached handheld and reports what it did; its result, or
 // nonzero when it could not be run at all or the handheld's store met a failure during the run
 // (said on stderr).
-int32_t RunConduit(const Registration &registration, const Action &action,
-                   const RunPlaces &places) {
+int32_t RunConduit(const Registration &registration, const Action &action, const RunPlaces &places,
+                   RunReport &report) {
   const std::string &userFolder = places.userFolder;
-  const char *creator = registration.creator.c_str();
-  std::printf("%s %s: %s\n", creator, registration.name.c_str(), action.name.c_str());
+  const std::string &creator = registration.creator;
+  report.tell(stdout, creator + " " + registration.name + ": " + action.name + "\n");
   if (!IsPlainFileName(registration.folder)) {
-    std::fprintf(stderr, "%s: the registered folder \"%s\" is not a plain name\n", creator,
-                 registration.folder.c_str());
+    report.tell(stderr, creator + ": the registered folder \"" + registration.folder +
+                            "\" is not a plain name\n");
     return -1;
   }
   if (!registration.localFile.empty() && !IsPlainFileName(registration.localFile)) {
-    std::fprintf(stderr, "%s: the registered local file \"%s\" is not a plain file name\n", creator,
-                 registration.localFile.c_str());
+    report.tell(stderr, creator + ": the registered local file \"" + registration.localFile +
+                            "\" is not a plain file name\n");
     return -1;
   }
   SyncProperties properties;
@@ -206,12 +219,11 @@ int32_t RunConduit(const Registration &registration, const Action &action,
   std::string why;
   if (!CopyField(properties.pathName, pathName) ||
       !CopyField(properties.localFileName, registration.localFile)) {
-    std::fprintf(stderr, "%s: the conduit's folder or file name is longer than 255 bytes\n",
-                 creator);
+    report.tell(stderr, creator + ": the conduit's folder or file name is longer than 255 bytes\n");
     return -1;
   }
   if (!MakeFolder(pathName, why)) {
-    std::fprintf(stderr, "%s: cannot make the conduit's folder %s\n", creator, why.c_str());
+    report.tell(stderr, creator + ": cannot make the conduit's folder " + why + "\n");
     return -1;
   }
   properties.remoteDbName = registration.remoteDb.c_str();
@@ -219,12 +231,12 @@ int32_t RunConduit(const Registration &registration, const Action &action,
   std::string path = ResolveConduitLibrary(registration.library);
   ConduitLibrary library;
   if (!library.load(path, why)) {
-    std::fprintf(stderr, "%s: cannot load %s: %s\n", creator, path.c_str(), why.c_str());
+    report.tell(stderr, creator + ": cannot load " + path + ": " + why + "\n");
     return -1;
   }
   OpenConduitFunction openConduit = library.openConduit();
   if (!openConduit) {
-    std::fprintf(stderr, "%s: %s has no OpenConduit\n", creator, path.c_str());
+    report.tell(stderr, creator + ": " + path + " has no OpenConduit\n");
     return -1;
   }
 
@@ -232,38 +244,43 @@ int32_t RunConduit(const Registration &registration, const Action &action,
   HotSyncCaller caller;
   int32_t result = openConduit(&caller, properties);
   std::vector<palm::LogEntry> entries = palm::HotSyncLogEntries();
-  PrintHotSyncLog(entries);
+  report.tell(stdout, HotSyncLogText(entries));
   std::string logFile = pathName + "log.txt";
   RunChanges changes;
   if (ReadRunChanges(logFile, changes)) {
+    // The names of the changes, which may be many, are printed only.
     if (!places.dryRun)
       std::printf("  conduit log: %s\n", logFile.c_str());
-    PrintRunChanges(changes, entries, places.verbose);
+    std::fputs(RunChangesText(changes, entries, places.verbose).c_str(), stdout);
+    report.kept += RunChangesText(changes, entries, false);
   }
   std::fflush(stdout);
   // A database the conduit left open would lose its changes; HotSync Manager ends the session.
   size_t leftOpen = palm::OpenDatabaseHandles().size();
   bool closeFailed = false;
   if (leftOpen != 0) {
-    std::printf("%s: closing %zu database(s) the conduit left open\n", creator, leftOpen);
+    report.tell(stdout, creator + ": closing " + std::to_string(leftOpen) +
+                            " database(s) the conduit left open\n");
     closeFailed = palm::CloseOpenDatabases() != 0;
   }
   std::vector<std::string> problems = palm::SyncProblems();
   for (const std::string &problem : problems)
-    std::fprintf(stderr, "%s: handheld: %s\n", creator, problem.c_str());
+    report.tell(stderr, creator + ": handheld: " + problem + "\n");
   if (result != 0) {
-    std::fprintf(stderr, "%s: failed with result %" PRId32 " (0x%" PRIX32 ")\n", creator, result,
-                 static_cast<uint32_t>(result));
+    char code[64];
+    std::snprintf(code, sizeof code, "%" PRId32 " (0x%" PRIX32 ")", result,
+                  static_cast<uint32_t>(result));
+    report.tell(stderr, creator + ": failed with result " + code + "\n");
     return result;
   }
   // The conduit does not hear of every failure (a close's result is not its business): a
   // HotSync during which the handheld failed is not done, whatever the conduit answered.
   if (!problems.empty() || closeFailed) {
-    std::fprintf(stderr, "%s: answered 0, but the handheld failed during the HotSync: not done\n",
-                 creator);
+    report.tell(stderr,
+                creator + ": answered 0, but the handheld failed during the HotSync: not done\n");
     return -1;
   }
-  std::printf("%s: done\n", creator);
+  report.tell(stdout, creator + ": done\n");
   return 0;
 }
 
@@ -355,6 +372,7 @@ int Sync(const Arguments &arguments) {
     FailUsage(why);
 
   RunPlaces places{userFolder, arguments.flag("--dry-run"), arguments.flag("--verbose")};
+  RunReport report{KeptRunHeading(user, CurrentTime())};
   std::printf("HotSync of %s%s\n", user.c_str(),
               places.dryRun ? " (dry run: on copies; nothing real changes)" : "");
   std::printf("  handheld     %s\n  Favorites    %s\n  data folder  %s\n", handheldFolder.c_str(),
@@ -396,16 +414,19 @@ int Sync(const Arguments &arguments) {
       }
     }
     if (action.doNothing) {
-      std::printf("%s %s: do nothing\n", registration.creator.c_str(), registration.name.c_str());
+      report.tell(stdout, registration.creator + " " + registration.name + ": do nothing\n");
       continue;
     }
     palm::ResetSyncManager();
     palm::SetSyncTracing(std::getenv(kSyncTraceVariable) != nullptr);
     palm::AttachHandheld(handheld.get());
-    failed |= RunConduit(registration, action, places) != 0;
+    failed |= RunConduit(registration, action, places, report) != 0;
     WriteSyncTrace();
   }
   palm::ResetSyncManager();
+  // A run whose log cannot be kept is done all the same; only its record is missing.
+  if (!places.dryRun && !KeepRun(userFolder, report.kept, why))
+    std::fprintf(stderr, "hotsync: the HotSync log is not kept: %s\n", why.c_str());
   return failed ? kExitFailed : kExitOk;
 }
 

@@ -36,7 +36,8 @@ TEST_F(DesktopChanges, LogsEachOperationBeforeItActs) {
   EXPECT_EQ(RenameCategoryOnPC("News", "Old"), 0);
   Category old("Old", "WebTrayABCDEDB");
   EXPECT_EQ(DeleteCategoryOnPC(old), 0);
-  // A failing operation logs as well; the failure is the bookmark's own.
+  // A failing operation logs as well, and then that it failed; the failure is the bookmark's
+  // own.
   EXPECT_EQ(DeleteRecordOnPC(old, changed), 0);
 
   EXPECT_EQ(LogText(), Crlf("CreateCategoryOnPC\nNews\n"
@@ -45,7 +46,8 @@ TEST_F(DesktopChanges, LogsEachOperationBeforeItActs) {
                             "DeleteRecordOnPC\nNews\nc\n"
                             "RenameCategoryOnPC\nNews\nOld\n"
                             "DeleteCategoryOnPC\nOld\n"
-                            "DeleteRecordOnPC\nOld\nc\n"));
+                            "DeleteRecordOnPC\nOld\nc\n"
+                            "NotCarried\ndeleted on the desktop\nits shortcut is not found\n"));
   EXPECT_EQ(ReadFavoritesFolder(), FolderLiteral{});
 }
 

@@ -46,8 +46,8 @@ TEST_F(DeleteFavoritesTest, DeletesShortcutsOfTheRootAndItsDirectSubfolders) {
                       {.name = "Notes", .otherFiles = {"notes.txt"}},
                       {.name = "Private", .synchronize = 0, .shortcuts = {{"y", "http://y/"}}}},
           .otherFiles = {"readme.txt"}}));
-  EXPECT_EQ(LogText(), "");
-  // The one that stays and that the handheld lacks: the sides differ, which the log tells.
+  // The one that stays and that the handheld lacks: the sides differ, which the logs tell.
+  EXPECT_EQ(LogText(), "NotCarried\r\ndeleted on the desktop\r\nits shortcut is read-only\r\n");
   ASSERT_EQ(palm::HotSyncLogEntries().size(), 1u);
   EXPECT_EQ(palm::HotSyncLogEntries()[0].text,
             "Bookmark not deleted on the desktop (its shortcut is read-only): Held, kept");

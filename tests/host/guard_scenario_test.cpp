@@ -194,7 +194,7 @@ TEST_F(GuardScenarioTest, ADryRunTellsWhatTheHotSyncThenDoes) {
   EXPECT_EQ(FolderContents(data), dataBefore);
   std::string told = ChangeLines(dry.out);
   EXPECT_EQ(told, "  handheld: bookmarks 1 removed\n"
-                  "    bookmark removed Desk\n"
+                  "    bookmark removed unfiled/Desk\n"
                   "  desktop : bookmarks 1 added; categories 1 renamed\n"
                   "    category renamed News -> Headlines\n"
                   "    bookmark added Headlines/Second\n");

@@ -93,6 +93,7 @@ TEST_F(HotSyncCommandLineTest, EveryCommandHasItsOwnHelpAndTheVersion) {
       {{"conduits", "list", "-h"}, "Usage: hotsync conduits list"},
       {{"sync", "--help"}, "Usage: hotsync sync"},
       {{"sync", "--handheld", "x", "-h"}, "Usage: hotsync sync"},
+      {{"log", "--help"}, "Usage: hotsync log"},
       {{"handheld", "--help"}, "Usage: hotsync handheld"},
       {{"handheld", "add", "--help"}, "Usage: hotsync handheld add"},
       {{"handheld", "edit", "-h"}, "Usage: hotsync handheld edit"},
@@ -540,6 +541,64 @@ TEST_F(HotSyncCommandLineTest, FoldersWithNonAsciiNamesSync) {
       ReadWholeFile(favorites + sep + "News" + sep + "Example.url").find("URL=http://example.com/"),
       std::string::npos);
   EXPECT_TRUE(FileExists(data + sep + "Alice"));
+}
+
+// Every HotSync but a dry run adds its record to the user's kept log, after the runs before it;
+// hotsync log prints them, for the data folder's one user or the one --user names.
+TEST_F(HotSyncCommandLineTest, TheHotSyncLogIsKeptAcrossRuns) {
+  PrepareHandheld();
+  RegisterProbe();
+  ProgramResult none = Run({"--data", data, "log"});
+  EXPECT_EQ(none.exitCode, 2);
+  EXPECT_NE(none.err.find("give --user NAME"), std::string::npos) << none.err;
+
+  SetEnvironmentValue("WEBTRAY_FIXED_TIME", "1766379400");
+  RunOk({"sync", "--handheld", handheld, "--favorites", favorites, "--user", "Alice"});
+  std::string file = data + sep + "Alice" + sep + "hotsync-log.txt";
+  const std::string first = ReadWholeFile(file);
+  RunOk({"sync", "--handheld", handheld, "--dry-run"});
+  EXPECT_EQ(ReadWholeFile(file), first) << "a dry run keeps nothing";
+  SetEnvironmentValue("WEBTRAY_FIXED_TIME", "1766379461");
+  RunOk({"sync", "--handheld", handheld, "--action", "do-nothing"});
+  SetEnvironmentValue("WEBTRAY_FIXED_TIME", "");
+
+  const std::string kept = "HotSync of Alice started 2025-12-22 04:56:40 UTC\n"
+                           "PROB probe_conduit: synchronize\n"
+                           "  log: probe started\n"
+                           "  log: warning: probe\n"
+                           "       ended\n"
+                           "PROB: done\n"
+                           "\n"
+                           "HotSync of Alice started 2025-12-22 04:57:41 UTC\n"
+                           "PROB probe_conduit: do nothing\n";
+  EXPECT_EQ(ReadWholeFile(file), kept);
+  EXPECT_EQ(RunOk({"log"}).out, kept);
+  EXPECT_EQ(RunOk({"log", "--user", "Alice"}).out, kept);
+
+  // With a second user, the log of each is asked for by name.
+  std::string other = temp / "other";
+  RunOk({"handheld", "init", other, "--user", "Bob"});
+  RunOk({"sync", "--handheld", other, "--favorites", favorites});
+  EXPECT_EQ(RunOk({"log", "--user", "Alice"}).out, kept);
+  EXPECT_NE(RunOk({"log", "--user", "Bob"}).out.find("HotSync of Bob started "), std::string::npos);
+  struct Case {
+    std::vector<std::string> words;
+    const char *said;
+  };
+  const Case refused[] = {
+      {{"log"}, "holds the HotSync users Alice and Bob: give --user NAME"},
+      {{"log", "--user", "Carol"}, "no HotSync user \"Carol\" in the data folder "},
+      {{"log", "--user", ".."}, "--user"},
+      {{"log", "extra"}, "unexpected argument \"extra\""},
+  };
+  for (const Case &c : refused) {
+    std::vector<std::string> words = c.words;
+    words.insert(words.begin(), {"--data", data});
+    ProgramResult result = Run(words);
+    EXPECT_EQ(result.exitCode, 2) << c.said;
+    EXPECT_EQ(result.out, "") << c.said;
+    EXPECT_NE(result.err.find(c.said), std::string::npos) << c.said << ": " << result.err;
+  }
 }
 
 TEST_F(HotSyncCommandLineTest, SyncWithoutConduitsDoesNothing) {

@@ -489,7 +489,7 @@ TEST(OpenConduit, ConduitLogHoldsEveryStepInOrder) {
   };
   const Case cases[] = {
       {kSyncTypeSynchronize, desktop + reading +
-                                 "MakeChanges begin\r\n"
+                                 "MakeChanges begin\r\nMakeChangesInSubcategory\r\nNews\r\n"
                                  "CreateRecordOnPalm\r\nReuters\r\n"},
       {kSyncTypeHandheldOverwritesDesktop,
        "SyncWithBrowser done.\r\n" + reading +
@@ -499,9 +499,10 @@ TEST(OpenConduit, ConduitLogHoldsEveryStepInOrder) {
       {kSyncTypeDesktopOverwritesHandheld,
        desktop + reading +
            "MakeChanges begin\r\nCreateCategoryOnPalm\r\nNews\r\n"
+           "MakeChangesInSubcategory\r\nNews\r\n"
            "CreateRecordOnPalm\r\nBBC\r\nCreateRecordOnPalm\r\nCNN\r\n"
            "CreateRecordOnPalm\r\nReuters\r\nCreateCategoryOnPalm\r\nunfiled\r\n"
-           "CreateRecordOnPalm\r\nHome\r\n"},
+           "MakeChangesInSubcategory\r\nunfiled\r\nCreateRecordOnPalm\r\nHome\r\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.syncType);

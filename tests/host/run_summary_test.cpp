@@ -1,0 +1,143 @@
+// The summary of a HotSync against what the run did to each side. Every row states both sides
+// as the HotSync after the baseline's finds them; both sides are read before and after each of
+// two HotSyncs (the row's, and the next, which offers again what the first could not carry),
+// and the changes that the summary reads from the conduit's log must be the ones seen.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "palm/host/run_summary.h"
+#include "platform/files.h"
+#include "platform/path.h"
+#include "tests/run/hotsync_rig.h"
+#include "tests/support/side_changes.h"
+
+namespace {
+
+// The summary's changes of one side as a reading of the side sees them: a renamed bookmark is
+// its old name lost and its new one gained.
+SeenChanges Told(const SideChanges &side) {
+  SeenChanges told;
+  told.categoriesGained.insert(side.categoriesAdded.begin(), side.categoriesAdded.end());
+  told.categoriesLost.insert(side.categoriesRemoved.begin(), side.categoriesRemoved.end());
+  told.categoriesRenamed.insert(side.categoriesRenamed.begin(), side.categoriesRenamed.end());
+  told.bookmarksGained.insert(side.bookmarksAdded.begin(), side.bookmarksAdded.end());
+  told.bookmarksLost.insert(side.bookmarksRemoved.begin(), side.bookmarksRemoved.end());
+  told.bookmarksChanged.insert(side.bookmarksChanged.begin(), side.bookmarksChanged.end());
+  for (const std::string &rename : side.bookmarksRenamed) {
+    size_t arrow = rename.find(" -> ");
+    std::string old = rename.substr(0, arrow);
+    told.bookmarksLost.insert(old);
+    told.bookmarksGained.insert(old.substr(0, old.find('/') + 1) + rename.substr(arrow + 4));
+  }
+  return told;
+}
+
+struct Row {
+  const char *what;
+  FolderLiteral favorites;
+  HandheldLiteral handheld;
+  // Shortcuts (paths below the Favorites folder) made read-only before the row's HotSync.
+  std::vector<std::string> readOnly = {};
+};
+
+FolderLiteral Desktop(const std::function<void(FolderLiteral &)> &change = {}) {
+  FolderLiteral favorites = BaselineFavorites();
+  if (change)
+    change(favorites);
+  return favorites;
+}
+
+HandheldLiteral Palm(const std::function<void(HandheldLiteral &)> &change = {}) {
+  HandheldLiteral handheld = BaselineHandheld();
+  if (change)
+    change(handheld);
+  return handheld;
+}
+
+// The baseline's categories and folder, as the literals order them.
+FolderLiteral &News(FolderLiteral &favorites) {
+  return favorites.folders[0];
+}
+CategoryDbLiteral &News(HandheldLiteral &handheld) {
+  return handheld.categories[0];
+}
+CategoryDbLiteral &Unfiled(HandheldLiteral &handheld) {
+  return handheld.categories[1];
+}
+
+// A name longer than any file name may be; its log entries are cut.
+const std::string kLongName = std::string(280, 'x');
+
+std::vector<Row> Rows() {
+  return {
+      // What the run cannot carry for a reason of the item's own is not counted.
+      {"bookmark deleted on the handheld whose shortcut is read-only",
+       Desktop(),
+       Palm([](auto &h) { Unfiled(h).records.clear(); }),
+       {"Home.url"}},
+      {"bookmark changed on the handheld whose shortcut is read-only",
+       Desktop(),
+       Palm([](auto &h) { Unfiled(h).records[0].url = "http://home.example/new"; }),
+       {"Home.url"}},
+      {"bookmark new on the handheld whose name no file name can hold", Desktop(),
+       Palm([](auto &h) {
+         Unfiled(h).records.push_back({2, kLongName, "http://long/"});
+       })},
+      {"bookmark new on the handheld with a line break in its URL", Desktop(), Palm([](auto &h) {
+         News(h).records.push_back({5, "Broken", "http://b/\r\n[Other]"});
+         News(h).records.push_back({6, "Reuters", "http://reuters.example/"});
+       })},
+      {"category new on the handheld whose name no folder name can hold", Desktop(),
+       Palm([](auto &h) {
+         h.categories.push_back({kLongName, "WebTrayLONGGDB", {{1, "In", "http://in/"}}});
+       })},
+      {"bookmark new on the desktop too long for the handheld", Desktop([](auto &f) {
+         News(f).shortcuts.push_back({"Huge", "http://huge.example/" + std::string(21000, 'h')});
+         News(f).shortcuts.push_back({"Small", "http://small.example/"});
+       }),
+       Palm()},
+      // What the run carries, each side's own way.
+      {"bookmark changed on the desktop",
+       Desktop([](auto &f) { News(f).shortcuts[0].url = "http://bbc.example/desk"; }), Palm()},
+      {"bookmark changed and one renamed on the handheld", Desktop(), Palm([](auto &h) {
+         News(h).records[0].url = "http://bbc.example/palm";
+         News(h).records[1].name = "CNN World";
+       })},
+      {"bookmark moved to another folder on the desktop", Desktop([](auto &f) {
+         News(f).shortcuts.pop_back();
+         f.shortcuts.push_back({"CNN", "http://cnn.example/"});
+       }),
+       Palm()},
+      {"category renamed on the handheld and one added on the desktop", Desktop([](auto &f) {
+         f.folders.push_back({.name = "Sport", .shortcuts = {{"ESPN", "http://espn.example/"}}});
+       }),
+       Palm([](auto &h) { News(h).name = "Daily"; })},
+  };
+}
+
+TEST(RunSummary, CountsWhatEachSideGainedLostAndChanged) {
+  for (const Row &row : Rows()) {
+    SCOPED_TRACE(row.what);
+    HotSyncRig rig;
+    ASSERT_EQ(SyncBaseline(rig), 0);
+    rig.WriteSides(row.favorites, row.handheld);
+    for (const std::string &path : row.readOnly)
+      ASSERT_TRUE(SetReadOnly((rig.favorites() + kPathSeparator + path).c_str(), true));
+    for (const char *run : {"the row's HotSync", "the HotSync after it"}) {
+      SCOPED_TRACE(run);
+      const FolderLiteral desktopBefore = rig.Favorites();
+      const HandheldLiteral handheldBefore = rig.Handheld();
+      ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+      RunChanges changes;
+      ASSERT_TRUE(ReadRunChanges(rig.conduitFolder() + "log.txt", changes));
+      EXPECT_EQ(Told(changes.desktop), SeenOnDesktop(desktopBefore, rig.Favorites()));
+      EXPECT_EQ(Told(changes.handheld), SeenOnHandheld(handheldBefore, rig.Handheld()));
+    }
+    for (const std::string &path : row.readOnly)
+      SetReadOnly((rig.favorites() + kPathSeparator + path).c_str(), false);
+  }
+}
+
+} // namespace
