@@ -8,6 +8,9 @@ struct DirectoryEntry {
   std::string path; // the folder of the pattern followed by the entry's name
   std::string name; // the entry's name as stored on disk
   bool isDirectory = false;
+  // A symbolic link (natively) or a junction or other reparse point (Windows): it stands for
+  // something that may lie outside the folder listed. isDirectory says what it points to.
+  bool isLink = false;
 };
 
 // The entries of the folder of pattern (everything before its last separator) whose names

@@ -298,8 +298,15 @@ int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath) {
       continue;
     std::string folderOnDisk = folder.name + kPathSeparator;
     int32_t synchronize = kSynchronizeDefault;
-    if (!ReadFolderSettings(favorites + folderOnDisk + kFolderSettingsFile, folder.name,
-                            synchronize)) {
+    if (folder.isLink) {
+      // A linked folder may lie outside the Favorites folder, or be the Favorites folder itself:
+      // nothing is written or deleted through it. It is read as an excluded folder, which no
+      // HotSync changes on either side.
+      AddHotSyncLogEntry(kActivityWarning, "Category not synchronized (its folder is a link): %s",
+                         folder.name.c_str());
+      synchronize = 0;
+    } else if (!ReadFolderSettings(favorites + folderOnDisk + kFolderSettingsFile, folder.name,
+                                   synchronize)) {
       root.unreadableFolders.push_back(Decoded(folder.name));
       continue;
     }

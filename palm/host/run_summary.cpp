@@ -41,6 +41,7 @@ const EntryKind kEntryKinds[] = {
     {"ChangeRecordOnPC", 5, Kind::Operation, false, &SideChanges::bookmarksChanged},
     {"CreateCategoryOnPalm", 1, Kind::Operation, true, &SideChanges::categoriesAdded},
     {"DeleteCategoryOnPalm", 1, Kind::Operation, true, &SideChanges::categoriesRemoved},
+    {"RenameCategoryOnPalm", 2, Kind::Operation, true, &SideChanges::categoriesRenamed},
     {"CreateRecordOnPalm", 1, Kind::Operation, true, &SideChanges::bookmarksAdded},
     {"DeleteRecordOnPalm", 1, Kind::Operation, true, &SideChanges::bookmarksRemoved},
     {"NotCarried", 2, Kind::NotCarried},

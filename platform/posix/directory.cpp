@@ -68,6 +68,18 @@ bool IsDirectoryEntry(const dirent &item, const std::string &path) {
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// Whether the entry item, at path, is a symbolic link.
+bool IsLinkEntry(const dirent &item, const std::string &path) {
+#if defined(_DIRENT_HAVE_D_TYPE)
+  if (item.d_type != DT_UNKNOWN)
+    return item.d_type == DT_LNK;
+#else
+  (void)item;
+#endif
+  struct stat status;
+  return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
 } // namespace
 
 std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed) {
@@ -95,6 +107,7 @@ std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed) 
     entry.name = item->d_name;
     entry.path = prefix + entry.name;
     entry.isDirectory = IsDirectoryEntry(*item, entry.path);
+    entry.isLink = IsLinkEntry(*item, entry.path);
     entries.push_back(std::move(entry));
     errno = 0;
   }

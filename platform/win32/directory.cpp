@@ -57,6 +57,7 @@ std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed) 
     entry.name = found.cFileName;
     entry.path = prefix + entry.name;
     entry.isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     entries.push_back(std::move(entry));
   } while (FindNextFileA(find.get(), &found));
   if (GetLastError() != ERROR_NO_MORE_FILES) {

@@ -110,6 +110,24 @@ std::vector<Row> Rows() {
          f.shortcuts.push_back({"CNN", "http://cnn.example/"});
        }),
        Palm()},
+      // Changes that meet: what each side gains is told, the second bookmark of a conflict too.
+      {"bookmark changed on both sides",
+       Desktop([](auto &f) { News(f).shortcuts[0].url = "http://bbc.example/desk"; }),
+       Palm([](auto &h) { News(h).records[0].url = "http://bbc.example/palm"; })},
+      {"bookmark changed on the handheld and deleted on the desktop",
+       Desktop([](auto &f) { News(f).shortcuts.erase(News(f).shortcuts.begin()); }),
+       Palm([](auto &h) { News(h).records[0].url = "http://bbc.example/palm"; })},
+      {"folder renamed on the desktop and otherwise on the handheld",
+       Desktop([](auto &f) { News(f).name = "Headlines"; }),
+       Palm([](auto &h) { News(h).name = "World"; })},
+      {"category deleted on the handheld with a bookmark added to its folder", Desktop([](auto &f) {
+         News(f).shortcuts.push_back({"Reuters", "http://reuters.example/"});
+       }),
+       Palm([](auto &h) { h.categories.erase(h.categories.begin()); })},
+      {"folder deleted on the desktop with a bookmark added to its category",
+       Desktop([](auto &f) { f.folders.clear(); }), Palm([](auto &h) {
+         News(h).records.push_back({3, "Reuters", "http://reuters.example/"});
+       })},
       {"category renamed on the handheld and one added on the desktop", Desktop([](auto &f) {
          f.folders.push_back({.name = "Sport", .shortcuts = {{"ESPN", "http://espn.example/"}}});
        }),

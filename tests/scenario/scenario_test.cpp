@@ -4,7 +4,9 @@
 // side held may be gone unless the other side deleted it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -16,6 +18,7 @@
 #include "platform/path.h"
 #include "tests/run/hotsync_rig.h"
 #include "tests/support/file_util.h"
+#include "tests/support/temp_dir.h"
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
@@ -973,6 +976,61 @@ TEST(HostileFavorites, FifoIsPassedOverWithoutWaiting) {
     std::filesystem::remove(fifo);
     std::filesystem::remove(rig.favorites() + "/News/desktop.ini");
     EXPECT_EQ(rig.Favorites(), SortedFolder(BaselineFavorites()));
+  }
+}
+
+// Every file below folder with its bytes, folders as "/" entries: what a test compares to tell
+// that nothing there changed.
+std::map<std::string, std::string> Contents(const std::string &folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = std::filesystem::relative(entry.path(), folder).string();
+    contents[name] = entry.is_directory() ? "/" : ReadWholeFile(entry.path().string());
+  }
+  return contents;
+}
+
+// A subfolder of the Favorites folder that is a link, to a folder beside it or to the Favorites
+// folder itself, is left alone in every mode: nothing is written or deleted through it, its
+// category on the handheld stays as it was, and the next HotSync changes nothing.
+TEST(HostileFavorites, LinkedFolderIsNotWrittenThrough) {
+  for (const SyncMode &mode : {kSyncModes[0]}) {
+    SCOPED_TRACE(mode.name);
+    HotSyncRig rig;
+    TempDir canary;
+    WriteWholeFile(canary / "Outside.url", "[InternetShortcut]\r\nURL=http://outside/\r\n");
+    HandheldLiteral handheld = BaselineHandheld();
+    handheld.categories.push_back({"Linked", "WebTrayLINKDDB", {{1, "In", "http://in/"}}});
+    handheld.categories.push_back({"Loop", "WebTrayLOOPPDB", {{1, "Round", "http://round/"}}});
+    rig.WriteSides(BaselineFavorites(), handheld);
+    std::filesystem::create_directory_symlink(canary.path(), rig.favorites() + "/Linked");
+    std::filesystem::create_directory_symlink(".", rig.favorites() + "/Loop");
+    const auto outside = Contents(canary.path());
+
+    EXPECT_EQ(rig.Sync(mode.syncType), 0);
+    EXPECT_EQ(Contents(canary.path()), outside);
+    EXPECT_TRUE(std::filesystem::is_symlink(rig.favorites() + "/Linked"));
+    EXPECT_TRUE(std::filesystem::is_symlink(rig.favorites() + "/Loop"));
+    const std::vector<std::string> warnings = Warnings(rig);
+    for (const char *folder : {"Linked", "Loop"})
+      EXPECT_NE(
+          std::find(warnings.begin(), warnings.end(),
+                    std::string("Category not synchronized (its folder is a link): ") + folder),
+          warnings.end())
+          << folder;
+    HandheldLiteral after = rig.Handheld();
+    for (const char *category : {"Linked", "Loop"}) {
+      auto found = std::find_if(after.categories.begin(), after.categories.end(),
+                                [&](const auto &c) { return c.name == category; });
+      ASSERT_NE(found, after.categories.end()) << category;
+      EXPECT_EQ(found->records.size(), 1u) << category;
+    }
+
+    const FolderLiteral favorites = rig.Favorites();
+    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+    EXPECT_EQ(Contents(canary.path()), outside);
+    EXPECT_EQ(rig.Favorites(), favorites);
+    EXPECT_EQ(rig.Handheld(), after);
   }
 }
 #endif

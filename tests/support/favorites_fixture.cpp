@@ -77,6 +77,12 @@ FolderLiteral ReadFolder(const std::string &path, const std::string &name) {
   FolderLiteral folder{.name = name};
   for (const fs::directory_entry &entry : fs::directory_iterator(path)) {
     std::string name = entry.path().filename().string();
+    // A link is no part of the folder's own contents (it may even be the folder itself): it is
+    // listed among the other files, by name.
+    if (entry.is_symlink()) {
+      folder.otherFiles.push_back(name);
+      continue;
+    }
     if (entry.is_directory()) {
       folder.folders.push_back(ReadFolder(entry.path().string(), name));
       continue;

@@ -23,7 +23,7 @@ struct FolderLiteral {
                                        // no desktop.ini
   std::vector<ShortcutLiteral> shortcuts = {};
   std::vector<FolderLiteral> folders = {};
-  std::vector<std::string> otherFiles = {}; // files other than shortcuts and desktop.ini
+  std::vector<std::string> otherFiles = {}; // files other than shortcuts and desktop.ini, and links
 
   bool operator==(const FolderLiteral &) const = default;
 };

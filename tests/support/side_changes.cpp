@@ -4,6 +4,8 @@
 #include <map>
 #include <vector>
 
+#include "conduit/desktop/file_name.h"
+
 namespace {
 
 // One reading of a side: each category's bookmarks, by name, each with what a change alters
@@ -19,7 +21,8 @@ Reading ReadingOf(const FolderLiteral &favorites) {
   auto add = [&](const std::string &category, const FolderLiteral &folder) {
     auto &bookmarks = reading.categories[category];
     for (const ShortcutLiteral &shortcut : folder.shortcuts)
-      bookmarks.insert({shortcut.name, shortcut.url.value_or("")});
+      // By the bookmark's name: a second shortcut of one name has another file name.
+      bookmarks.insert({DecodeFileName(shortcut.name.c_str()).get(), shortcut.url.value_or("")});
   };
   add("unfiled", favorites);
   for (const FolderLiteral &folder : favorites.folders) {

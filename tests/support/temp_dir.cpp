@@ -14,9 +14,8 @@ TempDir::TempDir() {
   static std::atomic<unsigned> counter{0};
   auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path candidate = fs::temp_directory_path() /
-                         ("webtray-test-" + std::to_string(stamp) + "-" +
-                          std::to_string(counter++));
+    fs::path candidate = fs::temp_directory_path() / ("webtray-test-" + std::to_string(stamp) +
+                                                      "-" + std::to_string(counter++));
     std::error_code error;
     if (fs::create_directory(candidate, error)) {
       path_ = candidate.string();
@@ -39,4 +38,6 @@ std::string TempDir::operator/(const std::string &name) const {
   return path_ + kPathSeparator + name;
 }
 
-std::string TempDir::withSeparator() const { return path_ + kPathSeparator; }
+std::string TempDir::withSeparator() const {
+  return path_ + kPathSeparator;
+}
