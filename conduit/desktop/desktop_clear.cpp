@@ -40,6 +40,19 @@ bool IsExcluded(const DirectoryEntry &folder) {
                         settings.c_str()) == 0;
 }
 
+// Whether the folder at path holds nothing: it is removed then, and only then is its removal
+// logged.
+bool IsEmptyFolder(const std::string &path) {
+  bool listed = false;
+  std::vector<DirectoryEntry> entries = FindFiles(path + kPathSeparator + "*.*", &listed);
+  if (!listed)
+    return false;
+  for (const DirectoryEntry &entry : entries)
+    if (entry.name != "." && entry.name != "..")
+      return false;
+  return true;
+}
+
 std::string DecodedName(const std::string &name) {
   std::unique_ptr<char[]> decoded = DecodeFileName(name.c_str());
   return decoded ? decoded.get() : "";
@@ -217,6 +230,17 @@ FolderPlan PlanSubfolder(const DirectoryEntry &entry, const FolderOwners &owners
   return PlanWrites(*category, entry.path + kPathSeparator);
 }
 
+// Deletes the shortcut at entry, the category categoryName's, its ConduitLog entry written first
+// as DeleteRecordOnPC writes its own, so that the log names every bookmark the clearing takes
+// away; false when it stays. A folder whose name ends in ".url" is no shortcut and stays.
+bool DeleteShortcut(const DirectoryEntry &entry, const std::string &categoryName) {
+  if (entry.isDirectory)
+    return false;
+  ConduitLog.write("DeleteRecordOnPC\n%s\n%s\n", categoryName.c_str(),
+                   BookmarkNameOf(entry.path).c_str());
+  return DeleteFilePath(entry.path.c_str());
+}
+
 // Deletes the shortcuts of folder (ending in a separator), the category categoryName, but those
 // that plan holds under their file names with their bytes, which stay for their bookmarks; names
 // in the HotSync log each one that stays and that tree does not hold. When a shortcut that
@@ -238,7 +262,7 @@ void ClearFolder(const BookmarkTree &tree, const std::string &folder,
       kept[i] = planned->second.bookmark;
       continue;
     }
-    if (DeleteFilePath(entries[i].path.c_str()))
+    if (DeleteShortcut(entries[i], categoryName))
       continue;
     outcomes[i] = Outcome::Left;
     leftInTheWay |= isPlanned;
@@ -250,7 +274,7 @@ void ClearFolder(const BookmarkTree &tree, const std::string &folder,
       leftInPlace.insert(kept[i]);
       continue;
     }
-    if (!DeleteFilePath(entries[i].path.c_str()))
+    if (!DeleteShortcut(entries[i], categoryName))
       outcomes[i] = Outcome::Left;
   }
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -301,8 +325,13 @@ void DeleteFavorites(const BookmarkTree &tree) {
     if (IsExcluded(entry))
       continue;
     FolderPlan plan = planned ? PlanSubfolder(entry, owners, counts) : FolderPlan{};
-    ClearFolder(tree, entry.path + kPathSeparator, DecodedName(entry.name), plan);
-    RemoveEmptyDirectory(entry.path.c_str()); // a folder that still holds anything stays
+    std::string categoryName = DecodedName(entry.name);
+    ClearFolder(tree, entry.path + kPathSeparator, categoryName, plan);
+    // A folder that still holds anything stays.
+    if (!IsEmptyFolder(entry.path))
+      continue;
+    ConduitLog.write("DeleteCategoryOnPC\n%s\n", categoryName.c_str());
+    RemoveEmptyDirectory(entry.path.c_str());
   }
 }
 

@@ -93,7 +93,7 @@ void PrintSide(const char *side, const SideChanges &changes, bool verbose) {
   PrintCount("added", changes.categoriesAdded, categories);
   PrintCount("removed", changes.categoriesRemoved, categories);
   PrintCount("renamed", changes.categoriesRenamed, categories);
-  std::printf("  %s:%s %s%s%s\n", side, changes.cleared ? " emptied first;" : "",
+  std::printf("  %s: %s%s%s\n", side,
               bookmarks.empty() ? "no bookmark changed" : ("bookmarks " + bookmarks).c_str(),
               categories.empty() ? "" : "; categories ", categories.c_str());
   if (!verbose)
@@ -110,9 +110,9 @@ void PrintSide(const char *side, const SideChanges &changes, bool verbose) {
 } // namespace
 
 bool SideChanges::empty() const {
-  return !cleared && categoriesAdded.empty() && categoriesRemoved.empty() &&
-         categoriesRenamed.empty() && bookmarksAdded.empty() && bookmarksRemoved.empty() &&
-         bookmarksRenamed.empty() && bookmarksChanged.empty();
+  return categoriesAdded.empty() && categoriesRemoved.empty() && categoriesRenamed.empty() &&
+         bookmarksAdded.empty() && bookmarksRemoved.empty() && bookmarksRenamed.empty() &&
+         bookmarksChanged.empty();
 }
 
 bool ReadRunChanges(const std::string &logFile, RunChanges &changes) {
@@ -127,10 +127,6 @@ bool ReadRunChanges(const std::string &logFile, RunChanges &changes) {
     lines.push_back(line);
   }
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i] == "DeleteFavorites done.") {
-      changes.desktop.cleared = true;
-      continue;
-    }
     for (const Operation &operation : kOperations) {
       if (lines[i] != operation.name || i + operation.arguments >= lines.size())
         continue;

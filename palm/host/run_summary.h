@@ -13,7 +13,6 @@
 // The changes on one side, each by name ("Category/Bookmark" where the log says the category,
 // "old -> new" for a rename).
 struct SideChanges {
-  bool cleared = false; // the run emptied the side before it filled it again
   std::vector<std::string> categoriesAdded, categoriesRemoved, categoriesRenamed;
   std::vector<std::string> bookmarksAdded, bookmarksRemoved, bookmarksRenamed, bookmarksChanged;
 

@@ -46,7 +46,19 @@ TEST_F(DeleteFavoritesTest, DeletesShortcutsOfTheRootAndItsDirectSubfolders) {
                       {.name = "Notes", .otherFiles = {"notes.txt"}},
                       {.name = "Private", .synchronize = 0, .shortcuts = {{"y", "http://y/"}}}},
           .otherFiles = {"readme.txt"}}));
-  EXPECT_EQ(LogText(), "");
+  // Every deletion is named before it is tried, the failed ones too, by category and bookmark
+  // name as DeleteRecordOnPC and DeleteCategoryOnPC name theirs; the excluded folder and the
+  // folders that stay are not.
+  EXPECT_EQ(LogText(), "DeleteRecordOnPC\r\nunfiled\r\na\r\n"
+                       "DeleteRecordOnPC\r\nunfiled\r\nlocked\r\n"
+                       "DeleteRecordOnPC\r\nunfiled\r\nno url\r\n"
+                       "DeleteCategoryOnPC\r\nEmpty\r\n"
+                       "DeleteRecordOnPC\r\nHeld\r\nh\r\n"
+                       "DeleteRecordOnPC\r\nHeld\r\nkept\r\n"
+                       "DeleteRecordOnPC\r\nNested\r\nn\r\n"
+                       "DeleteRecordOnPC\r\nNews\r\nx\r\n"
+                       "DeleteCategoryOnPC\r\nNews\r\n"
+                       "DeleteRecordOnPC\r\nNotes\r\nw\r\n");
   // The one that stays and that the handheld lacks: the sides differ, which the log tells.
   ASSERT_EQ(palm::HotSyncLogEntries().size(), 1u);
   EXPECT_EQ(palm::HotSyncLogEntries()[0].text,
