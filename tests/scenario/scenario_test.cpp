@@ -194,6 +194,10 @@ HandheldLiteral PalmWithNotes(std::function<void(HandheldLiteral &)> change = {}
 
 // A name longer than any file name may be.
 const std::string kLongName = std::string(280, 'x');
+// kLongName as a HotSync log entry shows it: its middle gone, head and tail bytes left.
+std::string ShortenedLongName(size_t head, size_t tail) {
+  return std::string(head, 'x') + "..." + std::string(tail, 'x');
+}
 
 // A folder whose name decodes to the empty name.
 const FolderLiteral kEmptyNameFolder = {.name = "%00", .shortcuts = {{"A", "http://a.example/"}}};
@@ -447,10 +451,8 @@ std::vector<Scenario> Scenarios() {
        }),
        BaselineFavorites(),
        BaselineHandheld(),
-       {("Bookmark not written to the desktop (its name is too long for a file name): "
-         "unfiled, " +
-         kLongName)
-            .substr(0, 255)},
+       {"Bookmark not written to the desktop (its name is too long for a file name): unfiled, " +
+        ShortenedLongName(83, 84)},
        {kLongName}},
       {"category new on the handheld whose name no folder name can hold",
        sync,
@@ -464,8 +466,8 @@ std::vector<Scenario> Scenarios() {
        }),
        BaselineFavorites(),
        BaselineHandheld(),
-       {("Category not made on the desktop (its name is too long for a folder name): " + kLongName)
-            .substr(0, 255)},
+       {"Category not made on the desktop (its name is too long for a folder name): " +
+        ShortenedLongName(88, 89)},
        {"In"}},
       {"bookmark changed on the handheld whose shortcut is read-only",
        sync,
