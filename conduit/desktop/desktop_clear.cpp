@@ -245,8 +245,8 @@ bool DeleteShortcut(const DirectoryEntry &entry, const std::string &categoryName
 // that plan holds under their file names with their bytes, which stay for their bookmarks; names
 // in the HotSync log each one that stays and that tree does not hold. When a shortcut that
 // cannot be deleted stays where the planned writes look, they could go otherwise: the folder is
-// cleared whole then.
-void ClearFolder(const BookmarkTree &tree, const std::string &folder,
+// cleared whole then. True when every shortcut went.
+bool ClearFolder(const BookmarkTree &tree, const std::string &folder,
                  const std::string &categoryName, const FolderPlan &plan) {
   enum class Outcome { Deleted, Kept, Left };
   std::vector<DirectoryEntry> entries = FindFiles(folder + kShortcutPattern);
@@ -277,14 +277,17 @@ void ClearFolder(const BookmarkTree &tree, const std::string &folder,
     if (!DeleteShortcut(entries[i], categoryName))
       outcomes[i] = Outcome::Left;
   }
+  bool cleared = true;
   for (size_t i = 0; i < entries.size(); ++i) {
     const std::string &path = entries[i].path;
+    cleared &= outcomes[i] == Outcome::Deleted;
     if (outcomes[i] != Outcome::Left || TreeHolds(tree, categoryName, path))
       continue;
     const char *reason =
         FavoritesFolderIsWritable() ? DeleteFailureReason(path) : kFavoritesNotWritable;
     ReportNotCarried(kNotDeleted, reason, categoryName.c_str(), BookmarkNameOf(path).c_str());
   }
+  return cleared;
 }
 
 } // namespace
@@ -326,9 +329,9 @@ void DeleteFavorites(const BookmarkTree &tree) {
       continue;
     FolderPlan plan = planned ? PlanSubfolder(entry, owners, counts) : FolderPlan{};
     std::string categoryName = DecodedName(entry.name);
-    ClearFolder(tree, entry.path + kPathSeparator, categoryName, plan);
     // A folder that still holds anything stays.
-    if (!IsEmptyFolder(entry.path))
+    if (!ClearFolder(tree, entry.path + kPathSeparator, categoryName, plan) ||
+        !IsEmptyFolder(entry.path))
       continue;
     ConduitLog.write("DeleteCategoryOnPC\n%s\n", categoryName.c_str());
     RemoveEmptyDirectory(entry.path.c_str());
