@@ -104,15 +104,16 @@ bool IsPlainUrl(const char *url) {
   return isPlain(url[0]) && isPlain(url[std::strlen(url) - 1]);
 }
 
-// Whether a name in folder can be planned: one that fits a file name, and on Windows of ASCII
-// letters only, as the file system compares others by rules of its own that folding a to z does
-// not follow.
+// Whether a name in folder can be planned: one that fits a file name, of ASCII letters only, as
+// the Windows file system compares others by rules of its own that folding a to z does not
+// follow, and on Windows within a path. Natively too a name of other letters is not planned: a
+// run leaves in place, and names in the log, the same shortcuts on both builds.
 bool IsPlannableName(const std::string &folder, const std::string &name) {
   constexpr size_t kMaxFileName = 255;
-#if defined(_WIN32)
   for (char c : name)
     if (static_cast<unsigned char>(c) >= 0x80)
       return false;
+#if defined(_WIN32)
   if (folder.size() + name.size() >= kMaxPath)
     return false;
 #else
