@@ -136,10 +136,14 @@ int LeaveOffDesktop(Category &category, Bookmark &bookmark, const char *reason) 
 } // namespace
 
 int CreateCategoryOnPC(Category &category) {
-  ConduitLog.write("CreateCategoryOnPC\n%s\n", Shown(category.name()));
   std::string folder;
-  if (!BuildCategoryFolderPath(FavoritesPath, category.name(), folder) ||
-      PathExists(folder.c_str()))
+  bool built = BuildCategoryFolderPath(FavoritesPath, category.name(), folder);
+  // A folder that is there already is no change: the log, which names every change to the
+  // Favorites folder, has no entry for it.
+  if (built && PathExists(folder.c_str()))
+    return 0;
+  ConduitLog.write("CreateCategoryOnPC\n%s\n", Shown(category.name()));
+  if (!built)
     return 0;
   if (MakeDirectory(folder.c_str()))
     return 0;
@@ -187,9 +191,10 @@ int RenameCategoryOnPC(const char *oldName, const char *newName) {
 }
 
 int CreateRecordOnPC(Category &category, Bookmark &bookmark) {
-  ConduitLog.write("CreateRecordOnPC\n%s\n%s\n", Shown(category.name()), Shown(bookmark.name()));
-  if (IsLeftInPlace(bookmark)) // the clearing found it written already
+  // The clearing found it written already and left it: no change, and no entry.
+  if (IsLeftInPlace(bookmark))
     return 0;
+  ConduitLog.write("CreateRecordOnPC\n%s\n%s\n", Shown(category.name()), Shown(bookmark.name()));
   std::string path;
   switch (ChooseShortcutToWrite(category.name(), bookmark.name(), bookmark.url(), path)) {
   case ShortcutPlace::NoMemory:

@@ -1,7 +1,9 @@
 // Carrying the changes that the handheld side decided on into the Favorites folder. Each
-// operation writes its ConduitLog entry first, then works below FavoritesPath. A folder or
-// shortcut that exists is found under the name it has on disk, which decodes to the name of its
-// category or bookmark; a new one gets the escaped name.
+// operation writes its ConduitLog entry first, then works below FavoritesPath; but
+// CreateCategoryOnPC for a folder that is there and CreateRecordOnPC for a shortcut that the
+// clearing left in place write none, as they change nothing. A folder or shortcut that exists
+// is found under the name it has on disk, which decodes to the name of its category or
+// bookmark; a new one gets the escaped name.
 #pragma once
 
 #include "conduit/state/bookmark_tree.h"

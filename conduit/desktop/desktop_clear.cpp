@@ -47,6 +47,19 @@ bool IsExcluded(const DirectoryEntry &folder, bool *unreadable = nullptr) {
   return read == ProfileRead::kUnreadable || synchronize == 0;
 }
 
+// Whether the folder at path holds nothing: it is removed then, and only then is its removal
+// logged.
+bool IsEmptyFolder(const std::string &path) {
+  bool listed = false;
+  std::vector<DirectoryEntry> entries = FindFiles(path + kPathSeparator + "*.*", &listed);
+  if (!listed)
+    return false;
+  for (const DirectoryEntry &entry : entries)
+    if (entry.name != "." && entry.name != "..")
+      return false;
+  return true;
+}
+
 std::string DecodedName(const std::string &name) {
   std::unique_ptr<char[]> decoded = DecodeFileName(name.c_str());
   return decoded ? decoded.get() : "";
@@ -98,15 +111,16 @@ bool IsPlainUrl(const char *url) {
   return isPlain(url[0]) && isPlain(url[std::strlen(url) - 1]);
 }
 
-// Whether a name in folder can be planned: one that fits a file name, and on Windows of ASCII
-// letters only, as the file system compares others by rules of its own that folding a to z does
-// not follow.
+// Whether a name in folder can be planned: one that fits a file name, of ASCII letters only, as
+// the Windows file system compares others by rules of its own that folding a to z does not
+// follow, and on Windows within a path. Natively too a name of other letters is not planned: a
+// run leaves in place, and names in the log, the same shortcuts on both builds.
 bool IsPlannableName(const std::string &folder, const std::string &name) {
   constexpr size_t kMaxFileName = 255;
-#if defined(_WIN32)
   for (char c : name)
     if (static_cast<unsigned char>(c) >= 0x80)
       return false;
+#if defined(_WIN32)
   if (folder.size() + name.size() >= kMaxPath)
     return false;
 #else
@@ -224,12 +238,23 @@ FolderPlan PlanSubfolder(const DirectoryEntry &entry, const FolderOwners &owners
   return PlanWrites(*category, entry.path + kPathSeparator);
 }
 
+// Deletes the shortcut at entry, the category categoryName's, its ConduitLog entry written first
+// as DeleteRecordOnPC writes its own, so that the log names every bookmark the clearing takes
+// away; false when it stays. A folder whose name ends in ".url" is no shortcut and stays.
+bool DeleteShortcut(const DirectoryEntry &entry, const std::string &categoryName) {
+  if (entry.isDirectory)
+    return false;
+  ConduitLog.write("DeleteRecordOnPC\n%s\n%s\n", categoryName.c_str(),
+                   BookmarkNameOf(entry.path).c_str());
+  return DeleteFilePath(entry.path.c_str());
+}
+
 // Deletes the shortcuts of folder (ending in a separator), the category categoryName, but those
 // that plan holds under their file names with their bytes, which stay for their bookmarks; names
 // in the HotSync log each one that stays and that tree does not hold. When a shortcut that
 // cannot be deleted stays where the planned writes look, they could go otherwise: the folder is
-// cleared whole then.
-void ClearFolder(const BookmarkTree &tree, const std::string &folder,
+// cleared whole then. True when every shortcut went.
+bool ClearFolder(const BookmarkTree &tree, const std::string &folder,
                  const std::string &categoryName, const FolderPlan &plan) {
   enum class Outcome { Deleted, Kept, Left };
   std::vector<DirectoryEntry> entries = FindFiles(folder + kShortcutPattern);
@@ -245,7 +270,7 @@ void ClearFolder(const BookmarkTree &tree, const std::string &folder,
       kept[i] = planned->second.bookmark;
       continue;
     }
-    if (DeleteFilePath(entries[i].path.c_str()))
+    if (DeleteShortcut(entries[i], categoryName))
       continue;
     outcomes[i] = Outcome::Left;
     leftInTheWay |= isPlanned;
@@ -257,17 +282,20 @@ void ClearFolder(const BookmarkTree &tree, const std::string &folder,
       leftInPlace.insert(kept[i]);
       continue;
     }
-    if (!DeleteFilePath(entries[i].path.c_str()))
+    if (!DeleteShortcut(entries[i], categoryName))
       outcomes[i] = Outcome::Left;
   }
+  bool cleared = true;
   for (size_t i = 0; i < entries.size(); ++i) {
     const std::string &path = entries[i].path;
+    cleared &= outcomes[i] == Outcome::Deleted;
     if (outcomes[i] != Outcome::Left || TreeHolds(tree, categoryName, path))
       continue;
     const char *reason =
         FavoritesFolderIsWritable() ? DeleteFailureReason(path) : kFavoritesNotWritable;
     ReportNotCarried(kNotDeleted, reason, categoryName.c_str(), BookmarkNameOf(path).c_str());
   }
+  return cleared;
 }
 
 } // namespace
@@ -313,8 +341,13 @@ void DeleteFavorites(const BookmarkTree &tree) {
     if (IsExcluded(entry))
       continue;
     FolderPlan plan = planned ? PlanSubfolder(entry, owners, counts) : FolderPlan{};
-    ClearFolder(tree, entry.path + kPathSeparator, DecodedName(entry.name), plan);
-    RemoveEmptyDirectory(entry.path.c_str()); // a folder that still holds anything stays
+    std::string categoryName = DecodedName(entry.name);
+    // A folder that still holds anything stays.
+    if (!ClearFolder(tree, entry.path + kPathSeparator, categoryName, plan) ||
+        !IsEmptyFolder(entry.path))
+      continue;
+    ConduitLog.write("DeleteCategoryOnPC\n%s\n", categoryName.c_str());
+    RemoveEmptyDirectory(entry.path.c_str());
   }
 }
 

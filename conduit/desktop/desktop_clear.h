@@ -12,7 +12,9 @@ void NoteExcludedFolders(FavoritesFolder &root);
 
 // Deletes the shortcuts of FavoritesPath and of its direct subfolders, but those of a folder
 // excluded from synchronisation, which hold bookmarks the handheld does not have, and removes
-// the subfolders this leaves empty. A shortcut that cannot be deleted stays; unless tree (the
+// the subfolders this leaves empty. Each deletion is named in the ConduitLog before it is made,
+// as DeleteRecordOnPC and DeleteCategoryOnPC name theirs (category, and bookmark name as the
+// Favorites reader decodes it). A shortcut that cannot be deleted stays; unless tree (the
 // handheld's bookmarks, which the run writes next) holds its bookmark, the HotSync log names
 // it, as the desktop then keeps a bookmark that the handheld lacks.
 //

@@ -411,11 +411,13 @@ void TakeAsNewOnDesktop(Category &category, const CategoryPair &pair) {
   }
 }
 
-// Deletes a listed database for a desktop-overwrites-handheld run; 0, or the delete's code when
-// the database is still there. One left there would be named by no list once the list is
-// rewritten: the run ends before anything is made, with the handheld's list as it was. A
-// database that is gone already counts as deleted.
+// Deletes a listed database for a desktop-overwrites-handheld run, its ConduitLog entry written
+// first as DeleteCategoryOnPalm writes its own; 0, or the delete's code when the database is
+// still there. One left there would be named by no list once the list is rewritten: the run
+// ends before anything is made, with the handheld's list as it was. A database that is gone
+// already counts as deleted.
 int32_t DeleteListedDatabase(const CategoryPair &pair) {
+  ConduitLog.write("DeleteCategoryOnPalm\n%s\n", pair.displayName.c_str());
   int32_t result = SyncDeleteDatabase(pair.dbName.c_str(), 0);
   if (result == 0)
     return 0;
@@ -427,10 +429,18 @@ int32_t DeleteListedDatabase(const CategoryPair &pair) {
   return result;
 }
 
+// Whether the listed category is one whose folder is excluded from synchronisation.
+bool IsExcludedOnDesktop(BookmarkTree &tree, const CategoryPair &pair,
+                         const ListedDatabases &listed) {
+  const Category *category = FindCategory(tree, pair, listed);
+  return category != nullptr && (category->status & NotSynchronized);
+}
+
 // Walks the category list: merges each category into the tree and reads its records, or, when
-// deleteCategoryDatabases is set, deletes its database. Nothing on the desktop changes here,
-// so that a database that cannot be read or is damaged ends the pass with the desktop as it
-// was.
+// deleteCategoryDatabases is set, deletes its database. A category whose folder is excluded is
+// merged in either case and never read, so that its database and list entry stay as they are.
+// Nothing on the desktop changes here, so that a database that cannot be read or is damaged
+// ends the pass with the desktop as it was.
 int32_t ReadCategories(BookmarkTree &tree, const CategoryListRecord &list,
                        bool deleteCategoryDatabases, uint8_t *buffer,
                        std::vector<ListedCategory> &listed) {
@@ -439,7 +449,7 @@ int32_t ReadCategories(BookmarkTree &tree, const CategoryListRecord &list,
     listedDatabases.insert(pair.dbName);
   for (const CategoryPair &pair : list.pairs) {
     ConduitLog.write("Reading category %s\n", pair.displayName.c_str());
-    if (deleteCategoryDatabases) {
+    if (deleteCategoryDatabases && !IsExcludedOnDesktop(tree, pair, listedDatabases)) {
       int32_t result = DeleteListedDatabase(pair);
       if (result != 0)
         return result;

@@ -27,11 +27,13 @@ public:
 
   // Formats an entry into the line buffer, cut to fit, and writes it to the file.
   void write(const char *format, ...) WEBTRAY_PRINTF(2, 3);
-  // Formats into the line buffer, cut to fit, and returns it: for HotSync log texts.
-  const char *format(const char *format, ...) WEBTRAY_PRINTF(2, 3);
+  // Writes text to the file as it stands, however long: for the one line that must reach the
+  // log whole, which the line buffer would cut.
+  void writeWhole(const std::string &text);
 
-  const char *vformat(const char *format, va_list args);
-
+  // Formats into the line buffer, cut to fit; the length of the whole text, which is
+  // kLineSize or more when it was cut (an encoding error gives an empty text).
+  size_t vformat(const char *format, va_list args);
   const char *line() const { return line_; }
 
 private:
@@ -43,5 +45,9 @@ extern ConduitLogFile ConduitLog;
 extern std::string FavoritesPath;
 
 // Formats a text into the ConduitLog's line buffer and adds it to the HotSync log with the
-// given activity (flag 0).
+// given activity (flag 0). A text that the buffer cannot hold is shortened to fit, so that the
+// end that matters stays readable: its longest parts lose their middle to "...", the URLs
+// (any token holding "://") first, then the other runs of text (a long name); only when that is
+// not enough is the end cut, and marked with "...". The whole text then goes to the ConduitLog
+// as "HotSync log entry shortened\n%s\n". A text that fits is added as it is.
 void AddHotSyncLogEntry(int activity, const char *format, ...) WEBTRAY_PRINTF(2, 3);

@@ -3,13 +3,16 @@
 #include "conduit/run/open_conduit.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "conduit/desktop/desktop_clear.h"
 #include "conduit/desktop/desktop_reconcile.h"
+#include "conduit/desktop/favorites_format.h"
 #include "conduit/desktop/favorites_reader.h"
 #include "conduit/handheld/change_applier.h"
 #include "conduit/handheld/handheld_reader.h"
@@ -114,6 +117,20 @@ int32_t FindFavoritesFolder() {
   return 0;
 }
 
+// Moves the folders without shortcuts that are excluded from synchronisation among root's
+// subfolders, so that their categories are known as excluded even where the sync state did not
+// know them: else the handheld's category of that name would be written into the folder, or
+// deleted from the handheld by a desktop-overwrites-handheld run. One named "unfiled" stays
+// apart, as the root's shortcuts make that category.
+void NoteExcludedEmptyFolders(FavoritesFolder &root) {
+  std::vector<std::unique_ptr<FavoritesFolder>> empty;
+  for (auto &folder : root.emptySubfolders) {
+    bool excluded = folder->synchronize == 0 && std::strcmp(folder->name(), kUnfiledCategory) != 0;
+    (excluded ? root.subfolders : empty).push_back(std::move(folder));
+  }
+  root.emptySubfolders = std::move(empty);
+}
+
 // The last synchronised state, or a fresh tree when there is no whole snapshot; nullptr, with
 // the HotSync log message, when a file of the snapshot is there but cannot be read: merged as a
 // first HotSync, the run would bring back every bookmark deleted since the last one.
@@ -174,6 +191,7 @@ int32_t RunFlow(const Flow &flow, SyncProperties &properties, const std::string 
         return kConduitFailure;
       }
       ConduitLog.write("GetFavorites done.\n");
+      NoteExcludedEmptyFolders(root);
       // The handheld's databases are made anew from the desktop alone: the bookmarks of an
       // entry that cannot be read would be lost with them, texts 3 to 5 and all.
       if (flow.deleteCategoryDatabases &&

@@ -202,7 +202,7 @@ void SideInto(const char *side, const SideChanges &changes, bool verbose, std::s
   CountInto("added", changes.categoriesAdded, categories);
   CountInto("removed", changes.categoriesRemoved, categories);
   CountInto("renamed", changes.categoriesRenamed, categories);
-  told += std::string("  ") + side + ":" + (changes.cleared ? " emptied first;" : "") + " " +
+  told += std::string("  ") + side + ": " +
           (bookmarks.empty() ? "no bookmark changed" : "bookmarks " + bookmarks) +
           (categories.empty() ? "" : "; categories " + categories) + "\n";
   if (!verbose)
@@ -219,9 +219,9 @@ void SideInto(const char *side, const SideChanges &changes, bool verbose, std::s
 } // namespace
 
 bool SideChanges::empty() const {
-  return !cleared && categoriesAdded.empty() && categoriesRemoved.empty() &&
-         categoriesRenamed.empty() && bookmarksAdded.empty() && bookmarksRemoved.empty() &&
-         bookmarksRenamed.empty() && bookmarksChanged.empty();
+  return categoriesAdded.empty() && categoriesRemoved.empty() && categoriesRenamed.empty() &&
+         bookmarksAdded.empty() && bookmarksRemoved.empty() && bookmarksRenamed.empty() &&
+         bookmarksChanged.empty();
 }
 
 bool ReadRunChanges(const std::string &logFile, RunChanges &changes) {
@@ -245,8 +245,6 @@ bool ReadRunChanges(const std::string &logFile, RunChanges &changes) {
     }
     std::string line = lines.take();
     std::vector<std::string> arguments = TakeArguments(lines, kind->arguments, line.size() + 1);
-    if (std::strcmp(kind->name, "DeleteFavorites done.") == 0)
-      changes.desktop.cleared = true;
     switch (kind->kind) {
     case Kind::Operation:
       noted.push_back(NotedOperation(*kind, arguments, category));

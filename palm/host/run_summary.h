@@ -15,7 +15,6 @@
 // where the log does not say its category), "old -> new" for a rename. A bookmark removed and
 // written again in its category within the run is one changed.
 struct SideChanges {
-  bool cleared = false; // the run emptied the side before it filled it again
   std::vector<std::string> categoriesAdded, categoriesRemoved, categoriesRenamed;
   std::vector<std::string> bookmarksAdded, bookmarksRemoved, bookmarksRenamed, bookmarksChanged;
 

@@ -206,21 +206,19 @@ TEST_F(DesktopChanges, ReportsWhatCouldNotBeDone) {
   // Nothing was written, moved or deleted.
   EXPECT_EQ(ReadFavoritesFolder(), before);
 
-  const std::string longNameShown = std::string(300, 'n');
+  // A name too long for the entry loses its middle, so that its end stays readable.
   std::vector<std::string> expected = {
       "Bookmark not written to the desktop (its shortcut cannot be written or is in use): "
       "Missing, a",
       "Bookmark not written to the desktop (its URL holds a line break): News, broken",
-      ("Bookmark not written to the desktop (its name is too long for a file name): News, " +
-       longNameShown)
-          .substr(0, 255),
+      "Bookmark not written to the desktop (its name is too long for a file name): News, " +
+          std::string(84, 'n') + "..." + std::string(86, 'n'),
       "Bookmark not deleted on the desktop (its shortcut is not found): News, gone",
       "Bookmark not changed on the desktop (its shortcut is not found): News, gone",
       "Category not renamed on the desktop (its folder cannot be renamed): Missing",
       "Category not renamed on the desktop (a folder of its new name is there): News",
-      ("Category not made on the desktop (its name is too long for a folder name): " +
-       std::string(300, 'c'))
-          .substr(0, 255),
+      "Category not made on the desktop (its name is too long for a folder name): " +
+          std::string(88, 'c') + "..." + std::string(89, 'c'),
   };
   std::vector<std::string> texts;
   for (const palm::LogEntry &entry : palm::HotSyncLogEntries()) {

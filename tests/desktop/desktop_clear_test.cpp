@@ -46,8 +46,22 @@ TEST_F(DeleteFavoritesTest, DeletesShortcutsOfTheRootAndItsDirectSubfolders) {
                       {.name = "Notes", .otherFiles = {"notes.txt"}},
                       {.name = "Private", .synchronize = 0, .shortcuts = {{"y", "http://y/"}}}},
           .otherFiles = {"readme.txt"}}));
-  // The one that stays and that the handheld lacks: the sides differ, which the logs tell.
-  EXPECT_EQ(LogText(), "NotCarried\r\ndeleted on the desktop\r\nits shortcut is read-only\r\n");
+  // Every deletion is named before it is tried, the failed ones too, by category and bookmark
+  // name as DeleteRecordOnPC and DeleteCategoryOnPC name theirs; the excluded folder and the
+  // folders that stay are not.
+  EXPECT_EQ(LogText(), "DeleteRecordOnPC\r\nunfiled\r\na\r\n"
+                       "DeleteRecordOnPC\r\nunfiled\r\nlocked\r\n"
+                       "DeleteRecordOnPC\r\nunfiled\r\nno url\r\n"
+                       "DeleteCategoryOnPC\r\nEmpty\r\n"
+                       "DeleteRecordOnPC\r\nHeld\r\nh\r\n"
+                       "DeleteRecordOnPC\r\nHeld\r\nkept\r\n"
+                       // The one that stays and that the handheld lacks: the sides differ,
+                       // which the logs tell.
+                       "NotCarried\r\ndeleted on the desktop\r\nits shortcut is read-only\r\n"
+                       "DeleteRecordOnPC\r\nNested\r\nn\r\n"
+                       "DeleteRecordOnPC\r\nNews\r\nx\r\n"
+                       "DeleteCategoryOnPC\r\nNews\r\n"
+                       "DeleteRecordOnPC\r\nNotes\r\nw\r\n");
   ASSERT_EQ(palm::HotSyncLogEntries().size(), 1u);
   EXPECT_EQ(palm::HotSyncLogEntries()[0].text,
             "Bookmark not deleted on the desktop (its shortcut is read-only): Held, kept");

@@ -206,6 +206,49 @@ TEST_F(GuardScenarioTest, ADryRunTellsWhatTheHotSyncThenDoes) {
       << real.out;
 }
 
+// Each overwrite tells what it deleted as well as what it wrote, and neither touches an excluded
+// folder or the handheld's category of its name: handheld overwrites desktop deletes only the
+// shortcut the handheld lacks and leaves those that hold what it would write; desktop overwrites
+// handheld deletes and makes anew every category database but the excluded one's.
+TEST_F(GuardScenarioTest, TheOverwritesTellWhatTheyDeleteAndLeaveExcludedFoldersAlone) {
+  SyncKeepingAll({"--favorites", favorites, "--user", "Ann"});
+  const FolderLiteral privateFolder = {
+      .name = "Private", .synchronize = 0, .shortcuts = {{"Bank", "http://bank.example/"}}};
+  WriteFavorites(favorites, {.folders = {privateFolder}});
+  Host({"handheld", "add", handheld, "Private", "Doctor", "http://doctor.example/"});
+  const Item doctor = {"Private", "Doctor", "http://doctor.example/"};
+  const Item bank = {"Private", "Bank", "http://bank.example/"};
+  WriteFavorites(favorites, {.shortcuts = {{"Extra", "http://extra.example/"}}});
+
+  ProgramResult overwritten = Host(
+      {"sync", "--handheld", handheld, "--action", "handheld-overwrites-desktop", "--verbose"});
+  EXPECT_EQ(ChangeLines(overwritten.out), "  handheld: no bookmark changed\n"
+                                          "  desktop : bookmarks 1 removed\n"
+                                          "    bookmark removed unfiled/Extra\n");
+  EXPECT_TRUE(Items(ReadFavorites(favorites)).count(bank));
+  EXPECT_TRUE(Items(Handheld()).count(doctor));
+
+  ProgramResult made = Host(
+      {"sync", "--handheld", handheld, "--action", "desktop-overwrites-handheld", "--verbose"});
+  EXPECT_EQ(ChangeLines(made.out), "  handheld: bookmarks 3 added; categories 3 added, 3 removed\n"
+                                   "    category added News\n"
+                                   "    category added Reading\n"
+                                   "    category added unfiled\n"
+                                   "    category removed News\n"
+                                   "    category removed Reading\n"
+                                   "    category removed unfiled\n"
+                                   "    bookmark added News/Example\n"
+                                   "    bookmark added Reading/Book\n"
+                                   "    bookmark added unfiled/Desk\n"
+                                   "  desktop : no bookmark changed\n");
+  EXPECT_TRUE(Items(ReadFavorites(favorites)).count(bank));
+  EXPECT_TRUE(Items(Handheld()).count(doctor));
+
+  ProgramResult after = Host({"sync", "--handheld", handheld});
+  EXPECT_EQ(ChangeLines(after.out), "  handheld: no bookmark changed\n"
+                                    "  desktop : no bookmark changed\n");
+}
+
 // A handheld that lost its databases comes back from the backup taken before the last HotSync,
 // and the HotSync after the restore finds both sides in step.
 TEST_F(GuardScenarioTest, ARestoredBackupSyncsWithoutLoss) {

@@ -478,7 +478,8 @@ TEST(OpenConduit, SyncTypeFiveOnlyStartsAndEnds) {
 
 // The lines of "log.txt" after the start line and the Favorites folder, for one change in each
 // mode. A handheld-overwrites-desktop run clears the Favorites folder only once the handheld
-// has been read.
+// has been read, and names only what it changes there: the shortcuts that hold what it would
+// write stay, unnamed. Each deletion of either mode is named before it is made.
 TEST(OpenConduit, ConduitLogHoldsEveryStepInOrder) {
   const std::string reading = "SyncWithPalm begin\r\nReading category News\r\n"
                               "Reading category unfiled\r\nSyncWithPalm end\r\n";
@@ -493,16 +494,17 @@ TEST(OpenConduit, ConduitLogHoldsEveryStepInOrder) {
                                  "CreateRecordOnPalm\r\nReuters\r\n"},
       {kSyncTypeHandheldOverwritesDesktop,
        "SyncWithBrowser done.\r\n" + reading +
-           "DeleteFavorites done.\r\nMakeChanges begin\r\n"
-           "CreateRecordOnPC\r\nunfiled\r\nHome\r\nCreateCategoryOnPC\r\nNews\r\n"
-           "CreateRecordOnPC\r\nNews\r\nBBC\r\nCreateRecordOnPC\r\nNews\r\nCNN\r\n"},
+           "DeleteRecordOnPC\r\nNews\r\nReuters\r\nDeleteFavorites done.\r\n"
+           "MakeChanges begin\r\n"},
       {kSyncTypeDesktopOverwritesHandheld,
-       desktop + reading +
-           "MakeChanges begin\r\nCreateCategoryOnPalm\r\nNews\r\n"
-           "MakeChangesInSubcategory\r\nNews\r\n"
-           "CreateRecordOnPalm\r\nBBC\r\nCreateRecordOnPalm\r\nCNN\r\n"
-           "CreateRecordOnPalm\r\nReuters\r\nCreateCategoryOnPalm\r\nunfiled\r\n"
-           "MakeChangesInSubcategory\r\nunfiled\r\nCreateRecordOnPalm\r\nHome\r\n"},
+       desktop + "SyncWithPalm begin\r\nReading category News\r\nDeleteCategoryOnPalm\r\nNews\r\n"
+                 "Reading category unfiled\r\nDeleteCategoryOnPalm\r\nunfiled\r\n"
+                 "SyncWithPalm end\r\n"
+                 "MakeChanges begin\r\nCreateCategoryOnPalm\r\nNews\r\n"
+                 "MakeChangesInSubcategory\r\nNews\r\n"
+                 "CreateRecordOnPalm\r\nBBC\r\nCreateRecordOnPalm\r\nCNN\r\n"
+                 "CreateRecordOnPalm\r\nReuters\r\nCreateCategoryOnPalm\r\nunfiled\r\n"
+                 "MakeChangesInSubcategory\r\nunfiled\r\nCreateRecordOnPalm\r\nHome\r\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.syncType);

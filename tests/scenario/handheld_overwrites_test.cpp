@@ -1,7 +1,8 @@
 // Handheld overwrites desktop, byte for byte: each row states the Favorites folder before the run
 // as files and their bytes, the handheld, and the folder after the run with the HotSync log's
-// warnings and the desktop operations of the conduit's log. A shortcut that already holds what
-// the run writes may be left in place; what the folder ends with may not differ in any byte.
+// warnings and the desktop operations of the conduit's log, the clearing's deletions among
+// them. A shortcut that already holds what the run writes may be left in place; what the
+// folder ends with may not differ in any byte.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,22 +62,6 @@ Tree InStep(const Tree &more = {}) {
   return tree;
 }
 
-// The conduit log's entries of the baseline run: the category and the bookmarks written.
-const std::vector<std::string> kBaselineEntries = {
-    "CreateRecordOnPC|unfiled|Home", "CreateCategoryOnPC|News", "CreateRecordOnPC|News|BBC",
-    "CreateRecordOnPC|News|CNN"};
-
-std::vector<std::string> BaselineEntriesAnd(const std::vector<std::string> &more) {
-  std::vector<std::string> entries = kBaselineEntries;
-  entries.insert(entries.end(), more.begin(), more.end());
-  return entries;
-}
-
-// The entries of a run that writes two bookmarks named "Twin" to News.
-const std::vector<std::string> kTwinEntries = {
-    "CreateRecordOnPC|unfiled|Home", "CreateCategoryOnPC|News",    "CreateRecordOnPC|News|BBC",
-    "CreateRecordOnPC|News|CNN",     "CreateRecordOnPC|News|Twin", "CreateRecordOnPC|News|Twin"};
-
 struct Row {
   const char *what;
   Tree before;
@@ -85,7 +70,9 @@ struct Row {
   Tree after;
   std::set<std::string> readOnlyAfter;
   std::vector<std::string> warnings;
-  std::vector<std::string> entries = kBaselineEntries;
+  // What the run names in the conduit's log: each shortcut and folder that the clearing
+  // deletes, then each folder and shortcut written; none for what stays in place.
+  std::vector<std::string> entries = {};
 };
 
 const std::vector<Row> &Rows() {
@@ -99,14 +86,19 @@ const std::vector<Row> &Rows() {
        Palm(),
        InStep(),
        {},
-       {}},
+       {},
+       {"DeleteRecordOnPC|unfiled|Home", "DeleteRecordOnPC|News|BBC", "DeleteRecordOnPC|News|CNN",
+        "DeleteCategoryOnPC|News", "CreateRecordOnPC|unfiled|Home", "CreateCategoryOnPC|News",
+        "CreateRecordOnPC|News|BBC", "CreateRecordOnPC|News|CNN"}},
       {"a shortcut whose URL ends in a blank is written anew",
        InStep({{"News/BBC.url", Shortcut(kBbc + " ")}}),
        {},
        Palm([](auto &h) { h.categories[0].records[0].url = kBbc + " "; }),
        InStep({{"News/BBC.url", Shortcut(kBbc + " ")}}),
        {},
-       {}},
+       {},
+       {"DeleteRecordOnPC|News|BBC", "DeleteRecordOnPC|News|CNN", "DeleteCategoryOnPC|News",
+        "CreateCategoryOnPC|News", "CreateRecordOnPC|News|BBC", "CreateRecordOnPC|News|CNN"}},
       {"what the handheld lacks goes; other files, deeper folders and made categories stay",
        InStep({{"Extra.url", Shortcut("http://extra.example/")},
                {"Old/Gone.url", Shortcut("http://gone.example/")},
@@ -133,8 +125,9 @@ const std::vector<Row> &Rows() {
                {"Made/New.url", Shortcut("http://new.example/")}}),
        {},
        {},
-       BaselineEntriesAnd({"CreateCategoryOnPC|Sport", "CreateRecordOnPC|Sport|ESPN",
-                           "CreateCategoryOnPC|Made", "CreateRecordOnPC|Made|New"})},
+       {"DeleteRecordOnPC|unfiled|Extra", "DeleteRecordOnPC|Deep|Gone",
+        "DeleteRecordOnPC|Kept|Gone", "DeleteRecordOnPC|Old|Gone", "DeleteCategoryOnPC|Old",
+        "CreateCategoryOnPC|Made", "CreateRecordOnPC|Made|New"}},
       {"two bookmarks of one name in their places stay",
        InStep(
            {{"News/Twin.url", Shortcut(kFirstTwin)}, {"News/%54win.url", Shortcut(kSecondTwin)}}),
@@ -143,8 +136,7 @@ const std::vector<Row> &Rows() {
        InStep(
            {{"News/Twin.url", Shortcut(kFirstTwin)}, {"News/%54win.url", Shortcut(kSecondTwin)}}),
        {},
-       {},
-       kTwinEntries},
+       {}},
       {"two bookmarks of one name in each other's places change places",
        InStep(
            {{"News/Twin.url", Shortcut(kSecondTwin)}, {"News/%54win.url", Shortcut(kFirstTwin)}}),
@@ -154,7 +146,8 @@ const std::vector<Row> &Rows() {
            {{"News/Twin.url", Shortcut(kFirstTwin)}, {"News/%54win.url", Shortcut(kSecondTwin)}}),
        {},
        {},
-       kTwinEntries},
+       {"DeleteRecordOnPC|News|Twin", "DeleteRecordOnPC|News|Twin", "CreateRecordOnPC|News|Twin",
+        "CreateRecordOnPC|News|Twin"}},
       {"two bookmarks of one name and URL share one shortcut",
        InStep({{"News/Twin.url", Shortcut(kFirstTwin)}, {"News/%54win.url", Shortcut(kFirstTwin)}}),
        {},
@@ -162,7 +155,7 @@ const std::vector<Row> &Rows() {
        InStep({{"News/Twin.url", Shortcut(kFirstTwin)}}),
        {},
        {},
-       kTwinEntries},
+       {"DeleteRecordOnPC|News|Twin", "CreateRecordOnPC|News|Twin"}},
       {"a read-only shortcut that holds its bookmark stays read-only",
        InStep(),
        {"Home.url"},
@@ -176,7 +169,8 @@ const std::vector<Row> &Rows() {
        Palm(),
        InStep({{"News/Gone.url", Shortcut("http://gone.example/")}}),
        {"News/Gone.url"},
-       {"Bookmark not deleted on the desktop (its shortcut is read-only): News, Gone"}},
+       {"Bookmark not deleted on the desktop (its shortcut is read-only): News, Gone"},
+       {"DeleteRecordOnPC|News|Gone"}},
       {"a read-only shortcut in the place of another bookmark of its name moves that one",
        InStep(
            {{"News/Twin.url", Shortcut(kSecondTwin)}, {"News/%54win.url", Shortcut(kFirstTwin)}}),
@@ -186,14 +180,17 @@ const std::vector<Row> &Rows() {
            {{"News/Twin.url", Shortcut(kSecondTwin)}, {"News/%54win.url", Shortcut(kFirstTwin)}}),
        {"News/Twin.url"},
        {},
-       kTwinEntries},
+       {"DeleteRecordOnPC|News|Twin", "DeleteRecordOnPC|News|Twin", "DeleteRecordOnPC|News|BBC",
+        "DeleteRecordOnPC|News|CNN", "CreateRecordOnPC|News|BBC", "CreateRecordOnPC|News|CNN",
+        "CreateRecordOnPC|News|Twin", "CreateRecordOnPC|News|Twin"}},
       {"a read-only shortcut of another URL stays, and the bookmark is written beside it",
        InStep({{"Home.url", Shortcut("http://home.example/old")}}),
        {"Home.url"},
        Palm(),
        InStep({{"Home.url", Shortcut("http://home.example/old")}, {"%48ome.url", Shortcut(kHome)}}),
        {"Home.url"},
-       {"Bookmark not deleted on the desktop (its shortcut is read-only): unfiled, Home"}},
+       {"Bookmark not deleted on the desktop (its shortcut is read-only): unfiled, Home"},
+       {"DeleteRecordOnPC|unfiled|Home", "CreateRecordOnPC|unfiled|Home"}},
       {"an excluded folder is left alone",
        InStep({{"News/desktop.ini", "[Web Tray]\r\nSynchronize=0\r\n"},
                {"News/BBC.url", Shortcut("http://bbc.example/old")},
@@ -204,8 +201,7 @@ const std::vector<Row> &Rows() {
                {"News/BBC.url", Shortcut("http://bbc.example/old")},
                {"News/Reuters.url", Shortcut("http://reuters.example/")}}),
        {},
-       {},
-       {"CreateRecordOnPC|unfiled|Home"}},
+       {}},
       {"names that differ in letter case only are written as the handheld has them",
        {{"home.url", Shortcut(kHome)},
         {"news/BBC.url", Shortcut(kBbc)},
@@ -214,7 +210,10 @@ const std::vector<Row> &Rows() {
        Palm(),
        InStep(),
        {},
-       {}},
+       {},
+       {"DeleteRecordOnPC|unfiled|home", "DeleteRecordOnPC|news|BBC", "DeleteRecordOnPC|news|CNN",
+        "DeleteCategoryOnPC|news", "CreateRecordOnPC|unfiled|Home", "CreateCategoryOnPC|News",
+        "CreateRecordOnPC|News|BBC", "CreateRecordOnPC|News|CNN"}},
       {"a folder of a name the conduit would write otherwise is made under that name",
        InStep(
            {{"a%3Ab/x.url", Shortcut("http://x.example/")}, {"unfiled/Home.url", Shortcut(kHome)}}),
@@ -225,7 +224,8 @@ const std::vector<Row> &Rows() {
        InStep({{"a%3ab/", ""}, {"a%3ab/x.url", Shortcut("http://x.example/")}}),
        {},
        {},
-       BaselineEntriesAnd({"CreateCategoryOnPC|a:b", "CreateRecordOnPC|a:b|x"})},
+       {"DeleteRecordOnPC|a:b|x", "DeleteCategoryOnPC|a:b", "DeleteRecordOnPC|unfiled|Home",
+        "DeleteCategoryOnPC|unfiled", "CreateCategoryOnPC|a:b", "CreateRecordOnPC|a:b|x"}},
   };
   return rows;
 }

@@ -207,6 +207,10 @@ HandheldLiteral PalmWithNotes(std::function<void(HandheldLiteral &)> change = {}
 
 // A name longer than any file name may be.
 const std::string kLongName = std::string(280, 'x');
+// kLongName as a HotSync log entry shows it: its middle gone, head and tail bytes left.
+std::string ShortenedLongName(size_t head, size_t tail) {
+  return std::string(head, 'x') + "..." + std::string(tail, 'x');
+}
 
 // A folder whose name decodes to the empty name.
 const FolderLiteral kEmptyNameFolder = {.name = "%00", .shortcuts = {{"A", "http://a.example/"}}};
@@ -217,6 +221,41 @@ FolderLiteral DesktopWithEmptyNews() {
 }
 HandheldLiteral PalmWithEmptyNews() {
   return Palm([](auto &h) { News(h).records.clear(); });
+}
+
+// News excluded on the desktop with a shortcut the handheld lacks, and on the handheld with a
+// record the desktop lacks.
+FolderLiteral DesktopWithExcludedNews() {
+  return Desktop([](auto &f) {
+    News(f).synchronize = 0;
+    News(f).shortcuts.push_back({"Desk only", "http://desk-only.example/"});
+  });
+}
+HandheldLiteral PalmWithReuters(std::function<void(HandheldLiteral &)> change = {}) {
+  return Palm([&](auto &h) {
+    News(h).records.push_back(kReutersRecord);
+    if (change)
+      change(h);
+  });
+}
+
+// An excluded folder Private with a shortcut, or without one; the handheld's category Private.
+FolderLiteral DesktopWithPrivate() {
+  return Desktop([](auto &f) {
+    f.folders.push_back(
+        {.name = "Private", .synchronize = 0, .shortcuts = {{"Bank", "http://bank.example/"}}});
+  });
+}
+FolderLiteral DesktopWithEmptyPrivate() {
+  return Desktop([](auto &f) { f.folders.push_back({.name = "Private", .synchronize = 0}); });
+}
+HandheldLiteral PalmWithPrivate(std::function<void(HandheldLiteral &)> change = {}) {
+  return Palm([&](auto &h) {
+    h.categories.push_back(
+        {"Private", "WebTrayPRIVADB", {{1, "Doctor", "http://doctor.example/"}}});
+    if (change)
+      change(h);
+  });
 }
 
 std::vector<Scenario> Scenarios() {
@@ -433,10 +472,8 @@ std::vector<Scenario> Scenarios() {
        }),
        BaselineFavorites(),
        BaselineHandheld(),
-       {("Bookmark not written to the desktop (its name is too long for a file name): "
-         "unfiled, " +
-         kLongName)
-            .substr(0, 255)},
+       {"Bookmark not written to the desktop (its name is too long for a file name): unfiled, " +
+        ShortenedLongName(83, 84)},
        {kLongName}},
       {"category new on the handheld whose name no folder name can hold",
        sync,
@@ -450,8 +487,8 @@ std::vector<Scenario> Scenarios() {
        }),
        BaselineFavorites(),
        BaselineHandheld(),
-       {("Category not made on the desktop (its name is too long for a folder name): " + kLongName)
-            .substr(0, 255)},
+       {"Category not made on the desktop (its name is too long for a folder name): " +
+        ShortenedLongName(88, 89)},
        {"In"}},
       {"bookmark changed on the handheld whose shortcut is read-only",
        sync,
@@ -682,6 +719,37 @@ std::vector<Scenario> Scenarios() {
          News(f).shortcuts.push_back(kReutersShortcut);
        }),
        Palm()},
+      // A folder excluded from synchronisation and the handheld's category of its name stay as
+      // they are in every mode: what the handheld added there (Reuters) and what the desktop
+      // did (Private) survive, whichever side overwrites the other.
+      {"handheld overwrites desktop with an excluded folder the handheld's category differs from",
+       kSyncTypeHandheldOverwritesDesktop, DesktopWithExcludedNews(), PalmWithReuters(),
+       DesktopWithExcludedNews(), PalmWithReuters()},
+      {"handheld overwrites desktop with an excluded folder the handheld lacks",
+       kSyncTypeHandheldOverwritesDesktop, DesktopWithPrivate(), Palm(), DesktopWithPrivate(),
+       Palm()},
+      {"desktop overwrites handheld with an excluded folder the handheld's category differs from",
+       kSyncTypeDesktopOverwritesHandheld, DesktopWithExcludedNews(), PalmWithReuters(),
+       DesktopWithExcludedNews(), PalmWithReuters([](auto &h) {
+         Unfiled(h) = {"unfiled", "", {{0, "Home", "http://home.example/"}}};
+       })},
+      {"desktop overwrites handheld with an excluded folder the handheld lacks",
+       kSyncTypeDesktopOverwritesHandheld, DesktopWithPrivate(), Palm(), DesktopWithPrivate(),
+       Palm([](auto &h) {
+         h.categories = {
+             {"News", "", {{0, "BBC", "http://bbc.example/"}, {0, "CNN", "http://cnn.example/"}}},
+             {"unfiled", "", {{0, "Home", "http://home.example/"}}}};
+       })},
+      // An excluded folder without shortcuts that no HotSync has met is excluded all the same.
+      {"desktop overwrites handheld with an empty excluded folder",
+       kSyncTypeDesktopOverwritesHandheld, DesktopWithEmptyPrivate(), PalmWithPrivate(),
+       DesktopWithEmptyPrivate(), PalmWithPrivate([](auto &h) {
+         h.categories[0] = {
+             "News", "", {{0, "BBC", "http://bbc.example/"}, {0, "CNN", "http://cnn.example/"}}};
+         h.categories[1] = {"unfiled", "", {{0, "Home", "http://home.example/"}}};
+       })},
+      {"empty excluded folder and the handheld's category of its name", sync,
+       DesktopWithEmptyPrivate(), PalmWithPrivate(), DesktopWithEmptyPrivate(), PalmWithPrivate()},
       {"handheld overwrites desktop", kSyncTypeHandheldOverwritesDesktop, Desktop([](auto &f) {
          f.shortcuts.push_back({"Extra", "http://extra.example/"});
          f.folders.push_back({.name = "Old", .shortcuts = {{"Gone", "http://gone.example/"}}});
