@@ -36,8 +36,13 @@ bool IsSubfolder(const DirectoryEntry &entry) {
 
 // Whether the folder's desktop.ini excludes it from synchronisation. One that is there and
 // cannot be read now may say so: the folder is left alone as an excluded one, and unreadable,
-// when given, is set.
+// when given, is set. A folder that is a link, which may lie outside the Favorites folder or be
+// that folder itself, is left alone as excluded too.
 bool IsExcluded(const DirectoryEntry &folder, bool *unreadable = nullptr) {
+  if (unreadable != nullptr)
+    *unreadable = false;
+  if (folder.isLink)
+    return true;
   std::string settings = folder.path + kPathSeparator + kFolderSettingsFile;
   int32_t synchronize = kSynchronizeDefault;
   ProfileRead read = TryReadProfileInt(kFolderSettingsSection, kSynchronizeKey, kSynchronizeDefault,
@@ -305,6 +310,9 @@ void NoteExcludedFolders(FavoritesFolder &root) {
     bool unreadable = false;
     if (!IsSubfolder(entry) || !IsExcluded(entry, &unreadable))
       continue;
+    if (entry.isLink)
+      AddHotSyncLogEntry(kActivityWarning, "Category not synchronized (its folder is a link): %s",
+                         entry.name.c_str());
     if (unreadable)
       AddHotSyncLogEntry(kActivityWarning,
                          "Category not cleared (its desktop.ini cannot be read): %s",

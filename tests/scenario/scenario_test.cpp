@@ -1062,7 +1062,7 @@ std::map<std::string, std::string> Contents(const std::string &folder) {
 // folder itself, is left alone in every mode: nothing is written or deleted through it, its
 // category on the handheld stays as it was, and the next HotSync changes nothing.
 TEST(HostileFavorites, LinkedFolderIsNotWrittenThrough) {
-  for (const SyncMode &mode : {kSyncModes[0]}) {
+  for (const SyncMode &mode : kSyncModes) {
     SCOPED_TRACE(mode.name);
     HotSyncRig rig;
     TempDir canary;
