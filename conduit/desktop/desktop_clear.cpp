@@ -262,7 +262,14 @@ bool DeleteShortcut(const DirectoryEntry &entry, const std::string &categoryName
 bool ClearFolder(const BookmarkTree &tree, const std::string &folder,
                  const std::string &categoryName, const FolderPlan &plan) {
   enum class Outcome { Deleted, Kept, Left };
-  std::vector<DirectoryEntry> entries = FindFiles(folder + kShortcutPattern);
+  bool listed = false;
+  std::vector<DirectoryEntry> entries = FindFiles(folder + kShortcutPattern, &listed);
+  // Its shortcuts stay, and the next HotSync carries them to the handheld: said, not silent.
+  if (!listed) {
+    AddHotSyncLogEntry(kActivityWarning, "Category not cleared (its folder cannot be listed): %s",
+                       categoryName.c_str());
+    return false;
+  }
   std::vector<Outcome> outcomes(entries.size(), Outcome::Deleted);
   std::vector<const Bookmark *> kept(entries.size(), nullptr);
   bool leftInTheWay = false;

@@ -260,6 +260,7 @@ void ClearPoint() {
 
 // The fault-free run of a mode: what it leaves, and how many operations of each layer it makes.
 struct Reference {
+  uint32_t syncType = kSyncTypeSynchronize;
   Sides sides;
   uint32_t fileOperations = 0;
   uint32_t storeOperations = 0;
@@ -274,6 +275,7 @@ Reference ReferenceRun(const Mode &mode, const Start &start) {
   HotSyncRig rig(HandheldStore::Files);
   Arrange(rig, start);
   Reference reference;
+  reference.syncType = mode.syncType;
   EXPECT_EQ(rig.Sync(mode.syncType,
                      [] {
                        InjectPoint({Layer::Files, Fault::Fail, 0});
@@ -326,8 +328,8 @@ std::multiset<Item> Without(const std::multiset<Item> &items, const std::multise
 // What the sides hold after the normal HotSync that followed the point: the problems found,
 // empty when the point held.
 std::vector<std::string> CheckRecovered(const Start &start, const Reference &reference,
-                                        const Sides &normal, const Sides &after,
-                                        bool snapshotLeft) {
+                                        const Sides &normal, const Sides &after, bool snapshotLeft,
+                                        const std::set<std::string> &notDeleted) {
   std::vector<std::string> problems;
   // No category is ever excluded on the handheld here: every database is one the list names.
   for (const CategoryDbLiteral &database : after.handheld.unlisted)
@@ -344,6 +346,17 @@ std::vector<std::string> CheckRecovered(const Start &start, const Reference &ref
       problems.push_back("twice: " + Shown(item));
     if (!held.count(item))
       problems.push_back("from nowhere: " + Shown(item));
+  }
+  // What a side deleted since the last HotSync, and the uninterrupted run deleted on the other,
+  // stays deleted: a synchronise run that stopped leaves the last snapshot as the next one's
+  // base. (An overwrite run empties a side first and leaves no base: the HotSync after it merges
+  // both sides as a first one does, which loses nothing and may bring back what either deleted.)
+  if (reference.syncType == kSyncTypeSynchronize) {
+    const auto inReference = NamesAndUrls(DesktopItems(reference.sides.favorites));
+    const auto onDesktopNow = NamesAndUrls(desktop);
+    for (const auto &item : start.deleted)
+      if (!inReference.count(item) && onDesktopNow.count(item) && !notDeleted.count(item.first))
+        problems.push_back("brought back: " + item.first + " " + item.second);
   }
   // Every bookmark of the run's own result that neither side deleted, with the texts of that
   // result, those the handheld held before (a desktop-overwrites-handheld run drops them) or
@@ -419,6 +432,12 @@ std::vector<std::string> RunPoint(const Mode &mode, const Point &point, const St
   run();
 #endif
   ClearPoint();
+  // A shortcut that the run could not delete stays a bookmark, which the next HotSync carries
+  // back to the handheld: the run said so.
+  std::set<std::string> notDeleted;
+  for (const std::string &warning : Warnings(rig))
+    if (warning.rfind("Bookmark not deleted on the desktop", 0) == 0)
+      notDeleted.insert(warning.substr(warning.rfind(", ") + 2));
   bool snapshotLeft = LoadSnapshot(rig.conduitFolder() + rig.properties.localFileName,
                                    rig.conduitFolder().c_str()) != nullptr;
 
@@ -431,7 +450,8 @@ std::vector<std::string> RunPoint(const Mode &mode, const Point &point, const St
     problems.push_back("store: " + problem);
   CheckPdbFiles(rig.handheldFolder(), problems);
   Sides after = SidesOf(rig);
-  for (const std::string &problem : CheckRecovered(start, reference, normal, after, snapshotLeft))
+  for (const std::string &problem :
+       CheckRecovered(start, reference, normal, after, snapshotLeft, notDeleted))
     problems.push_back(problem);
   if (rig.Sync(kSyncTypeSynchronize) != 0) {
     problems.push_back("the HotSync after it failed");
@@ -515,7 +535,7 @@ void RunPoints(const std::vector<Fault> &faults,
   const Sides normal = ReferenceRun(kModes[0], start).sides;
   for (const Mode &mode : kModes) {
     const Reference reference = ReferenceRun(mode, start);
-    ASSERT_TRUE(CheckRecovered(start, reference, normal, reference.sides, true).empty())
+    ASSERT_TRUE(CheckRecovered(start, reference, normal, reference.sides, true, {}).empty())
         << mode.name;
     std::printf("%s: %u file operations, %u store operations, %u Sync Manager calls, %u reads\n",
                 mode.name, reference.fileOperations, reference.storeOperations, reference.calls,

@@ -3,11 +3,14 @@
 // edits of a name, a URL and a text, a category renamed, one deleted and one new on each side,
 // a folder excluded from synchronisation) in each mode, with a fault at its k-th operation for
 // every k: the k-th store operation, Sync Manager call or file operation of the Favorites side
-// and of the conduit's own files. Then a normal HotSync and one more. After them every bookmark
-// that the faulted run's own result keeps is on both sides with its texts 3 to 5, no .pdb file
-// is damaged, the list names every database there, nothing is there that neither side held, the
-// excluded folder keeps what it held, and the last HotSync changes nothing. A run that left a whole
-// snapshot makes no bookmark twice; after one that left none, the first HotSync's merge may.
+// and of the conduit's own files, or a one-off failure of the k-th read of a file or listing.
+// Then a normal HotSync and one more. After them every bookmark that the faulted run's own result
+// keeps is on both sides with its texts 3 to 5, no .pdb file is damaged, the list names every
+// database there, nothing is there that neither side held, the excluded folder keeps what it
+// held, and the last HotSync changes nothing. A run that left a whole snapshot (a synchronise
+// run always does: the last one stays until the new one is whole) makes no bookmark twice, and
+// after a synchronise run nothing that a side deleted comes back but a shortcut the run said it
+// could not delete; after an overwrite run, which leaves none, the first HotSync's merge may.
 #pragma once
 
 #include <map>
