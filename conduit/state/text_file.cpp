@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "platform/file_faults.h"
 #include "platform/files.h"
@@ -20,6 +21,11 @@
 #endif
 
 namespace {
+
+struct CloseFile {
+  void operator()(std::FILE *file) const { std::fclose(file); }
+};
+using FileCloser = std::unique_ptr<std::FILE, CloseFile>;
 
 constexpr size_t kReadChunkSize = 64 * 1024;
 
@@ -94,17 +100,19 @@ bool TextFile::open(const char *path, Mode mode) {
 bool TextFile::readWhole(const char *path) {
   if (ReadOperationFails("open", path))
     return false;
-  std::FILE *file = std::fopen(path, "rb");
+  // Closed on every way out, memory that runs out while the file is read among them: Windows
+  // would refuse to replace or delete a file that a lost handle holds open.
+  FileCloser file(std::fopen(path, "rb"));
   if (file == nullptr)
     return false;
   contents_.clear();
   position_ = 0;
   char chunk[kReadChunkSize];
   size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
     contents_.append(chunk, got);
-  bool read = !std::ferror(file);
-  std::fclose(file);
+  bool read = !std::ferror(file.get());
+  file.reset();
   reading_ = read;
   if (!read)
     contents_.clear();
@@ -259,12 +267,10 @@ bool StreamHolds(std::FILE *file, const std::string &text) {
 } // namespace
 
 bool FileHolds(const char *path, const std::string &text) {
-  std::FILE *file = std::fopen(path, "rb");
+  FileCloser file(std::fopen(path, "rb"));
   if (file == nullptr)
     return false;
-  bool holds = StreamHolds(file, text);
-  std::fclose(file);
-  return holds;
+  return StreamHolds(file.get(), text);
 }
 
 std::string FileNameKey(const std::string &path) {
