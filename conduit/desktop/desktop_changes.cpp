@@ -163,7 +163,12 @@ int DeleteCategoryOnPC(Category &category) {
     return -1;
   // The shortcuts that cannot be deleted stay, each named in the HotSync log, and come back to
   // the handheld as new on the desktop; the others go as the handheld asked.
-  std::vector<std::string> left = DeleteShortcutsIn(folder + kPathSeparator);
+  bool listed = false;
+  std::vector<std::string> left = DeleteShortcutsIn(folder + kPathSeparator, &listed);
+  // A folder that is there and cannot be listed keeps its shortcuts, which come back to the
+  // handheld as new on the desktop, as those that cannot be deleted do.
+  if (!listed && PathExists(folder.c_str()))
+    return ReportFailure(kNotDeleted, "its folder cannot be listed", category.name(), nullptr);
   if (!left.empty() && !FavoritesFolderIsWritable()) {
     ReportNotCarried(kNotDeleted, kFavoritesNotWritable, category.name(), nullptr);
     return -1;

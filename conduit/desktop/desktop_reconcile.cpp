@@ -139,15 +139,19 @@ void KeepUnreadable(BookmarkTree &tree, const FavoritesFolder &root) {
   auto known = [](const Category *category) {
     return category != nullptr && !(category->status & (NewOnPC | NotSynchronized));
   };
-  for (const std::string &folderName : root.unreadableFolders) {
-    Category *category = FindCategory(tree, folderName.c_str());
-    if (!known(category))
-      continue;
-    MarkPresent(category->status);
-    for (auto &bookmark : category->bookmarks) {
+  auto keepAsItWas = [](Category &category) {
+    MarkPresent(category.status);
+    for (auto &bookmark : category.bookmarks) {
       if (bookmark->status & MissingOnPC)
         MarkPresent(bookmark->status);
     }
+  };
+  for (const std::string &folderName : root.unreadableFolders) {
+    Category *category = FindCategory(tree, folderName.c_str());
+    if (known(category))
+      keepAsItWas(*category);
+    else
+      tree.unknownFolderUnread = true;
   }
   for (const UnreadableShortcut &shortcut : root.unreadableShortcuts) {
     Category *category =

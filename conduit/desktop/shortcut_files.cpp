@@ -135,9 +135,9 @@ std::string NewShortcutBytes(const char *url) {
          "\r\n";
 }
 
-std::vector<std::string> DeleteShortcutsIn(const std::string &folder) {
+std::vector<std::string> DeleteShortcutsIn(const std::string &folder, bool *listed) {
   std::vector<std::string> left;
-  for (const DirectoryEntry &entry : FindFiles(folder + kShortcutPattern)) {
+  for (const DirectoryEntry &entry : FindFiles(folder + kShortcutPattern, listed)) {
     if (!DeleteFilePath(entry.path.c_str()))
       left.push_back(entry.path);
   }

@@ -60,8 +60,9 @@ int WriteShortcut(const std::string &path, const char *url);
 std::string NewShortcutBytes(const char *url);
 
 // Deletes every "*.url" file directly in folder (ending in a separator), in enumeration order,
-// passing over those that cannot be deleted. The paths of those, in that order.
-std::vector<std::string> DeleteShortcutsIn(const std::string &folder);
+// passing over those that cannot be deleted. The paths of those, in that order. listed, when
+// given, says whether the folder could be listed (none of its files was deleted when not).
+std::vector<std::string> DeleteShortcutsIn(const std::string &folder, bool *listed = nullptr);
 
 // The name of the bookmark that the shortcut file at path stands for: its title decoded, as
 // the reader takes it (empty when memory runs out).

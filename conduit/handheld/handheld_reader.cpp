@@ -502,6 +502,27 @@ void SettleCategoryName(BookmarkTree &tree, ListedCategory &entry) {
   category.setName(desktopName.c_str());
 }
 
+// Keeps as it was each category of the last HotSync whose folder the desktop no longer shows
+// and that no folder renamed there took: while a folder that the tree does not know cannot be
+// read, that may be its new name, and its bookmarks are no deletions. The changes the handheld
+// made to them wait for the next HotSync, which finds them again.
+void KeepFoldersThatSeemGone(BookmarkTree &tree, std::vector<ChangedOnHandheld> &changed) {
+  for (auto &category : tree.categories) {
+    const uint16_t status = category->status;
+    if (!(status & MissingOnPC) || !(status & SeenOnPalm) || (status & (NewOnPC | NotSynchronized)))
+      continue;
+    category->status = (status & ~MissingOnPC) | SeenOnPC;
+    for (auto &bookmark : category->bookmarks) {
+      if (!(bookmark->status & MissingOnPC))
+        continue;
+      bookmark->status = (bookmark->status & ~MissingOnPC) | SeenOnPC;
+      std::erase_if(changed, [&](const ChangedOnHandheld &entry) {
+        return entry.bookmark == bookmark.get();
+      });
+    }
+  }
+}
+
 // Carries what changed on the handheld to the Favorites folder, category by category in list
 // order: the folder's new name first, then the category's records. The changes of bookmarks that
 // the desktop no longer shows are added to changed.
@@ -581,6 +602,8 @@ int ReadHandheld(SyncProperties &properties, std::unique_ptr<BookmarkTree> &tree
     return result;
   std::vector<ChangedOnHandheld> changed;
   MergeListedCategories(*tree, listed, changed);
+  if (tree->unknownFolderUnread)
+    KeepFoldersThatSeemGone(*tree, changed);
   ResolveConflicts(*tree, changed);
   ConduitLog.write("SyncWithPalm end\n");
   return 0;

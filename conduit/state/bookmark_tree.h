@@ -181,6 +181,9 @@ public:
   int save(const std::string &mainFilePath, const char *pathName);
 
   uint32_t listRecordId = 0; // the handheld's category list record; 0 = not yet known
+  // A folder of the Favorites folder that this tree does not know could not be read at this
+  // HotSync: it may be the new name of a folder that seems gone.
+  bool unknownFolderUnread = false;
 };
 
 // Compares two names ignoring the case of the ASCII letters A to Z, other bytes by unsigned

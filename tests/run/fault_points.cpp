@@ -435,9 +435,15 @@ std::vector<std::string> RunPoint(const Mode &mode, const Point &point, const St
   // A shortcut that the run could not delete stays a bookmark, which the next HotSync carries
   // back to the handheld: the run said so.
   std::set<std::string> notDeleted;
-  for (const std::string &warning : Warnings(rig))
+  const FolderLiteral faulted = rig.Favorites();
+  for (const std::string &warning : Warnings(rig)) {
     if (warning.rfind("Bookmark not deleted on the desktop", 0) == 0)
       notDeleted.insert(warning.substr(warning.rfind(", ") + 2));
+    if (warning.rfind("Category not deleted on the desktop", 0) == 0)
+      for (const Item &item : DesktopItems(faulted))
+        if (std::get<0>(item) == warning.substr(warning.rfind(": ") + 2))
+          notDeleted.insert(std::get<1>(item));
+  }
   bool snapshotLeft = LoadSnapshot(rig.conduitFolder() + rig.properties.localFileName,
                                    rig.conduitFolder().c_str()) != nullptr;
 
