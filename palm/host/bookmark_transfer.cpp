@@ -4,9 +4,11 @@
 // written them.
 #include "palm/host/bookmark_transfer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -83,16 +85,31 @@ struct ImportTarget {
   std::vector<BookmarkLink> links;
 };
 
-// Adds the bookmarks of folder, whose path below the first level is path, to target, and
-// says which folders were flattened into it.
-void FlattenInto(const BookmarkFolder &folder, const std::string &path, ImportTarget &target) {
-  for (const BookmarkFolder &sub : folder.folders) {
-    std::string subPath = path + "/" + sub.name;
-    std::printf("flattened %s into %s: %d bookmarks\n", Quoted(subPath).c_str(),
-                Quoted(target.name).c_str(), static_cast<int>(sub.links.size()));
-    target.links.insert(target.links.end(), sub.links.begin(), sub.links.end());
-    FlattenInto(sub, subPath, target);
+// A count of things for the output: "1 folder", "2 folders".
+std::string Counted(size_t count, const char *thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
+// Moves the bookmarks of the folders below first into target, in file order (depth first, on a
+// stack of our own), and says in one line how many folders were flattened into it.
+void FlattenInto(BookmarkFolder &first, ImportTarget &target) {
+  size_t folders = 0;
+  size_t bookmarks = 0;
+  std::vector<BookmarkFolder *> below;
+  for (auto sub = first.folders.rbegin(); sub != first.folders.rend(); ++sub)
+    below.push_back(&*sub);
+  while (!below.empty()) {
+    BookmarkFolder &folder = *below.back();
+    below.pop_back();
+    ++folders;
+    bookmarks += folder.links.size();
+    std::move(folder.links.begin(), folder.links.end(), std::back_inserter(target.links));
+    for (auto sub = folder.folders.rbegin(); sub != folder.folders.rend(); ++sub)
+      below.push_back(&*sub);
   }
+  if (folders > 0)
+    std::printf("flattened %s into %s: %s\n", Counted(folders, "folder").c_str(),
+                Quoted(target.name).c_str(), Counted(bookmarks, "bookmark").c_str());
 }
 
 // A name in Windows-1252, saying what could not be converted.
@@ -241,7 +258,7 @@ int ExportFavoritesToFile(const std::string &favorites, const std::string &file,
     top.folders.push_back(std::move(category));
   }
   for (const auto &empty : root.emptySubfolders)
-    top.folders.push_back(BookmarkFolder{Windows1252ToUtf8(empty->name()), "", {}, {}});
+    top.folders.push_back(BookmarkFolder(Windows1252ToUtf8(empty->name())));
   WriteWholeFile(file, WriteBookmarkFile(top, "Favorites"), replace);
   std::printf("%s: %d bookmarks in %d folders from %s\n", file.c_str(), count,
               static_cast<int>(top.folders.size()), favorites.c_str());
@@ -255,7 +272,7 @@ int ExportHandheldToFile(const std::string &handheld, const std::string &file, b
   for (const HandheldCategory &category : contents.categories) {
     BookmarkFolder *folder = &top;
     if (category.name != kUnfiledCategory) {
-      top.folders.push_back(BookmarkFolder{Windows1252ToUtf8(category.name), "", {}, {}});
+      top.folders.push_back(BookmarkFolder(Windows1252ToUtf8(category.name)));
       folder = &top.folders.back();
     }
     for (const BookmarkTexts &texts : category.bookmarks) {
@@ -279,10 +296,10 @@ int ImportFileToFavorites(const std::string &file, const std::string &favorites,
     FailUsage(file + ": " + why + "; nothing was written");
 
   std::vector<ImportTarget> targets;
-  targets.push_back(ImportTarget{true, "", "", top.links});
-  for (const BookmarkFolder &first : top.folders) {
-    ImportTarget target{false, first.name, NameInCodePage(first.name), first.links};
-    FlattenInto(first, first.name, target);
+  targets.push_back(ImportTarget{true, "", "", std::move(top.links)});
+  for (BookmarkFolder &first : top.folders) {
+    ImportTarget target{false, first.name, NameInCodePage(first.name), std::move(first.links)};
+    FlattenInto(first, target);
     targets.push_back(std::move(target));
   }
   Importer importer(folder, replace);
