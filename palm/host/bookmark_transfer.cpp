@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <sstream>
 #include <vector>
 
 #include "conduit/desktop/favorites_format.h"
@@ -20,8 +19,10 @@
 #include "palm/host/command_line.h"
 #include "palm/host/handheld_contents.h"
 #include "palm/host/windows_1252.h"
+#include "palm/store_files.h"
 #include "platform/ansi_path.h"
 #include "platform/files.h"
+#include "platform/last_error.h"
 #include "platform/path.h"
 
 namespace {
@@ -49,8 +50,9 @@ void WriteWholeFile(const std::string &file, const std::string &bytes, bool repl
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
+      std::string reason = LastErrorText();
       fs::remove(PathFromAnsi(partial), error);
-      FailUsage("cannot write " + file);
+      FailUsage("cannot write " + file + ": " + reason);
     }
   }
   fs::rename(PathFromAnsi(partial), PathFromAnsi(file), error);
@@ -159,8 +161,9 @@ private:
     if (!BuildCategoryFolderPath(favorites_, target.folderName.c_str(), path))
       FailUsage("out of memory");
     if (!PathExists(path.c_str()) && !MakeDirectory(path.c_str())) {
-      std::printf("not written: the folder of %s cannot be made (%s), nor its %d bookmarks\n",
-                  Quoted(target.name).c_str(), path.c_str(), static_cast<int>(target.links.size()));
+      std::printf("not written: the folder of %s cannot be made (%s: %s), nor its %d bookmarks\n",
+                  Quoted(target.name).c_str(), path.c_str(), LastErrorText().c_str(),
+                  static_cast<int>(target.links.size()));
       counts_.notWritten += static_cast<int>(target.links.size());
       return false;
     }
@@ -202,7 +205,7 @@ private:
   bool write(const ImportTarget &target, const BookmarkLink &link, const std::string &path,
              const std::string &url, int &count) {
     if (WriteShortcut(path, url.c_str()) != 0) {
-      report(target, link, "its shortcut " + path + " cannot be written");
+      report(target, link, "its shortcut " + path + " cannot be written: " + LastErrorText());
       return false;
     }
     written_.insert(path);
@@ -227,14 +230,10 @@ private:
 };
 
 std::string ReadWholeFile(const std::string &file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in)
-    FailUsage("cannot read " + file);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad())
-    FailUsage("cannot read " + file);
-  return bytes.str();
+  std::string bytes;
+  if (!palm::ReadFileBytes(file, &bytes))
+    FailUsage("cannot read " + file + ": " + LastErrorText());
+  return bytes;
 }
 
 } // namespace

@@ -263,6 +263,8 @@ TEST_F(BookmarkCommandsTest, WhatCannotBeWrittenIsNamedAndTheRestIsWritten) {
                               "\" in \"the Favorites folder\": its shortcut "),
             std::string::npos)
       << imported.out;
+  EXPECT_NE(imported.out.find(".url cannot be written: File name too long\n"), std::string::npos)
+      << imported.out;
   EXPECT_NE(imported.out.find("2 bookmarks written, 0 written over, 0 there already, 1 twice in "
                               "the file, 1 not written"),
             std::string::npos)
@@ -290,8 +292,9 @@ TEST_F(BookmarkCommandsTest, ADamagedFileIsRefusedAndNothingIsWritten) {
     SCOPED_TRACE(damaged.file);
     ProgramResult result = Run({"favorites", "import", damaged.file, "--favorites", favorites});
     EXPECT_EQ(result.exitCode, 2);
-    std::string expected = damaged.why ? "hotsync: " + damaged.file + ": " + damaged.why
-                                       : "hotsync: cannot read " + damaged.file;
+    std::string expected =
+        damaged.why ? "hotsync: " + damaged.file + ": " + damaged.why
+                    : "hotsync: cannot read " + damaged.file + ": No such file or directory";
     EXPECT_EQ(result.err.substr(0, expected.size()), expected) << result.err;
     EXPECT_EQ(FolderContents(favorites), before);
   }
