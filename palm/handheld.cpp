@@ -16,6 +16,7 @@
 #include "palm/store_files.h"
 #include "platform/ansi_path.h"
 #include "platform/device_names.h"
+#include "platform/last_error.h"
 
 namespace palm {
 
@@ -213,7 +214,7 @@ public:
     }
     journals_.erase(name);
     if (!RemoveFile(path)) {
-      *why = path + ": cannot be removed";
+      *why = path + ": cannot be removed: " + LastErrorText();
       return kErrIo;
     }
     // A journal without its file applies to nothing: one that stays is removed before the next
@@ -236,13 +237,14 @@ public:
     if (journal->length == 0)
       entry = FormatJournalHeader(journal->base) + entry;
     if (!journal->cleanTail && !journal->file.truncate(journal->length)) {
-      *why = JournalPathOf(name) + ": cannot be cut back to its last whole entry";
+      *why =
+          JournalPathOf(name) + ": cannot be cut back to its last whole entry: " + LastErrorText();
       return kErrIo;
     }
     journal->cleanTail = true;
     if (!journal->file.writeAt(journal->length, entry)) {
+      *why = JournalPathOf(name) + ": cannot be written: " + LastErrorText();
       journal->cleanTail = journal->file.truncate(journal->length);
-      *why = JournalPathOf(name) + ": cannot be written";
       return kErrIo;
     }
     journal->length += entry.size();
@@ -291,7 +293,7 @@ private:
       return result;
     if (same) {
       if (!RemoveFile(journalPath)) {
-        *why = journalPath + ": cannot be removed";
+        *why = journalPath + ": cannot be removed: " + LastErrorText();
         return kErrIo;
       }
       return kOk;
@@ -302,14 +304,14 @@ private:
     std::string newPath = path + kNewFileSuffix;
     bool written = forced ? WriteFileDurably(newPath, bytes) : WriteFileBytes(newPath, bytes);
     if (!written) {
+      *why = newPath + ": cannot be written: " + LastErrorText();
       if (IsFile(newPath))
         std::remove(newPath.c_str());
-      *why = newPath + ": cannot be written";
       return kErrIo;
     }
     if (!RenameOver(newPath, path)) {
+      *why = path + ": cannot be replaced by " + newPath + ": " + LastErrorText();
       std::remove(newPath.c_str());
-      *why = path + ": cannot be replaced by " + newPath;
       return kErrIo;
     }
     // The old journal names the old file's bytes, so it applies to nothing now; it is removed
@@ -339,7 +341,7 @@ private:
         // Equal bases are most likely equal bytes: the file itself tells.
         if (bytes.size() == base.size && BaseOfFile(bytes) == base) {
           if (!ReadFileBytes(path, &current)) {
-            *why = path + ": cannot be read";
+            *why = path + ": cannot be read: " + LastErrorText();
             return kErrIo;
           }
           *same = current == bytes;
@@ -351,7 +353,7 @@ private:
       return kOk;
     bool hasFile = IsFile(path);
     if (hasFile && !ReadFileBytes(path, &current)) {
-      *why = path + ": cannot be read";
+      *why = path + ": cannot be read: " + LastErrorText();
       return kErrIo;
     }
     Journal journal;
@@ -363,7 +365,7 @@ private:
       return kOk;
     }
     if (!RemoveFile(journalPath)) {
-      *why = journalPath + ": cannot be removed";
+      *why = journalPath + ": cannot be removed: " + LastErrorText();
       return kErrIo;
     }
     FlushFolder(directory_);
@@ -380,7 +382,7 @@ private:
       return kErrNoSuchDatabase;
     }
     if (!ReadFileBytes(path, bytes)) {
-      *why = path + ": cannot be read";
+      *why = path + ": cannot be read: " + LastErrorText();
       return kErrIo;
     }
     if (bytes->empty()) {
@@ -399,7 +401,7 @@ private:
       return kOk;
     std::string bytes, reason;
     if (!ReadFileBytes(path, &bytes)) {
-      *why = path + ": cannot be read";
+      *why = path + ": cannot be read: " + LastErrorText();
       return kErrIo;
     }
     if (ParseJournal(bytes, journal, &reason) != kOk) {
@@ -429,7 +431,7 @@ private:
       opened.length = onDisk.length;
     std::string path = JournalPathOf(name);
     if (!opened.file.open(path)) {
-      *why = path + ": cannot be opened for writing";
+      *why = path + ": cannot be opened for writing: " + LastErrorText();
       return kErrIo;
     }
     // Whatever lies past the whole entries (a torn entry, a journal of another file) is cut

@@ -3,6 +3,7 @@
 
 #include "palm/device_random.h"
 #include "palm/store_files.h"
+#include "platform/last_error.h"
 
 namespace palm {
 namespace {
@@ -34,7 +35,7 @@ bool LoadHandheldUser(const std::string &folder, HandheldUser *user, std::string
     return true;
   std::string bytes, name, id;
   if (!ReadFileBytes(file, &bytes)) {
-    *why = file + ": cannot be read";
+    *why = file + ": cannot be read: " + LastErrorText();
     return false;
   }
   size_t at = 0;
@@ -57,8 +58,8 @@ bool SaveHandheldUser(const std::string &folder, const std::string &name, Handhe
   std::string fresh = file + ".new";
   std::string bytes = kNamePrefix + name + "\r\n" + kIdPrefix + std::to_string(drawn.id) + "\r\n";
   if (!WriteFileDurably(fresh, bytes) || !RenameOver(fresh, file) || !FlushFolder(folder)) {
+    *why = file + ": cannot be written: " + LastErrorText();
     RemoveFile(fresh);
-    *why = file + ": cannot be written";
     return false;
   }
   *user = drawn;

@@ -56,6 +56,16 @@ Fate NextOperation() {
   return Fate::Do;
 }
 
+// Fails an operation as the tests asked: the last error reads as the disk's own I/O error.
+bool FailAsInjected() {
+#if defined(_WIN32)
+  SetLastError(ERROR_IO_DEVICE);
+#else
+  errno = EIO;
+#endif
+  return false;
+}
+
 // Ends the process as a kill would, when the operation just done was to be the last.
 void StopIfDue(Fate fate) {
   if (fate == Fate::DoThenStop)
@@ -111,7 +121,7 @@ bool CountedWriteAt(int descriptor, uint64_t offset, const std::string &bytes) {
   Fate fate = NextOperation();
   if (fate == Fate::Fail) {
     WriteAllAt(descriptor, offset, bytes.data(), bytes.size() / 2);
-    return false;
+    return FailAsInjected();
   }
   bool written = WriteAllAt(descriptor, offset, bytes.data(), bytes.size());
   StopIfDue(fate);
@@ -121,7 +131,7 @@ bool CountedWriteAt(int descriptor, uint64_t offset, const std::string &bytes) {
 bool SyncDescriptor(int descriptor) {
   Fate fate = NextOperation();
   if (fate == Fate::Fail)
-    return false;
+    return FailAsInjected();
 #if defined(_WIN32)
   bool synced = _commit(descriptor) == 0;
 #else
@@ -198,7 +208,7 @@ bool WriteFileDurably(const std::string &path, const std::string &bytes) {
 bool RenameOver(const std::string &from, const std::string &to) {
   Fate fate = NextOperation();
   if (fate == Fate::Fail)
-    return false;
+    return FailAsInjected();
 #if defined(_WIN32)
   bool moved =
       MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
@@ -212,7 +222,7 @@ bool RenameOver(const std::string &from, const std::string &to) {
 bool RemoveFile(const std::string &path) {
   Fate fate = NextOperation();
   if (fate == Fate::Fail)
-    return false;
+    return FailAsInjected();
   bool removed = std::remove(path.c_str()) == 0;
   StopIfDue(fate);
   return removed;
@@ -225,7 +235,7 @@ bool FlushFolder(const std::string &folder) {
 #else
   Fate fate = NextOperation();
   if (fate == Fate::Fail)
-    return false;
+    return FailAsInjected();
   int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   bool flushed = descriptor >= 0 && fsync(descriptor) == 0;
   if (descriptor >= 0)
@@ -263,7 +273,7 @@ bool WritableFile::truncate(uint64_t length) {
     return false;
   Fate fate = NextOperation();
   if (fate == Fate::Fail)
-    return false;
+    return FailAsInjected();
 #if defined(_WIN32)
   bool cut = _chsize(descriptor_, long(length)) == 0;
 #else

@@ -1,6 +1,7 @@
 // The file operations of the folder store, each one that changes the disk counted and open to
-// the faults of store_faults.h. Every function reports failure by its result and leaves errno
-// aside; none throws.
+// the faults of store_faults.h. Every function reports failure by its result, with the last
+// error (LastErrorText of platform/last_error.h) saying why until the next call, an injected
+// fault as an I/O error; none throws.
 #pragma once
 
 #include <cstdint>

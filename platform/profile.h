@@ -55,5 +55,7 @@ ProfileRead TryReadProfileInt(const char *section, const char *key, int32_t defa
 
 // Writes or replaces key of section in file; creates the file (never its folder) and adds a
 // missing section or key. False for a read-only file and for a section, key or value that
-// holds a line break (which would add lines of its own to the file). True on success.
+// holds a line break (which would add lines of its own to the file), the last error
+// (platform/last_error.h) then saying why as for any other failure: access denied, an invalid
+// argument. True on success.
 bool WriteProfileString(const char *section, const char *key, const char *value, const char *file);

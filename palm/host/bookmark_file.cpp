@@ -2,13 +2,15 @@
 // would (entities, implied end tags, the declared charset), and writing one. The reader takes the
 // parser's events in document order rather than its tree: the parser nests each <DT> of a folder
 // in the one before, so a tree of a large folder would run past the parser's depth limit. A <DL>
-// holds the folder of the <H3> met last before it.
+// holds the folder of the <H3> met last before it. Nothing here recurses over the folders: a
+// file of any nesting is read, refused or written in constant stack.
 #include "palm/host/bookmark_file.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -105,6 +107,9 @@ public:
   // Whether a <DL> was left without its end tag: the file was cut short.
   bool endsInsideAFolder() const { return listsOpenedByTag_ != listsClosedByTag_; }
 
+  // The level of the deepest folder met, a first-level folder being 1.
+  size_t deepestLevel() const { return deepestLevel_; }
+
   std::string doctype;
   bool damaged = false;
   int damagedLine = 0;
@@ -115,6 +120,15 @@ private:
 
   BookmarkFolder &current() { return *open_.back(); }
 
+  // Places the pending folder in the current one, and returns it.
+  BookmarkFolder &placePending() {
+    deepestLevel_ = std::max(deepestLevel_, open_.size());
+    current().folders.push_back(std::move(pending_));
+    pending_ = BookmarkFolder();
+    hasPending_ = false;
+    return current().folders.back();
+  }
+
   void gather(Gathering what) {
     gathering_ = what;
     text_.clear();
@@ -123,9 +137,7 @@ private:
   void placePendingFolder() {
     if (!hasPending_)
       return;
-    current().folders.push_back(std::move(pending_));
-    pending_ = BookmarkFolder();
-    hasPending_ = false;
+    placePending();
     described_ = nullptr;
   }
 
@@ -158,12 +170,8 @@ private:
   void startList() {
     ++listsOpenedByTag_;
     bool opensFolder = hasPending_;
-    if (opensFolder) {
-      current().folders.push_back(std::move(pending_));
-      pending_ = BookmarkFolder();
-      hasPending_ = false;
-      open_.push_back(&current().folders.back());
-    }
+    if (opensFolder)
+      open_.push_back(&placePending());
     listOpensFolder_.push_back(opensFolder);
     described_ = nullptr;
   }
@@ -203,6 +211,7 @@ private:
   std::string *described_ = nullptr;
   int listsOpenedByTag_ = 0;
   int listsClosedByTag_ = 0;
+  size_t deepestLevel_ = 0;
 };
 
 // What the parser's callbacks get: the reading, and the parser for its position.
@@ -271,7 +280,11 @@ bool Parse(const std::string &bytes, BookmarkReading &reading) {
       htmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));
   if (!parser)
     return false;
-  htmlCtxtUseOptions(parser.get(), HTML_PARSE_NONET);
+  // Some versions of libxml2 stop at 256 levels of elements unless told that the input may be
+  // huge (2048 then); each folder takes two (<DT> and <DL>), and our own limit of folder levels
+  // applies instead. Debian 12's libxml2 (2.9.14) sets no depth limit on HTML.
+  htmlCtxtUseOptions(parser.get(),
+                     static_cast<int>(HTML_PARSE_NONET) | static_cast<int>(XML_PARSE_HUGE));
   xmlSwitchEncoding(parser.get(), XML_CHAR_ENCODING_UTF8);
   htmlSAXHandler &events = *parser->sax;
   std::memset(&events, 0, sizeof events);
@@ -317,50 +330,89 @@ void WriteDescription(const std::string &description, const std::string &indent,
     out += indent + "<DD>" + Escaped(description) + "\n";
 }
 
-void WriteFolderContents(const BookmarkFolder &folder, const std::string &indent,
-                         std::string &out) {
-  out += indent + "<DL><p>\n";
-  std::string inner = indent + "    ";
+std::string Indent(size_t level) {
+  return std::string(4 * level, ' ');
+}
+
+// Opens folder's list at level: its <DL> and its bookmarks.
+void WriteListStart(const BookmarkFolder &folder, size_t level, std::string &out) {
+  out += Indent(level) + "<DL><p>\n";
+  std::string inner = Indent(level + 1);
   for (const BookmarkLink &link : folder.links) {
     out += inner + "<DT><A HREF=\"" + Escaped(link.url) + "\">" + Escaped(link.name) + "</A>\n";
     WriteDescription(link.description, inner, out);
   }
-  for (const BookmarkFolder &sub : folder.folders) {
+}
+
+// The lists of top and of every folder below it, depth first, the open ones on a stack of our
+// own rather than the call stack.
+void WriteFolderContents(const BookmarkFolder &top, std::string &out) {
+  struct OpenList {
+    const BookmarkFolder *folder;
+    size_t nextFolder;
+  };
+  std::vector<OpenList> open{{&top, 0}};
+  WriteListStart(top, 0, out);
+  while (!open.empty()) {
+    OpenList &list = open.back();
+    size_t level = open.size() - 1;
+    if (list.nextFolder == list.folder->folders.size()) {
+      out += Indent(level) + "</DL><p>\n";
+      open.pop_back();
+      continue;
+    }
+    const BookmarkFolder &sub = list.folder->folders[list.nextFolder++];
+    std::string inner = Indent(level + 1);
     out += inner + "<DT><H3>" + Escaped(sub.name) + "</H3>\n";
     WriteDescription(sub.description, inner, out);
-    WriteFolderContents(sub, inner, out);
+    WriteListStart(sub, level + 1, out);
+    open.push_back({&sub, 0});
   }
-  out += indent + "</DL><p>\n";
+}
+
+// Why the read into top failed, or empty when it did not.
+std::string WhyNotRead(const std::string &bytes, BookmarkFolder &top, BookmarkFileNotes &notes) {
+  BookmarkReading reading(top, notes);
+  if (bytes.empty())
+    return "it is empty";
+  if (!Parse(bytes, reading))
+    return "out of memory";
+  if (reading.damaged)
+    return "it is damaged at line " + std::to_string(reading.damagedLine) + ": " + reading.damage;
+  if (!IsNamed(reinterpret_cast<const xmlChar *>(reading.doctype.c_str()), kDoctype))
+    return std::string("it is not a bookmark file: it does not begin with <!DOCTYPE ") + kDoctype +
+           ">";
+  if (reading.endsInsideAFolder())
+    return "it is cut short: it ends inside a folder";
+  if (reading.deepestLevel() > kBookmarkFolderDepthLimit)
+    return "its folders nest " + std::to_string(reading.deepestLevel()) + " levels deep; at most " +
+           std::to_string(kBookmarkFolderDepthLimit) + " are read";
+  return "";
 }
 
 } // namespace
 
+BookmarkFolder::~BookmarkFolder() {
+  // The folders below are taken out of their parents into one list before they go, so that none
+  // is freed while it still holds folders.
+  std::vector<BookmarkFolder> below = std::move(folders);
+  while (!below.empty()) {
+    BookmarkFolder last = std::move(below.back());
+    below.pop_back();
+    for (BookmarkFolder &sub : last.folders)
+      below.push_back(std::move(sub));
+    last.folders.clear();
+  }
+}
+
 bool ReadBookmarkFile(const std::string &bytes, BookmarkFolder &top, BookmarkFileNotes &notes,
                       std::string &why) {
   xmlInitParser();
-  BookmarkReading reading(top, notes);
-  if (bytes.empty()) {
-    why = "it is empty";
-    return false;
-  }
-  if (!Parse(bytes, reading)) {
-    why = "out of memory";
-    return false;
-  }
-  if (reading.damaged) {
-    why = "it is damaged at line " + std::to_string(reading.damagedLine) + ": " + reading.damage;
-    return false;
-  }
-  if (!IsNamed(reinterpret_cast<const xmlChar *>(reading.doctype.c_str()), kDoctype)) {
-    why = std::string("it is not a bookmark file: it does not begin with <!DOCTYPE ") + kDoctype +
-          ">";
-    return false;
-  }
-  if (reading.endsInsideAFolder()) {
-    why = "it is cut short: it ends inside a folder";
-    return false;
-  }
-  return true;
+  why = WhyNotRead(bytes, top, notes);
+  if (why.empty())
+    return true;
+  top = BookmarkFolder();
+  return false;
 }
 
 std::string WriteBookmarkFile(const BookmarkFolder &top, const std::string &title) {
@@ -372,6 +424,6 @@ std::string WriteBookmarkFile(const BookmarkFolder &top, const std::string &titl
                     "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
                     "<TITLE>" +
                     Escaped(title) + "</TITLE>\n<H1>" + Escaped(title) + "</H1>\n\n";
-  WriteFolderContents(top, "", out);
+  WriteFolderContents(top, out);
   return out;
 }

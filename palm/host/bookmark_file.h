@@ -12,7 +12,22 @@ struct BookmarkLink {
   std::string description; // the text of a <DD> after it, trimmed; empty for none
 };
 
+// The deepest nesting of folders that a bookmark file is read with, a first-level folder being
+// level 1: a file whose folders nest deeper is refused. Browsers' files nest a few levels; one
+// nested a thousand deep was made by a program, not by a person filing bookmarks.
+constexpr int kBookmarkFolderDepthLimit = 1000;
+
+// A folder and, below it, the tree of its folders. Trees are moved, never copied, and one of any
+// depth is freed without recursion.
 struct BookmarkFolder {
+  BookmarkFolder() = default;
+  explicit BookmarkFolder(std::string folderName) : name(std::move(folderName)) {}
+  BookmarkFolder(BookmarkFolder &&) = default;
+  BookmarkFolder &operator=(BookmarkFolder &&) = default;
+  BookmarkFolder(const BookmarkFolder &) = delete;
+  BookmarkFolder &operator=(const BookmarkFolder &) = delete;
+  ~BookmarkFolder();
+
   std::string name; // empty for the file's top level
   std::string description;
   std::vector<BookmarkLink> links;     // in file order
@@ -26,14 +41,16 @@ struct BookmarkFileNotes {
   int namesFromUrl = 0;    // bookmarks without a title, named by their URL
 };
 
-// Reads a bookmark file's bytes into top (empty). UTF-8 unless the file declares another
-// charset. A bookmark takes its HREF, or a feed its FEEDURL when it has no HREF. False with
-// why for a file that is not a bookmark file (no NETSCAPE-Bookmark-file-1 doctype) or is
-// damaged: one the parser finds broken, one whose text is not in its encoding, or one that
-// ends before its folders are closed (cut short).
+// Reads a bookmark file's bytes into top (empty), in time and memory linear in their size.
+// UTF-8 unless the file declares another charset. A bookmark takes its HREF, or a feed its
+// FEEDURL when it has no HREF. False with why, and top left empty, for a file that is not a
+// bookmark file (no NETSCAPE-Bookmark-file-1 doctype), that is damaged (one the parser finds
+// broken, one whose text is not in its encoding, or one that ends before its folders are closed:
+// cut short), or whose folders nest deeper than kBookmarkFolderDepthLimit.
 bool ReadBookmarkFile(const std::string &bytes, BookmarkFolder &top, BookmarkFileNotes &notes,
                       std::string &why);
 
 // The bookmark file of top, titled title: the top level's bookmarks first, then one <H3>
-// folder with its own <DL> per folder, names, URLs and descriptions escaped.
+// folder with its own <DL> per folder, names, URLs and descriptions escaped, each level indented
+// by four spaces more.
 std::string WriteBookmarkFile(const BookmarkFolder &top, const std::string &title);

@@ -4,11 +4,12 @@
 // written them.
 #include "palm/host/bookmark_transfer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
-#include <sstream>
 #include <vector>
 
 #include "conduit/desktop/favorites_format.h"
@@ -18,8 +19,10 @@
 #include "palm/host/command_line.h"
 #include "palm/host/handheld_contents.h"
 #include "palm/host/windows_1252.h"
+#include "palm/store_files.h"
 #include "platform/ansi_path.h"
 #include "platform/files.h"
+#include "platform/last_error.h"
 #include "platform/path.h"
 
 namespace {
@@ -47,8 +50,9 @@ void WriteWholeFile(const std::string &file, const std::string &bytes, bool repl
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
+      std::string reason = LastErrorText();
       fs::remove(PathFromAnsi(partial), error);
-      FailUsage("cannot write " + file);
+      FailUsage("cannot write " + file + ": " + reason);
     }
   }
   fs::rename(PathFromAnsi(partial), PathFromAnsi(file), error);
@@ -83,16 +87,31 @@ struct ImportTarget {
   std::vector<BookmarkLink> links;
 };
 
-// Adds the bookmarks of folder, whose path below the first level is path, to target, and
-// says which folders were flattened into it.
-void FlattenInto(const BookmarkFolder &folder, const std::string &path, ImportTarget &target) {
-  for (const BookmarkFolder &sub : folder.folders) {
-    std::string subPath = path + "/" + sub.name;
-    std::printf("flattened %s into %s: %d bookmarks\n", Quoted(subPath).c_str(),
-                Quoted(target.name).c_str(), static_cast<int>(sub.links.size()));
-    target.links.insert(target.links.end(), sub.links.begin(), sub.links.end());
-    FlattenInto(sub, subPath, target);
+// A count of things for the output: "1 folder", "2 folders".
+std::string Counted(size_t count, const char *thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
+// Moves the bookmarks of the folders below first into target, in file order (depth first, on a
+// stack of our own), and says in one line how many folders were flattened into it.
+void FlattenInto(BookmarkFolder &first, ImportTarget &target) {
+  size_t folders = 0;
+  size_t bookmarks = 0;
+  std::vector<BookmarkFolder *> below;
+  for (auto sub = first.folders.rbegin(); sub != first.folders.rend(); ++sub)
+    below.push_back(&*sub);
+  while (!below.empty()) {
+    BookmarkFolder &folder = *below.back();
+    below.pop_back();
+    ++folders;
+    bookmarks += folder.links.size();
+    std::move(folder.links.begin(), folder.links.end(), std::back_inserter(target.links));
+    for (auto sub = folder.folders.rbegin(); sub != folder.folders.rend(); ++sub)
+      below.push_back(&*sub);
   }
+  if (folders > 0)
+    std::printf("flattened %s into %s: %s\n", Counted(folders, "folder").c_str(),
+                Quoted(target.name).c_str(), Counted(bookmarks, "bookmark").c_str());
 }
 
 // A name in Windows-1252, saying what could not be converted.
@@ -142,8 +161,9 @@ private:
     if (!BuildCategoryFolderPath(favorites_, target.folderName.c_str(), path))
       FailUsage("out of memory");
     if (!PathExists(path.c_str()) && !MakeDirectory(path.c_str())) {
-      std::printf("not written: the folder of %s cannot be made (%s), nor its %d bookmarks\n",
-                  Quoted(target.name).c_str(), path.c_str(), static_cast<int>(target.links.size()));
+      std::printf("not written: the folder of %s cannot be made (%s: %s), nor its %d bookmarks\n",
+                  Quoted(target.name).c_str(), path.c_str(), LastErrorText().c_str(),
+                  static_cast<int>(target.links.size()));
       counts_.notWritten += static_cast<int>(target.links.size());
       return false;
     }
@@ -185,7 +205,7 @@ private:
   bool write(const ImportTarget &target, const BookmarkLink &link, const std::string &path,
              const std::string &url, int &count) {
     if (WriteShortcut(path, url.c_str()) != 0) {
-      report(target, link, "its shortcut " + path + " cannot be written");
+      report(target, link, "its shortcut " + path + " cannot be written: " + LastErrorText());
       return false;
     }
     written_.insert(path);
@@ -210,14 +230,10 @@ private:
 };
 
 std::string ReadWholeFile(const std::string &file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in)
-    FailUsage("cannot read " + file);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad())
-    FailUsage("cannot read " + file);
-  return bytes.str();
+  std::string bytes;
+  if (!palm::ReadFileBytes(file, &bytes))
+    FailUsage("cannot read " + file + ": " + LastErrorText());
+  return bytes;
 }
 
 } // namespace
@@ -241,7 +257,7 @@ int ExportFavoritesToFile(const std::string &favorites, const std::string &file,
     top.folders.push_back(std::move(category));
   }
   for (const auto &empty : root.emptySubfolders)
-    top.folders.push_back(BookmarkFolder{Windows1252ToUtf8(empty->name()), "", {}, {}});
+    top.folders.push_back(BookmarkFolder(Windows1252ToUtf8(empty->name())));
   WriteWholeFile(file, WriteBookmarkFile(top, "Favorites"), replace);
   std::printf("%s: %d bookmarks in %d folders from %s\n", file.c_str(), count,
               static_cast<int>(top.folders.size()), favorites.c_str());
@@ -255,7 +271,7 @@ int ExportHandheldToFile(const std::string &handheld, const std::string &file, b
   for (const HandheldCategory &category : contents.categories) {
     BookmarkFolder *folder = &top;
     if (category.name != kUnfiledCategory) {
-      top.folders.push_back(BookmarkFolder{Windows1252ToUtf8(category.name), "", {}, {}});
+      top.folders.push_back(BookmarkFolder(Windows1252ToUtf8(category.name)));
       folder = &top.folders.back();
     }
     for (const BookmarkTexts &texts : category.bookmarks) {
@@ -279,10 +295,10 @@ int ImportFileToFavorites(const std::string &file, const std::string &favorites,
     FailUsage(file + ": " + why + "; nothing was written");
 
   std::vector<ImportTarget> targets;
-  targets.push_back(ImportTarget{true, "", "", top.links});
-  for (const BookmarkFolder &first : top.folders) {
-    ImportTarget target{false, first.name, NameInCodePage(first.name), first.links};
-    FlattenInto(first, first.name, target);
+  targets.push_back(ImportTarget{true, "", "", std::move(top.links)});
+  for (BookmarkFolder &first : top.folders) {
+    ImportTarget target{false, first.name, NameInCodePage(first.name), std::move(first.links)};
+    FlattenInto(first, target);
     targets.push_back(std::move(target));
   }
   Importer importer(folder, replace);

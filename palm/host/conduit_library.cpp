@@ -10,6 +10,7 @@
 #endif
 
 #include "palm/host/host_environment.h"
+#include "platform/last_error.h"
 #include "platform/path.h"
 
 std::string HotSyncFolder() {
@@ -56,7 +57,7 @@ bool ConduitLibrary::load(const std::string &path, std::string &why) {
 #if defined(_WIN32)
   HMODULE module = LoadLibraryA(path.c_str());
   if (!module) {
-    why = "error " + std::to_string(GetLastError());
+    why = LastErrorText();
     return false;
   }
   handle_ = module;

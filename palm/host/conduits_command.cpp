@@ -256,8 +256,8 @@ int Configure(const Arguments &arguments) {
     throw CommandError{kExitFailed, "conduits configure: " + std::string(entry) + " answered " +
                                         std::to_string(result)};
   KeepChosenAction(actions, chosen, kind);
-  if (!SaveSyncActions(actionsFile, table))
-    throw CommandError{kExitFailed, "conduits configure: " + actionsFile + " cannot be written"};
+  if (!SaveSyncActions(actionsFile, table, &why))
+    throw CommandError{kExitFailed, "conduits configure: " + why};
   if (kind == kPreferenceKindPermanent)
     std::printf("%s %s: %s for every HotSync of %s\n", creator.c_str(), name,
                 SyncActionName(chosen).c_str(), user.c_str());

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/ansi_path.h"
+#include "platform/last_error.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ bool LoadRegistrations(const std::string &file, std::vector<Registration> &regis
     return true;
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    error = file + ": cannot be read";
+    error = file + ": cannot be read: " + LastErrorText();
     return false;
   }
   std::string line;
@@ -118,7 +119,7 @@ bool LoadRegistrations(const std::string &file, std::vector<Registration> &regis
     }
   }
   if (in.bad()) {
-    error = file + ": cannot be read";
+    error = file + ": cannot be read: " + LastErrorText();
     registrations.clear();
     return false;
   }
@@ -138,25 +139,27 @@ bool SaveRegistrations(const std::string &file, const std::vector<Registration> 
   return ReplaceFileContents(file, text.str());
 }
 
-bool ReplaceFileContents(const std::string &file, const std::string &bytes) {
+bool ReplaceFileContents(const std::string &file, const std::string &bytes, std::string *why) {
   std::string temporary = file + ".new";
+  std::string reason;
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
-    if (!out) {
-      out.close();
-      std::remove(temporary.c_str());
-      return false;
-    }
+    if (!out)
+      reason = LastErrorText();
   }
-  std::error_code error;
-  std::filesystem::rename(PathFromAnsi(temporary), PathFromAnsi(file), error);
-  if (error) {
-    std::remove(temporary.c_str());
-    return false;
+  if (reason.empty()) {
+    std::error_code error;
+    std::filesystem::rename(PathFromAnsi(temporary), PathFromAnsi(file), error);
+    if (!error)
+      return true;
+    reason = error.message();
   }
-  return true;
+  std::remove(temporary.c_str());
+  if (why != nullptr)
+    *why = file + ": cannot be written: " + reason;
+  return false;
 }
 
 Registration *FindRegistration(std::vector<Registration> &registrations,

@@ -42,9 +42,11 @@ bool LoadRegistrations(const std::string &file, std::vector<Registration> &regis
 bool SaveRegistrations(const std::string &file, const std::vector<Registration> &registrations);
 
 // Writes bytes to file whole: a new file beside it, renamed over the old one, so that a crash
-// leaves the old contents or the new ones. False on any file error; the old file is then as it
-// was. The stand-in's own files are written this way.
-bool ReplaceFileContents(const std::string &file, const std::string &bytes);
+// leaves the old contents or the new ones. False on any file error, with why ("FILE: cannot be
+// written: REASON") when it is given; the old file is then as it was. The stand-in's own files
+// are written this way.
+bool ReplaceFileContents(const std::string &file, const std::string &bytes,
+                         std::string *why = nullptr);
 
 // The registration of creator, or nullptr.
 Registration *FindRegistration(std::vector<Registration> &registrations,

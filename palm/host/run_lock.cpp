@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #endif
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 
 #include "palm/host/command_line.h"
 #include "palm/host/host_environment.h"
+#include "platform/last_error.h"
 #include "platform/path.h"
 
 namespace {
@@ -63,7 +63,7 @@ Attempt TryLock(const std::string &path, void **handle, std::string *why) {
     return Attempt::Taken;
   }
   DWORD error = GetLastError();
-  *why = path + ": cannot be opened (error " + std::to_string(error) + ")";
+  *why = path + ": cannot be opened: " + LastErrorText();
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
     return Attempt::Held;
   return error == ERROR_ACCESS_DENIED ? Attempt::Refused : Attempt::Failed;
@@ -75,16 +75,15 @@ Attempt TryLock(const std::string &path, void **handle, std::string *why) {
 Attempt TryLock(const std::string &path, int *descriptor, std::string *why) {
   int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (file < 0) {
-    *why = path + ": " + std::strerror(errno);
+    *why = path + ": " + LastErrorText();
     return Attempt::Failed;
   }
   if (flock(file, LOCK_EX | LOCK_NB) != 0) {
-    int error = errno;
+    bool held = errno == EWOULDBLOCK;
+    if (!held)
+      *why = path + ": " + LastErrorText();
     close(file);
-    if (error == EWOULDBLOCK)
-      return Attempt::Held;
-    *why = path + ": " + std::strerror(error);
-    return Attempt::Failed;
+    return held ? Attempt::Held : Attempt::Failed;
   }
   struct stat held, named;
   if (fstat(file, &held) == 0 && lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&

@@ -11,6 +11,7 @@
 #include "palm/host/host_environment.h"
 #include "palm/host/registrations.h"
 #include "platform/ansi_path.h"
+#include "platform/last_error.h"
 
 namespace {
 
@@ -51,8 +52,8 @@ bool LoadSyncActions(const std::string &file, SyncActionTable &table, std::strin
     return true;
   std::ifstream in(file, std::ios::binary);
   std::string line;
-  if (!in || !std::getline(in, line)) {
-    error = file + ": cannot be read";
+  if (!in || (!std::getline(in, line) && in.bad())) {
+    error = file + ": cannot be read: " + LastErrorText();
     return false;
   }
   if (!line.empty() && line.back() == '\r')
@@ -77,14 +78,14 @@ bool LoadSyncActions(const std::string &file, SyncActionTable &table, std::strin
     table[{fields[0], fields[1]}] = actions;
   }
   if (in.bad()) {
-    error = file + ": cannot be read";
+    error = file + ": cannot be read: " + LastErrorText();
     table.clear();
     return false;
   }
   return true;
 }
 
-bool SaveSyncActions(const std::string &file, const SyncActionTable &table) {
+bool SaveSyncActions(const std::string &file, const SyncActionTable &table, std::string *why) {
   std::ostringstream text;
   text << kHeading << "\n";
   for (const auto &[key, actions] : table) {
@@ -92,7 +93,7 @@ bool SaveSyncActions(const std::string &file, const SyncActionTable &table) {
       text << key.first << "\t" << key.second << "\t" << FormatAction(actions.standing) << "\t"
            << FormatAction(actions.next) << "\n";
   }
-  return ReplaceFileContents(file, text.str());
+  return ReplaceFileContents(file, text.str(), why);
 }
 
 void KeepChosenAction(ConduitActions &actions, int32_t action, int32_t preferenceKind) {

@@ -31,9 +31,10 @@ using SyncActionTable = std::map<std::pair<std::string, std::string>, ConduitAct
 // Reads the table of file; a missing file holds none. False, with a one-line reason, when the
 // file cannot be read or is not one that we wrote.
 bool LoadSyncActions(const std::string &file, SyncActionTable &table, std::string &error);
-// Writes the table whole through a new file renamed over the old one. False on any file error;
-// the old file is then as it was.
-bool SaveSyncActions(const std::string &file, const SyncActionTable &table);
+// Writes the table whole through a new file renamed over the old one. False on any file error,
+// with why when it is given; the old file is then as it was.
+bool SaveSyncActions(const std::string &file, const SyncActionTable &table,
+                     std::string *why = nullptr);
 
 // What a configuration export handed back, kept as HotSync Manager keeps it: a permanent
 // choice becomes the standing action and drops a next one, a temporary one the next action.

@@ -8,6 +8,7 @@
 
 #include "palm/host/registrations.h"
 #include "platform/ansi_path.h"
+#include "platform/last_error.h"
 
 bool LoadRememberedFavorites(const std::string &userFolder, std::string &folder, std::string &why) {
   std::string file = userFolder + kRememberedFavoritesFileName;
@@ -16,8 +17,12 @@ bool LoadRememberedFavorites(const std::string &userFolder, std::string &folder,
   if (!std::filesystem::exists(PathFromAnsi(file), error))
     return true;
   std::ifstream in(file, std::ios::binary);
-  if (!in || !std::getline(in, folder)) {
-    why = file + ": cannot be read";
+  if (!in || (!std::getline(in, folder) && in.bad())) {
+    why = file + ": cannot be read: " + LastErrorText();
+    return false;
+  }
+  if (folder.empty() && in.eof()) {
+    why = file + ": holds no folder";
     return false;
   }
   if (!folder.empty() && folder.back() == '\r')
@@ -25,8 +30,9 @@ bool LoadRememberedFavorites(const std::string &userFolder, std::string &folder,
   return true;
 }
 
-bool SaveRememberedFavorites(const std::string &userFolder, const std::string &folder) {
-  return ReplaceFileContents(userFolder + kRememberedFavoritesFileName, folder + "\r\n");
+bool SaveRememberedFavorites(const std::string &userFolder, const std::string &folder,
+                             std::string *why) {
+  return ReplaceFileContents(userFolder + kRememberedFavoritesFileName, folder + "\r\n", why);
 }
 
 bool IsSameFolder(const std::string &a, const std::string &b) {

@@ -10,8 +10,10 @@ constexpr const char *kRememberedFavoritesFileName = "favorites-folder.txt";
 // why, when the file cannot be read.
 bool LoadRememberedFavorites(const std::string &userFolder, std::string &folder, std::string &why);
 
-// Remembers folder for the user; false when the file cannot be written (the old one stays).
-bool SaveRememberedFavorites(const std::string &userFolder, const std::string &folder);
+// Remembers folder for the user; false, with why when it is given, when the file cannot be
+// written (the old one stays).
+bool SaveRememberedFavorites(const std::string &userFolder, const std::string &folder,
+                             std::string *why = nullptr);
 
 // The same folder, however it is written: both paths made absolute and normal, and on Windows
 // without regard to case.

@@ -496,14 +496,18 @@ ProfileRead TryReadProfileInt(const char *section, const char *key, int32_t defa
 }
 
 bool WriteProfileString(const char *section, const char *key, const char *value, const char *file) {
-  if (!IsProfileTextAllowed(section, key, value, file))
+  if (!IsProfileTextAllowed(section, key, value, file)) {
+    errno = EINVAL;
     return false;
+  }
   // One look tells a new file, which has nothing to read and no permissions to keep, from one
   // to rewrite; a read-only one Windows refuses.
   struct stat status;
   const bool exists = stat(file, &status) == 0;
-  if (exists && IsReadOnlyMode(status.st_mode))
+  if (exists && IsReadOnlyMode(status.st_mode)) {
+    errno = EACCES;
     return false;
+  }
   std::optional<ProfileText> text = exists ? ReadProfileFile(file) : ProfileText();
   if (!text)
     return false;

@@ -84,8 +84,11 @@ ProfileRead TryReadProfileInt(const char *section, const char *key, int32_t defa
 }
 
 bool WriteProfileString(const char *section, const char *key, const char *value, const char *file) {
-  if (!IsProfileWriteAllowed(section, key, value, file))
+  if (!IsProfileWriteAllowed(section, key, value, file)) {
+    SetLastError(IsProfileTextAllowed(section, key, value, file) ? ERROR_ACCESS_DENIED
+                                                                 : ERROR_INVALID_PARAMETER);
     return false;
+  }
   if (FileOperationFails("write", file))
     return false;
   return WritePrivateProfileStringA(section, key, value, file) != 0;

@@ -184,8 +184,7 @@ TEST_F(BookmarkCommandsTest, ABrowsersFileImportedAndSyncedIsOnTheHandheld) {
   std::string file = BookmarkFixturePath("chromium.html");
   ProgramResult imported = RunOk({"favorites", "import", file, "--favorites", favorites});
   EXPECT_EQ(imported.out,
-            "flattened \"Bookmarks bar/Nachrichten – Übersicht\" into \"Bookmarks bar\": 2 "
-            "bookmarks\n"
+            "flattened 1 folder into \"Bookmarks bar\": 2 bookmarks\n"
             "\"Coffee ☕ break\": 1 character that Windows-1252 lacks is written as \"?\": "
             "\"Coffee ? break\"\n" +
                 file + " into " + favorites +
@@ -264,6 +263,8 @@ TEST_F(BookmarkCommandsTest, WhatCannotBeWrittenIsNamedAndTheRestIsWritten) {
                               "\" in \"the Favorites folder\": its shortcut "),
             std::string::npos)
       << imported.out;
+  EXPECT_NE(imported.out.find(".url cannot be written: File name too long\n"), std::string::npos)
+      << imported.out;
   EXPECT_NE(imported.out.find("2 bookmarks written, 0 written over, 0 there already, 1 twice in "
                               "the file, 1 not written"),
             std::string::npos)
@@ -291,10 +292,44 @@ TEST_F(BookmarkCommandsTest, ADamagedFileIsRefusedAndNothingIsWritten) {
     SCOPED_TRACE(damaged.file);
     ProgramResult result = Run({"favorites", "import", damaged.file, "--favorites", favorites});
     EXPECT_EQ(result.exitCode, 2);
-    std::string expected = damaged.why ? "hotsync: " + damaged.file + ": " + damaged.why
-                                       : "hotsync: cannot read " + damaged.file;
+    std::string expected =
+        damaged.why ? "hotsync: " + damaged.file + ": " + damaged.why
+                    : "hotsync: cannot read " + damaged.file + ": No such file or directory";
     EXPECT_EQ(result.err.substr(0, expected.size()), expected) << result.err;
     EXPECT_EQ(FolderContents(favorites), before);
+  }
+}
+
+// An import of folders nested to the limit writes every bookmark into the first-level folder
+// and says so in one line; one level more, or 33,000 levels, are refused in one line and nothing
+// is written. The output stays this small however deep the file.
+TEST_F(BookmarkCommandsTest, DeeplyNestedFoldersAreFlattenedToTheLimitAndRefusedPastIt) {
+  const int limit = kBookmarkFolderDepthLimit;
+  for (int levels : {limit, limit + 1, 33000}) {
+    SCOPED_TRACE(levels);
+    fs::remove_all(favorites);
+    fs::create_directory(favorites);
+    std::string file = temp / ("nested-" + std::to_string(levels) + ".html");
+    WriteWholeFile(file, NestedBookmarkFile(levels));
+    ProgramResult result = Run({"favorites", "import", file, "--favorites", favorites});
+    if (levels > limit) {
+      EXPECT_EQ(result.exitCode, 2);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, "hotsync: " + file + ": its folders nest " + std::to_string(levels) +
+                                " levels deep; at most 1000 are read; nothing was written\n");
+      EXPECT_TRUE(FolderContents(favorites).empty());
+      continue;
+    }
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "flattened 999 folders into \"f1\": 999 bookmarks\n" + file + " into " +
+                              favorites +
+                              ": 1000 bookmarks written, 0 written over, 0 there already, 0 "
+                              "twice in the file, 0 not written; 1 categories\n");
+    std::vector<std::string> shortcuts = Shortcuts();
+    ASSERT_EQ(shortcuts.size(), 1000u);
+    EXPECT_EQ(shortcuts.front(), "f1/b1.url -> https://example.com/1");
+    EXPECT_EQ(shortcuts.back(), "f1/b999.url -> https://example.com/999");
   }
 }
 

@@ -140,12 +140,10 @@ BookmarkFolder TreeToWrite() {
       {"Most Visited", "place:sort=8&maxResults=10", ""},
       {"long", "https://example.com/" + std::string(6000, 'x'), ""},
   };
-  BookmarkFolder news;
-  news.name = "Nachrichten & Café €";
+  BookmarkFolder news("Nachrichten & Café €");
   news.links = {{"日本語 ☕", "https://ja.example/", "described & <escaped>"}};
-  BookmarkFolder empty;
-  empty.name = "Empty";
-  top.folders = {news, empty};
+  top.folders.push_back(std::move(news));
+  top.folders.push_back(BookmarkFolder("Empty"));
   return top;
 }
 
@@ -163,17 +161,55 @@ TEST(BookmarkFileTest, AWrittenFileReadsBackTheSame) {
 // depth limit.
 TEST(BookmarkFileTest, AFolderOfThousandsOfBookmarksReads) {
   BookmarkFolder top;
-  BookmarkFolder large;
-  large.name = "large";
+  BookmarkFolder large("large");
   for (int i = 0; i < 3000; ++i)
     large.links.push_back(
         {"b" + std::to_string(i), "https://example.com/" + std::to_string(i), ""});
-  top.folders = {large};
+  top.folders.push_back(std::move(large));
   BookmarkFolder back;
   BookmarkFileNotes notes;
   std::string why;
   ASSERT_TRUE(ReadBookmarkFile(WriteBookmarkFile(top, "large"), back, notes, why)) << why;
   EXPECT_EQ(Outline(back), Outline(top));
+}
+
+// Folders nested to the limit are read (and written and read back the same); one level more,
+// and a file of 33,000 levels (which once overflowed the stack), are refused with the depth,
+// leaving no tree. Every walk and the freeing of the tree must keep off the call stack.
+TEST(BookmarkFileTest, FoldersNestedToTheLimitAreReadAndDeeperOnesRefused) {
+  const struct {
+    int levels;
+    bool read;
+  } cases[] = {
+      {kBookmarkFolderDepthLimit, true}, {kBookmarkFolderDepthLimit + 1, false}, {33000, false}};
+  for (const auto &nested : cases) {
+    SCOPED_TRACE(nested.levels);
+    BookmarkFolder top;
+    BookmarkFileNotes notes;
+    std::string why;
+    std::string file = NestedBookmarkFile(nested.levels);
+    ASSERT_EQ(ReadBookmarkFile(file, top, notes, why), nested.read) << why;
+    if (!nested.read) {
+      EXPECT_EQ(why, "its folders nest " + std::to_string(nested.levels) +
+                         " levels deep; at most 1000 are read");
+      EXPECT_TRUE(top.folders.empty() && top.links.empty());
+      continue;
+    }
+    int levels = 0;
+    for (const BookmarkFolder *folder = &top; !folder->folders.empty();
+         folder = &folder->folders[0]) {
+      const BookmarkFolder &sub = folder->folders[0];
+      ++levels;
+      ASSERT_EQ(folder->folders.size(), 1u);
+      ASSERT_EQ(sub.name, "f" + std::to_string(levels));
+      ASSERT_EQ(sub.links.size(), 1u);
+      ASSERT_EQ(sub.links[0].url, "https://example.com/" + std::to_string(levels));
+    }
+    EXPECT_EQ(levels, nested.levels);
+    BookmarkFolder back;
+    ASSERT_TRUE(ReadBookmarkFile(WriteBookmarkFile(top, "Nested"), back, notes, why)) << why;
+    EXPECT_EQ(Outline(back), Outline(top));
+  }
 }
 
 TEST(BookmarkFileTest, AWrittenFileReadsTheSameInPythonsParser) {

@@ -1,4 +1,4 @@
-// Outlines of bookmark files, and the Python reader run on one.
+// Outlines of bookmark files, files made for a test, and the Python reader run on one.
 #include "tests/host/bookmark_outline.h"
 
 #include <cstdlib>
@@ -31,6 +31,18 @@ std::string Outline(const BookmarkFolder &folder) {
   std::string out;
   AppendOutline(folder, "", out);
   return out;
+}
+
+std::string NestedBookmarkFile(int levels) {
+  std::string file = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<TITLE>Nested</TITLE>\n<DL><p>\n";
+  for (int level = 1; level <= levels; ++level) {
+    std::string n = std::to_string(level);
+    file += "<DT><H3>f" + n + "</H3>\n<DL><p>\n<DT><A HREF=\"https://example.com/" + n + "\">b" +
+            n + "</A>\n";
+  }
+  for (int level = 0; level <= levels; ++level)
+    file += "</DL><p>\n";
+  return file;
 }
 
 std::string BookmarkFixturePath(const std::string &name) {

@@ -519,6 +519,50 @@ TEST_F(HotSyncCommandLineTest, AStoreFailureFailsTheHotSyncWhateverTheConduitAns
   EXPECT_NE(RunOk({"handheld", "list", handheld}).out.find("\"Desk\""), std::string::npos);
 }
 
+// A file of the stand-in that cannot be read or written is named with the system's reason. A
+// folder stands in each file's way: root, who runs the tests natively, writes where permissions
+// say no.
+TEST_F(HotSyncCommandLineTest, AFileThatCannotBeReadOrWrittenIsNamedWithTheSystemsReason) {
+#if defined(_WIN32)
+  const std::string reason = "Access denied";
+#else
+  const std::string reason = "Is a directory";
+#endif
+  PrepareHandheld();
+  RunOk({"conduits", "register", "WTRY", "Web Tray.dll", "--remote-db", "WebTrayDBMain",
+         "--local-file", "WebTray.txt"});
+  WriteWholeFile(favorites + sep + "Desk.url",
+                 "[InternetShortcut]\r\nURL=http://desk.example/\r\n");
+  std::string otherData = temp / "other-data";
+  std::string newHandheld = temp / "new-handheld";
+  const struct {
+    std::string inTheWay; // made a folder before the command runs
+    std::vector<std::string> words;
+    int exitCode;
+    std::string message;
+  } cases[] = {
+      {otherData + sep + "conduits.txt",
+       {"--data", otherData, "conduits", "list"},
+       2,
+       "conduits.txt: cannot be read: " + reason},
+      {newHandheld + sep + "HotSyncUser.txt.new",
+       {"--data", data, "handheld", "init", newHandheld, "--user", "Bob"},
+       2,
+       "HotSyncUser.txt: cannot be written: " + reason},
+      {handheld + sep + "WebTrayDBMain.journal",
+       {"--data", data, "sync", "--handheld", handheld, "--favorites", favorites},
+       1,
+       "WebTrayDBMain.journal: cannot be opened for writing: " + reason},
+  };
+  for (const auto &failure : cases) {
+    SCOPED_TRACE(failure.message);
+    ASSERT_TRUE(fs::create_directories(failure.inTheWay));
+    ProgramResult result = Run(failure.words);
+    EXPECT_EQ(result.exitCode, failure.exitCode) << result.out << result.err;
+    EXPECT_NE(result.err.find(failure.message + "\n"), std::string::npos) << result.err;
+  }
+}
+
 // Folders whose names lie outside ASCII, given in the Windows code page as argv has them ("Café"
 // and "é" in code page 1252): the handheld, the Favorites and the data folder all work, and the
 // HotSync ends with each side's bookmark on both sides.
