@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "installer/conduit_manager.h"
+#include "api/conduit_manager.h"
 #include "installer/library_copy.h"
 #include "platform/files.h"
 #include "platform/path.h"

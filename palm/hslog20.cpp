@@ -1,6 +1,6 @@
 // HSLOG20: the HotSync log operation under the name (and, on Windows, the ordinal of
-// conduit/hotsync/HSLOG20.def) that the conduit imports; it hands over to palmcore.
-#include "conduit/hotsync/hotsync_log.h"
+// api/HSLOG20.def) that the conduit imports; it hands over to palmcore.
+#include "api/hotsync_log.h"
 #include "palm/hotsync_log_control.h"
 
 #if defined(_WIN32)

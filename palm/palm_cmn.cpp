@@ -1,7 +1,7 @@
 // PalmCmn: loads a module's resource library from the module's own folder and releases it.
 // On Windows the file name is used as given; natively a name ending in ".dll" (any case) loads
 // the ".so" of that stem, as the host loads conduit libraries.
-#include "conduit/run/palm_cmn.h"
+#include "api/palm_cmn.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // SYNC20: the Sync Manager operations under the names (and, on Windows, the ordinals of
-// conduit/hotsync/SYNC20.def) that the conduit imports; each hands over to palmcore.
-#include "conduit/hotsync/sync_manager.h"
+// api/SYNC20.def) that the conduit imports; each hands over to palmcore.
+#include "api/sync_manager.h"
 #include "palm/sync_manager.h"
 
 #if defined(_WIN32)

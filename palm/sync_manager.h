@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "conduit/hotsync/sync_manager.h"
+#include "api/sync_manager.h"
 #include "palm/palm_api.h"
 
 namespace palm {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "conduit/hotsync/hotsync_log.h"
-#include "conduit/run/conduit_log.h"
+#include "api/hotsync_log.h"
+#include "conduit/base/conduit_log.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 

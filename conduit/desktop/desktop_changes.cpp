@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "conduit/base/conduit_log.h"
 #include "conduit/desktop/carry_failure.h"
 #include "conduit/desktop/desktop_clear.h"
 #include "conduit/desktop/favorites_format.h"
 #include "conduit/desktop/file_name.h"
 #include "conduit/desktop/shortcut_files.h"
-#include "conduit/run/conduit_log.h"
 #include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/path.h"

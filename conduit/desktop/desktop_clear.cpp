@@ -12,12 +12,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "api/hotsync_log.h"
+#include "conduit/base/conduit_log.h"
 #include "conduit/desktop/carry_failure.h"
 #include "conduit/desktop/favorites_format.h"
 #include "conduit/desktop/file_name.h"
 #include "conduit/desktop/shortcut_files.h"
-#include "conduit/hotsync/hotsync_log.h"
-#include "conduit/run/conduit_log.h"
 #include "conduit/state/text.h"
 #include "platform/directory.h"
 #include "platform/files.h"

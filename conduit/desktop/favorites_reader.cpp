@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "api/hotsync_log.h"
+#include "conduit/base/conduit_log.h"
 #include "conduit/desktop/favorites_format.h"
 #include "conduit/desktop/file_name.h"
-#include "conduit/hotsync/hotsync_log.h"
-#include "conduit/run/conduit_log.h"
 #include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/path.h"

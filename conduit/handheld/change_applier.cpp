@@ -9,14 +9,14 @@
 #include <unordered_set>
 #include <vector>
 
+#include "api/hotsync_log.h"
+#include "conduit/base/conduit_log.h"
+#include "conduit/base/random_numbers.h"
 #include "conduit/desktop/carry_failure.h"
 #include "conduit/desktop/desktop_changes.h"
 #include "conduit/desktop/desktop_reconcile.h"
 #include "conduit/handheld/palm_database.h"
 #include "conduit/handheld/records.h"
-#include "conduit/hotsync/hotsync_log.h"
-#include "conduit/run/conduit_log.h"
-#include "conduit/run/random_numbers.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "conduit/run/sync_properties.h"
+#include "api/sync_properties.h"
 #include "conduit/state/bookmark_tree.h"
 
 // Most names drawn for a new category database before the create gives up. A draw meets a

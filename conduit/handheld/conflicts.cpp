@@ -8,9 +8,9 @@
 #include <unordered_set>
 #include <utility>
 
+#include "api/hotsync_log.h"
+#include "conduit/base/conduit_log.h"
 #include "conduit/desktop/desktop_changes.h"
-#include "conduit/hotsync/hotsync_log.h"
-#include "conduit/run/conduit_log.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "api/hotsync_log.h"
+#include "conduit/base/conduit_log.h"
 #include "conduit/desktop/desktop_changes.h"
 #include "conduit/desktop/desktop_reconcile.h"
 #include "conduit/desktop/favorites_reader.h"
 #include "conduit/handheld/conflicts.h"
 #include "conduit/handheld/palm_database.h"
-#include "conduit/hotsync/hotsync_log.h"
-#include "conduit/run/conduit_log.h"
 #include "conduit/state/snapshot.h"
 
 namespace {

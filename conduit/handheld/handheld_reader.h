@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "api/sync_properties.h"
 #include "conduit/handheld/records.h"
-#include "conduit/run/sync_properties.h"
 #include "conduit/state/bookmark_tree.h"
 
 // Reads the handheld of properties into tree, which it replaces by one rebuilt from the

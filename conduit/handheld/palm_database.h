@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "conduit/hotsync/sync_manager.h"
+#include "api/sync_manager.h"
 
 // The conduit's own failure code: what a pass finds wrong by itself (a record larger than its
 // buffer, a header it cannot use, exhausted memory).

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
+#include "api/config_records.h"
 #include "conduit/run/module_context.h"
-#include "conduit/settings/config_records.h"
 
 namespace {
 

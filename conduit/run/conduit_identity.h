@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "conduit/hotsync/sync_manager.h" // HOTSYNC_CALL
+#include "api/sync_manager.h" // HOTSYNC_CALL
 
 // The name HotSync shows for the conduit, also the text of the end-of-run log entry.
 constexpr const char *kConduitDisplayName = "Web Tray";

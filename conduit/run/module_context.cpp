@@ -2,7 +2,7 @@
 // and the resource module that the exports make current.
 #include "conduit/run/module_context.h"
 
-#include "conduit/run/palm_cmn.h"
+#include "api/palm_cmn.h"
 
 namespace {
 

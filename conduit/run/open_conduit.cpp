@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "api/hotsync_log.h"
+#include "conduit/base/conduit_log.h"
+#include "conduit/base/random_numbers.h"
 #include "conduit/desktop/desktop_clear.h"
 #include "conduit/desktop/desktop_reconcile.h"
 #include "conduit/desktop/favorites_format.h"
@@ -17,9 +20,6 @@
 #include "conduit/handheld/change_applier.h"
 #include "conduit/handheld/handheld_reader.h"
 #include "conduit/handheld/palm_database.h"
-#include "conduit/hotsync/hotsync_log.h"
-#include "conduit/run/conduit_log.h"
-#include "conduit/run/random_numbers.h"
 #include "conduit/state/bookmark_tree.h"
 #include "conduit/state/snapshot.h"
 #include "conduit/state/text_file.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "conduit/run/sync_properties.h"
+#include "api/sync_properties.h"
 
 extern "C" {
 // Runs one HotSync of the sync type in properties. caller is HotSync's own pointer, only tested

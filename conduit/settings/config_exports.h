@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "conduit/hotsync/sync_manager.h" // HOTSYNC_CALL
-#include "conduit/settings/config_records.h"
+#include "api/config_records.h"
+#include "api/sync_manager.h" // HOTSYNC_CALL
 
 extern "C" {
 // Opens the HotSync action dialog alone on record's current action. Writes preference kind 0

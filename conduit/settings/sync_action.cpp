@@ -1,8 +1,8 @@
 // The two mapping tables between sync actions and the action dialog's choices.
 #include "conduit/settings/sync_action.h"
 
-#include "conduit/run/sync_properties.h"
-#include "conduit/settings/config_records.h"
+#include "api/config_records.h"
+#include "api/sync_properties.h"
 
 int32_t ChoiceOfSyncAction(int32_t syncAction) {
   switch (static_cast<uint32_t>(syncAction)) {

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "conduit/run/conduit_log.h"
+#include "conduit/base/conduit_log.h"
 #include "platform/path.h"
 #include "tests/support/file_util.h"
 

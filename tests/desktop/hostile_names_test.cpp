@@ -10,10 +10,10 @@
 #include <string>
 #include <utility>
 
+#include "conduit/base/conduit_log.h"
 #include "conduit/desktop/desktop_changes.h"
 #include "conduit/desktop/favorites_reader.h"
 #include "conduit/desktop/file_name.h"
-#include "conduit/run/conduit_log.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/desktop/sync_state_literal.h"
 #include "tests/support/favorites_fixture.h"

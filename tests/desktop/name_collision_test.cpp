@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "conduit/base/conduit_log.h"
 #include "conduit/desktop/desktop_changes.h"
 #include "conduit/desktop/desktop_reconcile.h"
 #include "conduit/desktop/favorites_reader.h"
 #include "conduit/desktop/file_name.h"
-#include "conduit/run/conduit_log.h"
 #include "palm/hotsync_log_control.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/desktop/sync_state_literal.h"

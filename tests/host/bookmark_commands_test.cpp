@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "palm/host/bookmark_file.h"
-#include "palm/host/host_environment.h"
-#include "palm/host/windows_1252.h"
+#include "hotsync/bookmark_files/bookmark_file.h"
+#include "hotsync/bookmark_files/windows_1252.h"
+#include "palm/host_environment.h"
 #include "tests/host/bookmark_outline.h"
-#include "tests/host/run_program.h"
 #include "tests/support/file_util.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "conduit/desktop/favorites_reader.h"
-#include "palm/host/bookmark_transfer.h"
+#include "hotsync/bookmark_files/bookmark_transfer.h"
 #include "platform/file_faults.h"
 #include "tests/host/bookmark_outline.h"
 #include "tests/support/file_util.h"

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "tests/host/run_program.h"
+#include "tests/support/run_program.h"
 
 namespace {
 

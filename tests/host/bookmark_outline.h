@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "palm/host/bookmark_file.h"
+#include "hotsync/bookmark_files/bookmark_file.h"
 
 // A folder's bookmarks, then its folders, each with its contents.
 std::string Outline(const BookmarkFolder &folder);

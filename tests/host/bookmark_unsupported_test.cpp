@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "palm/host/host_environment.h"
-#include "tests/host/run_program.h"
+#include "palm/host_environment.h"
 #include "tests/support/file_util.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "palm/handheld.h"
-#include "palm/host/host_environment.h"
-#include "tests/host/run_program.h"
+#include "palm/host_environment.h"
 #include "tests/support/favorites_fixture.h"
 #include "tests/support/handheld_fixture.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "api/sync_manager.h"
 #include "conduit/handheld/records.h"
-#include "conduit/hotsync/sync_manager.h"
 #include "palm/handheld.h"
-#include "palm/host/host_environment.h"
+#include "palm/host_environment.h"
 #include "platform/ansi_path.h"
-#include "tests/host/run_program.h"
 #include "tests/support/file_util.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

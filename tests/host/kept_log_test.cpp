@@ -1,6 +1,6 @@
 // The kept HotSync log within its size: the oldest runs go first, each whole, and the newest
 // stays even when it alone is larger than the cap.
-#include "palm/host/kept_log.h"
+#include "hotsync/kept_log.h"
 
 #include <gtest/gtest.h>
 

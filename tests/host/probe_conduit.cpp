@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "conduit/hotsync/hotsync_log.h"
-#include "conduit/run/sync_properties.h"
+#include "api/hotsync_log.h"
+#include "api/sync_properties.h"
 #include "platform/path.h"
 #include "platform/shell_folders.h"
 

@@ -1,7 +1,7 @@
 // One HotSync at a time: the lock of a folder, a run that meets a held lock (it waits, then
 // exits 2 and changes nothing), and two whole HotSyncs started at once on one data folder,
 // which end as one HotSync after the other would.
-#include "palm/host/run_lock.h"
+#include "hotsync/run_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "palm/handheld.h"
-#include "palm/host/host_environment.h"
-#include "tests/host/run_program.h"
+#include "palm/host_environment.h"
 #include "tests/support/favorites_fixture.h"
 #include "tests/support/file_util.h"
 #include "tests/support/handheld_fixture.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "palm/host/run_summary.h"
+#include "hotsync/run_summary.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "tests/run/hotsync_rig.h"

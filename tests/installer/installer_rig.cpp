@@ -11,9 +11,9 @@
 #include <unistd.h>
 #endif
 
-#include "palm/host/conduit_manager.h"
-#include "palm/host/host_environment.h"
-#include "palm/host/registrations.h"
+#include "palm/condmgr.h"
+#include "palm/host_environment.h"
+#include "palm/registrations.h"
 #include "tests/support/file_util.h"
 
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/run_program.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 #if defined(_WIN32)

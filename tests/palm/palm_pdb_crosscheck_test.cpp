@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "conduit/hotsync/sync_manager.h"
+#include "api/sync_manager.h"
 #include "palm/errors.h"
 #include "palm/handheld.h"
 #include "palm/sync_manager_control.h"

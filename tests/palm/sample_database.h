@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "conduit/hotsync/sync_manager.h"
+#include "api/sync_manager.h"
 #include "palm/database.h"
 
 inline palm::Database SampleDatabase(const std::string &name = "Sample") {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "conduit/hotsync/hotsync_log.h"
-#include "conduit/hotsync/sync_manager.h"
+#include "api/hotsync_log.h"
+#include "api/sync_manager.h"
 #include "palm/errors.h"
 #include "palm/handheld.h"
 #include "palm/hotsync_log_control.h"

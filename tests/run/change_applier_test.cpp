@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <regex>
 
+#include "conduit/base/conduit_log.h"
+#include "conduit/base/random_numbers.h"
 #include "conduit/handheld/records.h"
-#include "conduit/run/conduit_log.h"
-#include "conduit/run/random_numbers.h"
 #include "palm/errors.h"
 #include "palm/sync_manager_control.h"
 #include "tests/run/hotsync_rig.h"

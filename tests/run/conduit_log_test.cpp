@@ -1,6 +1,6 @@
 // HotSync log entries that the line buffer cannot hold: shortened so that the part that matters
 // stays readable, with the whole text in log.txt; entries that fit go as they are.
-#include "conduit/run/conduit_log.h"
+#include "conduit/base/conduit_log.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "conduit/run/sync_properties.h"
+#include "api/sync_properties.h"
 #include "palm/handheld.h"
 #include "palm/hotsync_log_control.h"
 #include "tests/support/favorites_fixture.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "palm/host/conduit_library.h"
+#include "hotsync/conduit_library.h"
 
 #if defined(_WIN32)
 constexpr const char *kConduitLibraryFile = "Web Tray.dll";

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/run_program.h"
 #include "tests/support/file_util.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "api/config_records.h"
 #include "conduit/run/module_context.h"
-#include "conduit/settings/config_records.h"
 #include "tests/settings/conduit_library.h"
 
 #if defined(_WIN32)

@@ -15,7 +15,7 @@
 #endif
 
 #include "conduit/settings/config_exports.h"
-#include "palm/host/favorites_folder.h"
+#include "hotsync/favorites_folder.h"
 #include "platform/files.h"
 #include "platform/hidden_attribute.h"
 #include "platform/path.h"

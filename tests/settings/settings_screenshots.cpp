@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "conduit/settings/config_records.h"
+#include "api/config_records.h"
 #include "conduit/settings/settings_resources.h"
-#include "palm/host/favorites_folder.h"
+#include "hotsync/favorites_folder.h"
 #include "tests/settings/conduit_library.h"
 #include "tests/settings/window_driver.h"
 #include "tests/settings/window_picture.h"

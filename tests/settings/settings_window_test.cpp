@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "conduit/settings/config_records.h"
+#include "api/config_records.h"
 #include "conduit/settings/settings_resources.h"
-#include "palm/host/favorites_folder.h"
-#include "palm/host/host_environment.h"
+#include "hotsync/favorites_folder.h"
+#include "palm/host_environment.h"
 #include "platform/profile.h"
-#include "tests/host/run_program.h"
 #include "tests/settings/conduit_library.h"
 #include "tests/settings/window_driver.h"
 #include "tests/support/favorites_fixture.h"
 #include "tests/support/file_util.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

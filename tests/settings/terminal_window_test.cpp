@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/profile.h"
-#include "tests/host/run_program.h"
 #include "tests/settings/pty_session.h"
 #include "tests/support/favorites_fixture.h"
 #include "tests/support/file_util.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -1,1 +1,0 @@
-list(APPEND conduit_sources handheld/records.cpp)

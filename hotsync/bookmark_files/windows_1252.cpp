@@ -1,0 +1,97 @@
+// Windows-1252 to and from UTF-8: Latin-1 but for 0x80-0x9F, which hold the typographic
+// characters that this table lists.
+#include "hotsync/bookmark_files/windows_1252.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+// The characters of 0x80-0x9F; the unassigned bytes stand for themselves.
+constexpr char32_t kHighControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char32_t CharacterOfByte(unsigned char byte) {
+  if (byte >= 0x80 && byte < 0xA0)
+    return kHighControls[byte - 0x80];
+  return byte;
+}
+
+void AppendUtf8(char32_t c, std::string &out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+    return;
+  }
+  if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+    return;
+  }
+  out += static_cast<char>(0xE0 | (c >> 12));
+  out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+// The byte of c in Windows-1252, or -1 when the code page lacks it.
+int ByteOfCharacter(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c < 0x100))
+    return static_cast<int>(c);
+  for (int i = 0; i < 32; ++i) {
+    if (kHighControls[i] == c)
+      return 0x80 + i;
+  }
+  return -1;
+}
+
+// The length of the UTF-8 sequence that starts with lead, 1 for a stray byte.
+size_t SequenceLength(unsigned char lead) {
+  if (lead >= 0xF0)
+    return 4;
+  if (lead >= 0xE0)
+    return 3;
+  if (lead >= 0xC0)
+    return 2;
+  return 1;
+}
+
+} // namespace
+
+std::string Windows1252ToUtf8(const std::string &text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char byte : text)
+    AppendUtf8(CharacterOfByte(byte), out);
+  return out;
+}
+
+std::string Utf8ToWindows1252(const std::string &text, Unconvertible replacement,
+                              int &unconverted) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    unsigned char lead = static_cast<unsigned char>(text[i]);
+    size_t length = std::min(SequenceLength(lead), text.size() - i);
+    char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    for (size_t k = 1; k < length; ++k)
+      c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    int byte = length == 1 && lead >= 0x80 ? -1 : ByteOfCharacter(c);
+    if (byte >= 0) {
+      out += static_cast<char>(byte);
+    } else if (replacement == Unconvertible::PercentEscape) {
+      for (size_t k = 0; k < length; ++k) {
+        char escaped[4];
+        std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(text[i + k]));
+        out += escaped;
+      }
+      ++unconverted;
+    } else {
+      out += '?';
+      ++unconverted;
+    }
+    i += length;
+  }
+  return out;
+}

@@ -1,0 +1,89 @@
+// hotsync log: prints the HotSync log that the host keeps for a user across HotSyncs.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "hotsync/command_line.h"
+#include "hotsync/command_tree.h"
+#include "hotsync/kept_log.h"
+#include "platform/ansi_path.h"
+#include "platform/path.h"
+
+namespace {
+
+// The users that the data folder holds a folder of, sorted.
+std::vector<std::string> UsersOf(const std::string &dataFolder) {
+  std::vector<std::string> users;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(PathFromAnsi(dataFolder), error), end;
+       !error && entry != end; entry.increment(error)) {
+    if (entry->is_directory(error))
+      users.push_back(AnsiFromPath(entry->path().filename()));
+  }
+  std::sort(users.begin(), users.end());
+  return users;
+}
+
+std::string Listed(const std::vector<std::string> &users) {
+  std::string list;
+  for (size_t i = 0; i < users.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == users.size() ? " and " : ", ") + users[i];
+  return list;
+}
+
+// The user whose log to print: --user, which must have a folder in the data folder, else the one
+// user that has one.
+std::string ChosenUser(const Arguments &arguments, const std::string &dataFolder) {
+  std::vector<std::string> users = UsersOf(dataFolder);
+  if (arguments.has("--user")) {
+    std::string user = arguments.value("--user");
+    RequireUserName(user, "--user");
+    std::error_code error;
+    if (!std::filesystem::is_directory(PathFromAnsi(dataFolder + kPathSeparator + user), error))
+      FailUsage("no HotSync user \"" + user + "\" in the data folder " + dataFolder +
+                (users.empty() ? "" : " (its users: " + Listed(users) + ")"));
+    return user;
+  }
+  if (users.size() == 1)
+    return users.front();
+  if (users.empty())
+    FailUsage("no HotSync has run with the data folder " + dataFolder +
+              ": no user's log to show; give --user NAME once one has");
+  FailUsage("the data folder " + dataFolder + " holds the HotSync users " + Listed(users) +
+            ": give --user NAME");
+}
+
+int ShowLog(const Arguments &arguments) {
+  std::string dataFolder;
+  OpenDataFolder(&dataFolder);
+  std::string user = ChosenUser(arguments, dataFolder);
+  std::string text, why;
+  if (!ReadKeptLog(dataFolder + kPathSeparator + user + kPathSeparator, text, why))
+    FailUsage(why);
+  if (text.empty())
+    std::printf("no HotSync of %s is kept yet\n", user.c_str());
+  std::fputs(text.c_str(), stdout);
+  return kExitOk;
+}
+
+} // namespace
+
+void AddLogCommand(CommandTree &tree) {
+  CLI::App &log = tree.addCommand(
+      tree.root(), "log", "Prints the HotSync log kept for a user, oldest run first.", ShowLog);
+  log.footer(
+      "Every HotSync but a dry run adds its record to the user's DATA/NAME/" +
+      std::string(kKeptLogFileName) +
+      ":\n"
+      "the time it started, each conduit with its action, the HotSync log entries with what\n"
+      "each means, what changed on each side and how the conduit ended, as sync printed\n"
+      "them. The last runs are kept, up to " +
+      std::to_string(kKeptLogBytes / 1024) +
+      " KiB: the oldest go first, each whole.\n"
+      "\n"
+      "Without --user, the data folder's one user; where it holds several, --user says\n"
+      "whose log to print.");
+  log.add_option("--user", "whose log (default: the data folder's only user)")->type_name("NAME");
+}
