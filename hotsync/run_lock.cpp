@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "hotsync/command_line.h"
-#include "palm/host_environment.h"
+#include "platform/environment.h"
 #include "platform/path.h"
 
 namespace {
@@ -38,7 +38,8 @@ RunLock::Outcome RunLock::take(const std::string &folder, std::chrono::milliseco
     if (now >= deadline)
       return attempt == LockFile::Attempt::Refused ? Outcome::Failed : Outcome::Busy;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-    std::this_thread::sleep_for(std::max(std::chrono::milliseconds(1), std::min(kRetryPause, left)));
+    std::this_thread::sleep_for(
+        std::max(std::chrono::milliseconds(1), std::min(kRetryPause, left)));
   }
 }
 
