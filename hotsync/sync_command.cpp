@@ -13,7 +13,6 @@
 #include "hotsync/command_line.h"
 #include "hotsync/command_tree.h"
 #include "hotsync/conduit_library.h"
-#include "hotsync/favorites_folder.h"
 #include "hotsync/folder_copy.h"
 #include "hotsync/handheld_backups.h"
 #include "hotsync/kept_log.h"
@@ -30,6 +29,7 @@
 #include "platform/ansi_path.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
+#include "platform/favorites_redirection.h"
 #include "platform/path.h"
 
 namespace {
