@@ -6,6 +6,7 @@
 
 #include "palm/host_environment.h"
 #include "platform/ansi_path.h"
+#include "platform/fold_case.h"
 #include "platform/path.h"
 
 void FailUsage(const std::string &message) {
@@ -33,7 +34,7 @@ bool ParseInteger(const std::string &text, long long least, long long most, long
   for (size_t i = start; i < text.size(); ++i) {
     int digit = std::isdigit(static_cast<unsigned char>(text[i])) ? text[i] - '0'
                 : hex && std::isxdigit(static_cast<unsigned char>(text[i]))
-                    ? std::tolower(static_cast<unsigned char>(text[i])) - 'a' + 10
+                    ? LowerCase(text[i]) - 'a' + 10
                     : -1;
     if (digit < 0)
       return false;

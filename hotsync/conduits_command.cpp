@@ -12,12 +12,12 @@
 #include "hotsync/command_line.h"
 #include "hotsync/command_tree.h"
 #include "hotsync/conduit_library.h"
-#include "hotsync/favorites_folder.h"
 #include "hotsync/sync_actions.h"
 #include "palm/condmgr.h"
 #include "palm/host_environment.h"
 #include "palm/registrations.h"
 #include "platform/ansi_path.h"
+#include "platform/favorites_redirection.h"
 #include "platform/path.h"
 
 namespace {

@@ -6,15 +6,12 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 #include "hotsync/command_line.h"
 #include "hotsync/command_tree.h"
 #include "hotsync/terminal_text.h"
 #include "palm/host_environment.h"
+#include "platform/console.h"
+#include "platform/environment.h"
 
 namespace {
 
@@ -66,11 +63,8 @@ int Run(const std::vector<std::string> &words) {
 
 int main(int argc, char **argv) {
   UseTerminalLocale();
-#if defined(_WIN32)
-  // Lines end in "\n" alone, as the native build writes them, not in the text mode's "\r\n".
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-#endif
+  // Lines end in "\n" alone on Windows too, as the native build writes them.
+  WriteStandardStreamsAsBinary();
   std::vector<std::string> words(argv + 1, argv + argc);
   try {
     int code = Run(words);

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <string>
 
+#include "platform/lock_file.h"
+
 // The lock file in a locked folder: no .pdb, so that the handheld's store and the checks before
 // a HotSync pass it over, and gone again once the lock is released.
 constexpr const char *kRunLockFileName = ".hotsync-lock";
@@ -12,9 +14,9 @@ constexpr const char *kRunLockFileName = ".hotsync-lock";
 constexpr const char *kRunLockWaitVariable = "WEBTRAY_HOTSYNC_LOCK_WAIT";
 constexpr std::chrono::milliseconds kRunLockDefaultWait{3000};
 
-// An exclusive lock on one folder; released when destroyed. Natively an flock on the lock file,
-// on Windows the lock file opened without sharing; either ends with the process, however it
-// ends, so a run that was killed never leaves the folder locked.
+// An exclusive lock on one folder, held through kRunLockFileName in it (a LockFile, which the
+// system lets go of when the process ends however it ends, so a run that was killed never
+// leaves the folder locked); released when destroyed.
 class RunLock {
 public:
   enum class Outcome {
@@ -23,27 +25,15 @@ public:
     Failed, // the lock file cannot be made or opened (why says so)
   };
 
-  RunLock() = default;
-  RunLock(RunLock &&other) noexcept;
-  RunLock &operator=(RunLock &&other) noexcept;
-  RunLock(const RunLock &) = delete;
-  RunLock &operator=(const RunLock &) = delete;
-  ~RunLock();
-
   // Takes the lock of folder (which must exist), trying again until wait has passed while
   // another holds it. Releases a lock this object held before.
   Outcome take(const std::string &folder, std::chrono::milliseconds wait, std::string *why);
   // Removes the lock file and lets the lock go; nothing when none is held.
-  void release();
-  bool held() const;
+  void release() { file_.release(); }
+  bool held() const { return file_.held(); }
 
 private:
-  std::string path_;
-#if defined(_WIN32)
-  void *handle_ = nullptr;
-#else
-  int descriptor_ = -1;
-#endif
+  LockFile file_;
 };
 
 // $WEBTRAY_HOTSYNC_LOCK_WAIT as a number of milliseconds, else kRunLockDefaultWait.

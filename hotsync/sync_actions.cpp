@@ -8,9 +8,9 @@
 #include <sstream>
 #include <vector>
 
-#include "palm/host_environment.h"
 #include "palm/registrations.h"
 #include "platform/ansi_path.h"
+#include "platform/environment.h"
 #include "platform/last_error.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -14,7 +13,6 @@
 #include "hotsync/command_line.h"
 #include "hotsync/command_tree.h"
 #include "hotsync/conduit_library.h"
-#include "hotsync/favorites_folder.h"
 #include "hotsync/folder_copy.h"
 #include "hotsync/handheld_backups.h"
 #include "hotsync/kept_log.h"
@@ -25,12 +23,13 @@
 #include "hotsync/user_favorites.h"
 #include "palm/handheld.h"
 #include "palm/handheld_user.h"
-#include "palm/host_environment.h"
 #include "palm/hotsync_log_control.h"
 #include "palm/registrations.h"
 #include "palm/sync_manager_control.h"
 #include "platform/ansi_path.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/favorites_redirection.h"
 #include "platform/path.h"
 
 namespace {
@@ -64,18 +63,18 @@ constexpr const char *kSyncTraceVariable = "WEBTRAY_SYNC_TRACE";
 
 // Writes the trace lines of the calls so far to the file that kSyncTraceVariable names.
 void WriteSyncTrace() {
-  const char *path = std::getenv(kSyncTraceVariable);
-  if (path == nullptr || *path == '\0')
+  std::string path = EnvironmentValue(kSyncTraceVariable);
+  if (path.empty())
     return;
-  std::FILE *file = std::fopen(path, "wb");
+  std::FILE *file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
-    std::fprintf(stderr, "hotsync: %s cannot be written\n", path);
+    std::fprintf(stderr, "hotsync: %s cannot be written\n", path.c_str());
     return;
   }
   for (const std::string &line : palm::SyncTraceLines())
     std::fprintf(file, "%s\n", line.c_str());
   if (std::fclose(file) != 0)
-    std::fprintf(stderr, "hotsync: %s cannot be written\n", path);
+    std::fprintf(stderr, "hotsync: %s cannot be written\n", path.c_str());
 }
 
 // HotSync's own pointer to OpenConduit; the conduit only tests it for null.
@@ -418,7 +417,7 @@ int Sync(const Arguments &arguments) {
       continue;
     }
     palm::ResetSyncManager();
-    palm::SetSyncTracing(std::getenv(kSyncTraceVariable) != nullptr);
+    palm::SetSyncTracing(!EnvironmentValue(kSyncTraceVariable).empty());
     palm::AttachHandheld(handheld.get());
     failed |= RunConduit(registration, action, places, report) != 0;
     WriteSyncTrace();

@@ -5,8 +5,8 @@
 
 #include "hotsync/command_line.h"
 #include "hotsync/user_favorites.h"
-#include "palm/host_environment.h"
 #include "platform/ansi_path.h"
+#include "platform/environment.h"
 #include "platform/path.h"
 #include "platform/shell_folders.h"
 

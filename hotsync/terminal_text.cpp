@@ -3,11 +3,8 @@
 
 #include <clocale>
 #include <cstdio>
-#include <cstring>
 
-#if !defined(_WIN32)
-#include <langinfo.h>
-#endif
+#include "platform/console.h"
 
 #if !defined(_WIN32)
 namespace {
@@ -34,11 +31,6 @@ void AppendUtf8(std::string &out, char32_t code) {
   out += static_cast<char>(0x80 | (code & 0x3F));
 }
 
-bool TerminalIsUtf8() {
-  const char *codeset = nl_langinfo(CODESET);
-  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-}
-
 } // namespace
 #endif
 
@@ -50,7 +42,7 @@ std::string TerminalText(const std::string &text) {
 #if defined(_WIN32)
   return text;
 #else
-  const bool utf8 = TerminalIsUtf8();
+  const bool utf8 = LocaleIsUtf8();
   std::string out;
   for (unsigned char byte : text) {
     if (byte < 0x80) {

@@ -1,13 +1,13 @@
 // The remembered Favorites folder: one line, the folder's absolute path.
 #include "hotsync/user_favorites.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 
 #include "palm/registrations.h"
 #include "platform/ansi_path.h"
+#include "platform/files.h"
+#include "platform/fold_case.h"
 #include "platform/last_error.h"
 
 bool LoadRememberedFavorites(const std::string &userFolder, std::string &folder, std::string &why) {
@@ -42,11 +42,7 @@ bool IsSameFolder(const std::string &a, const std::string &b) {
     std::string text = error ? path : AnsiFromPath(canonical);
     while (text.size() > 1 && (text.back() == '/' || text.back() == '\\'))
       text.pop_back();
-#if defined(_WIN32)
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-#endif
-    return text;
+    return kCaseSensitiveFileNames ? text : LowerCased(text);
   };
   return normal(a) == normal(b);
 }

@@ -9,15 +9,10 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
 #include "palm/host_environment.h"
 #include "palm/registrations.h"
 #include "platform/ansi_path.h"
+#include "platform/module.h"
 #include "platform/path.h"
 
 namespace {
@@ -118,24 +113,11 @@ int32_t CopyOut(const std::string &text, char *buffer, int32_t *size) {
 
 // The folder of this library with a trailing separator; empty when it cannot be found.
 std::string FolderOfThisLibrary() {
-  std::string path;
-#if defined(_WIN32)
-  HMODULE module = nullptr;
-  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                              GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          reinterpret_cast<LPCSTR>(&FolderOfThisLibrary), &module))
-    return {};
-  char buffer[MAX_PATH];
-  DWORD length = GetModuleFileNameA(module, buffer, sizeof buffer);
-  if (length == 0 || length >= sizeof buffer)
-    return {};
-  path.assign(buffer, length);
-#else
-  Dl_info info;
-  if (!dladdr(reinterpret_cast<void *>(&FolderOfThisLibrary), &info) || !info.dli_fname)
-    return {};
+  std::string path = ModuleFilePath(reinterpret_cast<const void *>(&FolderOfThisLibrary));
+#if !defined(_WIN32)
+  // Natively the folder that the library's file really is in, past any link to it.
   std::error_code error;
-  path = std::filesystem::canonical(info.dli_fname, error).string();
+  path = std::filesystem::canonical(path, error).string();
   if (error)
     return {};
 #endif

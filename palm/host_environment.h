@@ -4,13 +4,10 @@
 
 #include <string>
 
+#include "platform/environment.h"
+
 // Names the data folder for every program that uses the stand-in (hotsync, the installer).
 constexpr const char *kHotSyncDataVariable = "WEBTRAY_HOTSYNC_DATA";
-
-// The value of an environment variable; empty when it is unset.
-std::string EnvironmentValue(const char *name);
-// Sets an environment variable for this process and the programs and libraries it runs.
-bool SetEnvironmentValue(const char *name, const std::string &value);
 
 // The data folder, without a trailing separator: $WEBTRAY_HOTSYNC_DATA when set; else on
 // Windows %APPDATA%\webtray-hotsync; elsewhere $XDG_DATA_HOME/webtray-hotsync when

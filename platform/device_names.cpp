@@ -4,18 +4,16 @@
 #include <cstring>
 #include <initializer_list>
 
-namespace {
+#include "platform/fold_case.h"
 
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+namespace {
 
 // Whether the first length bytes of text spell word (lower case) in any letter case.
 bool SpellsIgnoringAsciiCase(const char *text, size_t length, const char *word) {
   if (std::strlen(word) != length)
     return false;
   for (size_t i = 0; i < length; ++i) {
-    if (LowerAscii(text[i]) != word[i])
+    if (LowerCase(text[i]) != word[i])
       return false;
   }
   return true;

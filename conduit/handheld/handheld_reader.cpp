@@ -18,6 +18,7 @@
 #include "conduit/handheld/conflicts.h"
 #include "conduit/handheld/palm_database.h"
 #include "conduit/state/snapshot.h"
+#include "platform/fold_case.h"
 
 namespace {
 
@@ -217,13 +218,7 @@ public:
 
 private:
   static std::string FoldedKey(const char *name, const char *url) {
-    std::string key;
-    for (const char *p = name ? name : ""; *p; ++p)
-      key += *p >= 'A' && *p <= 'Z' ? static_cast<char>(*p - 'A' + 'a') : *p;
-    key += '\0';
-    for (const char *p = url ? url : ""; *p; ++p)
-      key += *p >= 'A' && *p <= 'Z' ? static_cast<char>(*p - 'A' + 'a') : *p;
-    return key;
+    return LowerCased(name ? name : "") + '\0' + LowerCased(url ? url : "");
   }
 
   size_t firstWithId(uint32_t recordId) const {

@@ -5,15 +5,6 @@
 #include <cstring>
 #include <new>
 
-int CompareIgnoringAsciiCase(const char *a, const char *b) {
-  const unsigned char *x = reinterpret_cast<const unsigned char *>(a ? a : "");
-  const unsigned char *y = reinterpret_cast<const unsigned char *>(b ? b : "");
-  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-  for (; *x && lower(*x) == lower(*y); ++x, ++y) {
-  }
-  return lower(*x) - lower(*y);
-}
-
 namespace {
 // Items whose names all differ have one order by name, which a list already in it keeps: the
 // sort is then left out (the lists of a HotSync mostly are in it, from the snapshot). Where two

@@ -9,6 +9,7 @@
 
 #include "conduit/state/sync_status.h"
 #include "conduit/state/text.h"
+#include "platform/fold_case.h" // CompareIgnoringAsciiCase: both sorts and the name matching
 
 class TextFile;
 
@@ -185,7 +186,3 @@ public:
   // HotSync: it may be the new name of a folder that seems gone.
   bool unknownFolderUnread = false;
 };
-
-// Compares two names ignoring the case of the ASCII letters A to Z, other bytes by unsigned
-// value: <0, 0 or >0. Used by both sorts and by the handheld side's name matching.
-int CompareIgnoringAsciiCase(const char *a, const char *b);

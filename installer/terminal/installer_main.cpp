@@ -1,14 +1,13 @@
 // webtray-install: the installer on a terminal. The same HotSync check, the same two
 // operations and texts, "Reinstall ?" asked on the terminal; exit 0 on success, 1 on a failure
 // it reports, 2 on a bad argument.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
 
 #include "installer/installer.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ constexpr const char *kUsage =
 // Answers the question on the terminal; no without one, yes when told so.
 bool AskOnTerminal(const std::string &text, bool yes) {
   std::printf("%s [y/N] ", text.c_str());
-  if (yes || !isatty(STDIN_FILENO)) {
+  if (yes || !StandardInputIsTerminal()) {
     std::printf("%s\n", yes ? "y" : "n (no terminal; --yes reinstalls)");
     std::fflush(stdout);
     return yes;

@@ -7,16 +7,15 @@
 
 #include "installer/installer.h"
 #include "installer/installer_resources.h"
+#include "platform/module.h"
 
 namespace {
 
 // The program file's name without its folder and extension.
 std::string ApplicationName() {
-  char path[MAX_PATH] = "";
-  DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  if (length == 0 || length >= sizeof path)
+  std::string name = ProgramFilePath();
+  if (name.empty())
     return "Web Tray Conduit Installer";
-  std::string name = path;
   size_t separator = name.find_last_of("\\/:");
   if (separator != std::string::npos)
     name.erase(0, separator + 1);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -14,6 +13,7 @@
 #include "conduit/desktop/desktop_changes.h"
 #include "conduit/desktop/favorites_reader.h"
 #include "conduit/desktop/file_name.h"
+#include "platform/fold_case.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/desktop/sync_state_literal.h"
 #include "tests/support/favorites_fixture.h"
@@ -193,10 +193,7 @@ TEST_F(HostileNames, CategoryFolderOfTheUsersNameIsTheOneThatChanges) {
 // Whether two file names name one file: on Windows without regard to the case of A to Z.
 bool NameOneFile(const std::string &a, const std::string &b) {
 #if defined(_WIN32)
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) ==
-                  std::toupper(static_cast<unsigned char>(y));
-         });
+  return FoldedCase(a) == FoldedCase(b);
 #else
   return a == b;
 #endif

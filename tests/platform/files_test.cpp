@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
+#include "platform/fold_case.h"
 #include "platform/path.h"
 #include "tests/support/file_util.h"
 #include "tests/support/temp_dir.h"
@@ -102,9 +102,7 @@ TEST(FileAttributes, AnswerForMissingPaths) {
 // Windows paths may differ in letter case and separator; the folder is the same.
 std::string Folded(std::string path) {
   std::replace(path.begin(), path.end(), '/', '\\');
-  for (char &c : path)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return path;
+  return LowerCased(path);
 }
 
 TEST(WorkingDirectory, ChangesAndComesBack) {

@@ -21,6 +21,7 @@
 #include "palm/store_faults.h"
 #include "palm/sync_manager_control.h"
 #include "platform/file_faults.h"
+#include "platform/fold_case.h"
 #include "tests/run/bookmark_items.h"
 #include "tests/run/hotsync_rig.h"
 #include "tests/run/stopped_run.h"
@@ -43,7 +44,7 @@ std::string SiteName(const std::string &category, int i) {
 std::string SiteUrl(const std::string &category, int i) {
   std::string host;
   for (char c : category)
-    host += c == ' ' ? '-' : char(std::tolower(static_cast<unsigned char>(c)));
+    host += c == ' ' ? '-' : LowerCase(c);
   return "http://" + host + ".example/" + std::to_string(i);
 }
 

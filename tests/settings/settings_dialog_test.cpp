@@ -15,7 +15,7 @@
 #endif
 
 #include "conduit/settings/config_exports.h"
-#include "hotsync/favorites_folder.h"
+#include "platform/favorites_redirection.h"
 #include "platform/files.h"
 #include "platform/hidden_attribute.h"
 #include "platform/path.h"

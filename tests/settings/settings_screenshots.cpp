@@ -12,7 +12,7 @@
 
 #include "api/config_records.h"
 #include "conduit/settings/settings_resources.h"
-#include "hotsync/favorites_folder.h"
+#include "platform/favorites_redirection.h"
 #include "tests/settings/conduit_library.h"
 #include "tests/settings/window_driver.h"
 #include "tests/settings/window_picture.h"

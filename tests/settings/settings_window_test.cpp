@@ -13,8 +13,8 @@
 
 #include "api/config_records.h"
 #include "conduit/settings/settings_resources.h"
-#include "hotsync/favorites_folder.h"
 #include "palm/host_environment.h"
+#include "platform/favorites_redirection.h"
 #include "platform/profile.h"
 #include "tests/settings/conduit_library.h"
 #include "tests/settings/window_driver.h"

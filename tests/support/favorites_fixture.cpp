@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/fold_case.h"
 #include "tests/support/file_util.h"
 
 namespace fs = std::filesystem;
@@ -26,12 +27,6 @@ std::string ShortcutText(const ShortcutLiteral &shortcut) {
   return "[InternetShortcut]\r\nURL=" + *shortcut.url + "\r\n";
 }
 
-std::string Lowered(std::string text) {
-  for (char &c : text)
-    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return text;
-}
-
 // The value of key in section of a profile file's text; none when missing. Keys and sections
 // are found without regard to case, as the profile rules find them.
 std::optional<std::string> ProfileValue(const std::string &text, const std::string &section,
@@ -44,11 +39,12 @@ std::optional<std::string> ProfileValue(const std::string &text, const std::stri
       line.pop_back();
     if (line.starts_with("[")) {
       inSection =
-          line.ends_with("]") && Lowered(line.substr(1, line.size() - 2)) == Lowered(section);
+          line.ends_with("]") && LowerCased(line.substr(1, line.size() - 2)) == LowerCased(section);
       continue;
     }
     size_t equals = line.find('=');
-    if (inSection && equals != std::string::npos && Lowered(line.substr(0, equals)) == Lowered(key))
+    if (inSection && equals != std::string::npos &&
+        LowerCased(line.substr(0, equals)) == LowerCased(key))
       return line.substr(equals + 1);
   }
   return std::nullopt;
@@ -87,13 +83,13 @@ FolderLiteral ReadFolder(const std::string &path, const std::string &name) {
       folder.folders.push_back(ReadFolder(entry.path().string(), name));
       continue;
     }
-    if (Lowered(name) == kFolderSettingsFile) {
+    if (LowerCased(name) == kFolderSettingsFile) {
       std::string text = ReadWholeFile(entry.path().string());
       std::optional<std::string> value = ProfileValue(text, "Web Tray", "Synchronize");
       folder.synchronize = value ? std::atoi(value->c_str()) : 1;
       continue;
     }
-    if (name.size() > 4 && Lowered(name.substr(name.size() - 4)) == kShortcutExtension) {
+    if (name.size() > 4 && LowerCased(name.substr(name.size() - 4)) == kShortcutExtension) {
       std::string text = ReadWholeFile(entry.path().string());
       folder.shortcuts.push_back({.name = name.substr(0, name.size() - 4),
                                   .url = ProfileValue(text, "InternetShortcut", "URL")});

@@ -1,5 +1,5 @@
-// Points the shell's Favorites lookup of this process, and so of the conduits it runs, at a
-// folder of the caller's choice for as long as the object lives.
+// Points the shell's Favorites lookup (GetFavoritesFolder) of this process, and so of the
+// conduits it runs, at a folder of the caller's choice for as long as the object lives.
 #pragma once
 
 #include <string>

@@ -1,15 +1,8 @@
-// Redirecting the Favorites lookup: an environment variable that our POSIX shell layer reads,
-// or on Windows the registry values that the shell itself reads.
-#include "hotsync/favorites_folder.h"
+// Redirecting the Favorites lookup on Windows: the current user's registry values that the
+// shell itself reads, put back as they were afterwards.
+#include "platform/favorites_redirection.h"
 
-#if defined(_WIN32)
 #include <windows.h>
-#endif
-
-#include "palm/host_environment.h"
-#include "platform/shell_folders.h"
-
-#if defined(_WIN32)
 
 namespace {
 
@@ -82,13 +75,3 @@ FavoritesRedirection::~FavoritesRedirection() {
   Restore(kUserShellFolders, user_);
   Restore(kShellFolders, shell_);
 }
-
-#else
-
-bool FavoritesRedirection::redirect(const std::string &folder) {
-  return SetEnvironmentValue(kFavoritesEnvironmentVariable, folder);
-}
-
-FavoritesRedirection::~FavoritesRedirection() {}
-
-#endif

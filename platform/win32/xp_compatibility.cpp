@@ -1,7 +1,9 @@
-// GetTickCount64 for the run-time's thread library, which the library links statically: the
-// call exists from Windows Vista on, so importing it would keep "Web Tray.dll" from loading on
-// Windows XP. Defining the import's pointer here resolves the thread library's calls to this
-// function, which uses the system's own call where there is one.
+// GetTickCount64 for the run-time's thread library, which the deliverables link statically: the
+// call exists from Windows Vista on, so importing it would keep "Web Tray.dll" and the installer
+// from loading on Windows XP. Defining the import's pointer here resolves the thread library's
+// calls to this function, which uses the system's own call where there is one. Linked as an
+// object of its own (webtray_xp_compatibility): from an archive the linker would take it only
+// after the thread library had taken the import.
 #include <windows.h>
 
 namespace {

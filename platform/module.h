@@ -1,0 +1,33 @@
+// The files that the running program and the libraries in it were loaded from, and libraries
+// loaded by path: the Win32 loader on Windows, the dynamic linker elsewhere.
+#pragma once
+
+#include <string>
+
+// The full path of the file of the library or program that holds address, as
+// GetModuleFileNameA gives it; a module handle on Windows, the address its file is loaded at, is
+// such an address.
+// Null names the running program. Empty when no module holds address or its path cannot be
+// had, on Windows also when the path does not fit kMaxPath bytes.
+std::string ModuleFilePath(const void *address);
+
+// The path of the running program's file; empty when it cannot be found.
+inline std::string ProgramFilePath() {
+  return ModuleFilePath(nullptr);
+}
+
+// The name of a Windows library's file as this build names its libraries: natively a name that
+// ends in ".dll" (in any case) after at least one other character ends in ".so" in its place;
+// on Windows, and for any other name, name as it is.
+std::string NativeLibraryName(std::string name);
+
+// A library loaded by path (LoadLibraryA; natively dlopen, its symbols bound now and kept to
+// itself); null when it cannot be loaded, with the system's reason in *why when why is given.
+void *LoadLibraryFile(const std::string &path, std::string *why);
+
+// The entry named name of a loaded library (GetProcAddress, dlsym), as a function pointer for
+// the caller to cast to its type; null when it has none.
+void (*LibraryEntry(void *library, const char *name))();
+
+// Lets go of a library that LoadLibraryFile loaded (FreeLibrary, dlclose); false when it cannot.
+bool ReleaseLibrary(void *library);
