@@ -10,14 +10,9 @@ enum class CopyResult {
   Failed,      // the source missing or unreadable, the copy not creatable, writable or movable
 };
 
-// Copies the file source over target by way of target + ".new": on any failure the target is
-// as it was before and nothing of the copy is left. The file goes through a buffer of a fixed
-// size, so a library of any length needs no more memory than that.
+// Copies the file source over target by way of target + ".new" (a FileReplacement of
+// platform/durable_file.h, forced to the disk before it moves): on any failure the target is as
+// it was before and nothing of the copy is left. The file goes through a buffer of a fixed size,
+// so a library of any length needs no more memory than that. Its opens, writes, force and move
+// are counted and open to the tests' faults there.
 CopyResult CopyLibraryFile(const std::string &source, const std::string &target);
-
-// For tests: the k-th step of the copies from now on (counting from 1: taking the buffer, each
-// open, read, write, commit, close and the move) fails; 0 fails none. A failed buffer is out
-// of memory, any other step a file error.
-void SetCopyFault(long k);
-// The steps the copies took since the last SetCopyFault.
-long CountedCopySteps();

@@ -1,11 +1,14 @@
-// The file operations of the folder store, each one that changes the disk counted and open to
-// the faults of store_faults.h. Every function reports failure by its result, with the last
-// error (LastErrorText of platform/last_error.h) saying why until the next call, an injected
-// fault as an I/O error; none throws.
+// The file operations of the folder store, over the platform's durable files: each one that
+// changes the disk is counted and open to the faults of platform/file_faults.h (see
+// store_faults.h for how a test reaches the store's count). Every function reports failure by
+// its result, with the last error (LastErrorText of platform/last_error.h) saying why until the
+// next call; none throws.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "platform/durable_file.h"
 
 namespace palm {
 
@@ -36,17 +39,11 @@ bool RemoveFile(const std::string &path);
 // itself writes through and this does nothing.
 bool FlushFolder(const std::string &folder);
 
-// A file open for writing at given offsets, closed on every path. Each write and each cut is
-// one counted operation; nothing is forced to the disk: what a write put there survives the
-// end of the process, not the loss of power.
+// A file open for writing at given offsets, closed on every path. The open, each write and each
+// cut is one counted operation; nothing is forced to the disk: what a write put there survives
+// the end of the process, not the loss of power.
 class WritableFile {
 public:
-  WritableFile() = default;
-  WritableFile(const WritableFile &) = delete;
-  WritableFile &operator=(const WritableFile &) = delete;
-  WritableFile(WritableFile &&other) noexcept;
-  WritableFile &operator=(WritableFile &&other) noexcept;
-  ~WritableFile() { close(); }
 
   // Opens the file at `path`, making it when it is missing and keeping what it holds.
   bool open(const std::string &path);
@@ -57,7 +54,7 @@ public:
   void close();
 
 private:
-  int descriptor_ = -1;
+  ::WritableFile file_;
 };
 
 } // namespace palm

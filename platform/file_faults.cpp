@@ -1,8 +1,9 @@
 // The count of the platform's file operations and the faults that tests inject into them.
 #include "platform/file_faults.h"
 
-#include <cerrno>
 #include <cstdlib>
+
+#include "platform/last_error.h"
 
 #if defined(_WIN32)
 #include <process.h>
@@ -10,9 +11,7 @@
 #include <unistd.h>
 #endif
 
-namespace {
-
-struct FaultState {
+struct FileFaultSwitch {
   uint32_t count = 0;
   uint32_t k = 0; // 0: none
   FileFault fault = FileFault::Fail;
@@ -27,6 +26,8 @@ struct FaultState {
   std::vector<std::string> readNames;
 };
 
+namespace {
+
 // folder without the separators it ends in.
 std::string WithoutLastSeparator(std::string folder) {
   while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
@@ -34,12 +35,22 @@ std::string WithoutLastSeparator(std::string folder) {
   return folder;
 }
 
-FaultState &Faults() {
-  static FaultState state;
-  return state;
+FileFaultSwitch *joined = nullptr;
+
+FileFaultSwitch &Faults() {
+  static FileFaultSwitch own;
+  return joined != nullptr ? *joined : own;
 }
 
 } // namespace
+
+FileFaultSwitch &CurrentFileFaultSwitch() {
+  return Faults();
+}
+
+void CountFileOperationsIn(FileFaultSwitch *shared) {
+  joined = shared;
+}
 
 uint32_t FileOperationCount() {
   return Faults().count;
@@ -52,7 +63,7 @@ void InjectFileFault(uint32_t k, FileFault fault, int error) {
 }
 
 void ResetFileFaults(bool nameOperations) {
-  Faults() = FaultState();
+  Faults() = FileFaultSwitch();
   Faults().naming = nameOperations;
 }
 
@@ -61,7 +72,7 @@ std::vector<std::string> FileOperationNames() {
 }
 
 bool FileOperationFails(const char *what, const char *path) {
-  FaultState &faults = Faults();
+  FileFaultSwitch &faults = Faults();
   ++faults.count;
   if (faults.naming)
     faults.names.push_back(std::string(what) + " " + (path ? path : ""));
@@ -74,7 +85,7 @@ bool FileOperationFails(const char *what, const char *path) {
   }
   if (faults.fault == FileFault::Fail && faults.count > faults.k)
     return false;
-  errno = faults.error;
+  SetLastErrorCode(faults.error);
   return true;
 }
 
@@ -84,10 +95,10 @@ void RefuseListing(const std::string &folder, int error) {
 }
 
 bool ListingFails(const char *folder) {
-  const FaultState &faults = Faults();
+  const FileFaultSwitch &faults = Faults();
   if (faults.refusedFolder.empty() || WithoutLastSeparator(folder) != faults.refusedFolder)
     return false;
-  errno = faults.listingError;
+  SetLastErrorCode(faults.listingError);
   return true;
 }
 
@@ -105,12 +116,12 @@ std::vector<std::string> ReadOperationNames() {
 }
 
 bool ReadOperationFails(const char *what, const char *path) {
-  FaultState &faults = Faults();
+  FileFaultSwitch &faults = Faults();
   ++faults.reads;
   if (faults.naming)
     faults.readNames.push_back(std::string(what) + " " + (path ? path : ""));
   if (faults.readK == 0 || faults.reads != faults.readK)
     return false;
-  errno = faults.readError;
+  SetLastErrorCode(faults.readError);
   return true;
 }

@@ -206,18 +206,30 @@ bool MoveIntoPlace(const std::string &finalPath) {
   return MoveTextFile(temporary.c_str(), finalPath.c_str());
 }
 
-// Moves every file that the commit list at listPath names into place, then deletes the list;
-// true when there is no list, or when every file is in place and the list is gone.
-bool FinishCommittedSave(const std::string &listPath, const char *folder) {
+// Moves every file that the commit list of the snapshot at mainFilePath names into place, then
+// deletes the list; true when there is no list, or when every file is in place and the list is
+// gone. A list is whole when it ends with the main file's name and its line end, as every list
+// is written; one cut short (a write that failed or stopped part way, and a deletion that
+// failed after it) was never made durable, so its save never committed: it is deleted, and the
+// last snapshot stays the snapshot.
+bool FinishCommittedSave(const std::string &mainFilePath, const char *folder) {
+  const std::string listPath = CommitListPath(mainFilePath);
   TextFile list;
   if (!list.open(listPath.c_str(), TextFile::Mode::Read))
     return !PathExists(listPath.c_str());
-  std::string name;
-  while (list.readLine(name)) {
+  std::vector<std::string> names;
+  for (std::string name; !list.atEnd() && list.readLine(name);)
+    names.push_back(name);
+  const size_t folderLength = std::strlen(folder);
+  const bool whole = !list.cut() && !names.empty() && mainFilePath.size() > folderLength &&
+                     names.back() == mainFilePath.substr(folderLength);
+  list.close();
+  if (!whole)
+    return DeleteTextFile(listPath.c_str());
+  for (const std::string &name : names) {
     if (!MoveIntoPlace(folder + name))
       return false;
   }
-  list.close();
   return CommitFolder(folder) && DeleteTextFile(listPath.c_str()) && CommitFolder(folder);
 }
 
@@ -275,7 +287,7 @@ public:
     if (!writeCommitList(listPath))
       return false;
     committed_ = true;
-    if (!FinishCommittedSave(listPath, folder_))
+    if (!FinishCommittedSave(mainFilePath, folder_))
       return false;
     deleteUnlisted();
     return true;
@@ -339,7 +351,7 @@ std::unique_ptr<BookmarkTree> LoadSnapshot(const std::string &mainFilePath, cons
   bool &notRead = unreadable ? *unreadable : ignored;
   notRead = false;
   // A save stopped after it committed is finished first: its files are the snapshot.
-  if (!FinishCommittedSave(CommitListPath(mainFilePath), pathName)) {
+  if (!FinishCommittedSave(mainFilePath, pathName)) {
     notRead = true;
     return nullptr;
   }

@@ -1,24 +1,15 @@
-// A text file with CRLF line ends on every platform, the moves and deletions of the conduit's
-// own files, and the switch that fails them for tests.
+// A text file with CRLF line ends on every platform, and the moves and deletions of the
+// conduit's own files, over the platform's durable files.
 #include "conduit/state/text_file.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/fold_case.h"
-
-#if defined(_WIN32)
-#include <io.h>
-#include <share.h>
-#else
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -28,37 +19,6 @@ struct CloseFile {
 using FileCloser = std::unique_ptr<std::FILE, CloseFile>;
 
 constexpr size_t kReadChunkSize = 64 * 1024;
-
-long faultAt = 0;
-bool faultStops = false;
-long operations = 0;
-
-// Counts one operation that changes a file; true when the switch fails it.
-bool FaultInjected() {
-  ++operations;
-  if (faultAt == 0)
-    return false;
-  return operations == faultAt || (faultStops && operations > faultAt);
-}
-
-#if !defined(_WIN32)
-// Creates or truncates path for writing, refused while another opener holds it, as the Windows
-// share mode "deny read and write" refuses it. The lock is taken before the file is truncated,
-// so a refused opener leaves it as it was; it lasts until the file is closed.
-std::FILE *OpenUnshared(const char *path) {
-  int fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0)
-    return nullptr;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ftruncate(fd, 0) != 0) {
-    ::close(fd);
-    return nullptr;
-  }
-  std::FILE *file = fdopen(fd, "wb");
-  if (file == nullptr)
-    ::close(fd);
-  return file;
-}
-#endif
 
 } // namespace
 
@@ -72,26 +32,9 @@ bool TextFile::open(const char *path, Mode mode) {
     path_ = path;
     return true;
   }
-  if (FaultInjected())
+  if (!file_.open(path, mode == Mode::WriteExclusive ? WritableFile::Open::Exclusive
+                                                     : WritableFile::Open::Truncate))
     return false;
-  switch (mode) {
-  case Mode::Read:
-    break;
-  case Mode::Write:
-    file_ = std::fopen(path, "wb");
-    break;
-  case Mode::WriteExclusive:
-#if defined(_WIN32)
-    file_ = _fsopen(path, "wb", _SH_DENYRW);
-#else
-    file_ = OpenUnshared(path);
-#endif
-    break;
-  }
-  if (file_ == nullptr)
-    return false;
-  // The run-time library's own buffer: a write call every few kilobytes, also for the log,
-  // whose twenty thousand lines of a large first HotSync would otherwise be as many calls.
   path_ = path;
   return true;
 }
@@ -126,28 +69,23 @@ bool TextFile::close() {
     contents_.clear();
     contents_.shrink_to_fit();
   }
-  if (file_ != nullptr && std::fclose(file_) != 0)
+  if (!file_.close())
     sound = false;
-  file_ = nullptr;
   path_.clear();
   return sound;
 }
 
 bool TextFile::write(const char *text) {
-  if (file_ == nullptr)
+  if (!file_.isOpen())
     return false;
-  if (FaultInjected()) {
-    failed_ = true;
-    return false;
-  }
   for (const char *p = text; *p;) {
     const char *lineEnd = std::strchr(p, '\n');
     size_t length = lineEnd ? static_cast<size_t>(lineEnd - p) : std::strlen(p);
-    if (length != 0 && std::fwrite(p, 1, length, file_) != length)
+    if (length != 0 && !file_.write(p, length))
       failed_ = true;
     if (lineEnd == nullptr)
       break;
-    if (std::fwrite("\r\n", 1, 2, file_) != 2)
+    if (!file_.write("\r\n", 2))
       failed_ = true;
     p = lineEnd + 1;
   }
@@ -155,34 +93,19 @@ bool TextFile::write(const char *text) {
 }
 
 bool TextFile::commit() {
-  if (file_ == nullptr || failed_)
+  if (!file_.isOpen() || failed_)
     return false;
-  if (FaultInjected() || std::fflush(file_) != 0) {
+  if (!file_.force())
     failed_ = true;
-    return false;
-  }
-#if defined(_WIN32)
-  if (_commit(_fileno(file_)) != 0)
-    failed_ = true;
-#else
-  if (fsync(fileno(file_)) != 0)
-    failed_ = true;
-#endif
   return !failed_;
 }
 
 bool TextFile::startCommit() {
-  if (file_ == nullptr || failed_)
+  if (!file_.isOpen() || failed_)
     return false;
-  if (std::fflush(file_) != 0) {
+  if (!file_.startForcing())
     failed_ = true;
-    return false;
-  }
-#if defined(__linux__)
-  // Only a hint: the commit that follows makes the file durable whatever this did.
-  sync_file_range(fileno(file_), 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
-  return true;
+  return !failed_;
 }
 
 bool TextFile::readLine(std::string &line) {
@@ -210,21 +133,7 @@ bool TextFile::atEnd() {
 }
 
 bool CommitTextFile(const char *path) {
-  if (FaultInjected())
-    return false;
-#if defined(_WIN32)
-  std::FILE *file = std::fopen(path, "r+b");
-  if (file == nullptr)
-    return false;
-  bool committed = _commit(_fileno(file)) == 0;
-  return std::fclose(file) == 0 && committed;
-#else
-  int fd = ::open(path, O_RDWR | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  bool committed = fsync(fd) == 0;
-  return ::close(fd) == 0 && committed;
-#endif
+  return ForceFile(path);
 }
 
 namespace {
@@ -274,44 +183,17 @@ bool FileHolds(const char *path, const std::string &text) {
 }
 
 std::string FileNameKey(const std::string &path) {
-#if defined(_WIN32)
-  return FoldedCase(path);
-#else
-  return path;
-#endif
+  return kCaseSensitiveFileNames ? path : FoldedCase(path);
 }
 
 bool MoveTextFile(const char *from, const char *to) {
-  return !FaultInjected() && RenamePath(from, to) == 0;
+  return RenamePath(from, to) == 0;
 }
 
 bool DeleteTextFile(const char *path) {
-  return !FaultInjected() && DeleteFilePath(path);
+  return DeleteFilePath(path);
 }
 
 bool CommitFolder(const char *folder) {
-  if (FaultInjected())
-    return false;
-#if defined(_WIN32)
-  (void)folder;
-  return true;
-#else
-  int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  // A file system that cannot commit a folder (EINVAL) keeps nothing more by being asked.
-  bool committed = fsync(fd) == 0 || errno == EINVAL;
-  ::close(fd);
-  return committed;
-#endif
-}
-
-void SetTextFileFault(long k, bool stop) {
-  faultAt = k;
-  faultStops = stop;
-  operations = 0;
-}
-
-long CountedTextFileOperations() {
-  return operations;
+  return ForceFolder(folder);
 }

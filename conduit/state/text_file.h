@@ -1,15 +1,17 @@
 // A text file as the conduit writes and reads its own files ("log.txt", the snapshot): every
 // "\n" written becomes CRLF on every platform, and a reader accepts CRLF and LF. Also the moves
-// and deletions of those files, and a switch for tests that fails or stops them.
+// and deletions of those files. Every operation that changes one goes through the platform's
+// durable files, counted and open to the tests' faults there (platform/file_faults.h).
 //
 // A file opened to read is read whole at the open and its lines are taken from memory. A file
-// opened to write keeps what is written in the run-time library's buffer of a few kilobytes
-// until it is full, or until commit or close, which report a write the system refused. A
-// process that ends abruptly therefore leaves its log without the last lines it wrote.
+// opened to write keeps what is written in a buffer of a few kilobytes until it is full, or
+// until commit or close, which report a write the system refused. A process that ends
+// abruptly therefore leaves its log without the last lines it wrote.
 #pragma once
 
-#include <cstdio>
 #include <string>
+
+#include "platform/durable_file.h"
 
 // The conduit's log in the user's conduit folder, beside the snapshot files: it matches their
 // pattern "*.txt" but is never deleted with them.
@@ -36,7 +38,7 @@ public:
   // Closes the file; false when a write to it failed, here or before (always true for a file
   // opened to read and for one that was not open).
   bool close();
-  bool isOpen() const { return file_ != nullptr || reading_; }
+  bool isOpen() const { return file_.isOpen() || reading_; }
   // The path the file was opened with; empty when closed.
   const std::string &path() const { return path_; }
 
@@ -59,7 +61,7 @@ public:
 private:
   bool readWhole(const char *path);
 
-  std::FILE *file_ = nullptr;
+  WritableFile file_;
   bool reading_ = false;
   std::string contents_; // of a file opened to read
   size_t position_ = 0;  // of the next line in contents_
@@ -86,12 +88,3 @@ bool DeleteTextFile(const char *path);
 // moved and in the order they were moved; Windows keeps them so without being asked. False
 // when it cannot be done.
 bool CommitFolder(const char *folder);
-
-// For tests, a switch over the operations that change the conduit's own files: opening one
-// for writing, a write, a commit (of an open file or a closed one), a move, a deletion and a
-// folder commit, counted from 1 once
-// the switch is set. The k-th fails without changing anything; with stop, so does every later
-// one, as if the process had been killed before it. k 0 fails none.
-void SetTextFileFault(long k, bool stop);
-// The operations counted since the switch was last set.
-long CountedTextFileOperations();

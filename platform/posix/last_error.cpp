@@ -1,4 +1,4 @@
-// The last error's text on POSIX: errno through strerror.
+// The last error on POSIX: errno, told through strerror.
 #include "platform/last_error.h"
 
 #include <cerrno>
@@ -6,4 +6,14 @@
 
 std::string LastErrorText() {
   return std::strerror(errno);
+}
+
+void SetLastErrorCode(int error) {
+  errno = error;
+}
+
+KeptLastError::KeptLastError() : errno_(errno), systemError_(0) {}
+
+KeptLastError::~KeptLastError() {
+  errno = errno_;
 }

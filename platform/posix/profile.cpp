@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_faults.h"
+#include "platform/durable_file.h"
 #include "platform/fold_case.h"
 #include "platform/posix/read_only_mode.h"
 #include "platform/posix/regular_file.h"
@@ -354,60 +354,15 @@ std::string FormatProfileFile(const ProfileText &text) {
   return bytes;
 }
 
-// Where a profile file's new text is written before it takes the file's place: beside it, under a
-// name that no pattern of a profile file ("*.url", "desktop.ini") matches.
-std::string NewTextPath(const char *file) {
-  return std::string(file) + ".webtray-new";
-}
+// Where a profile file's new text is written before it takes the file's place: beside it, under
+// a name that no pattern of a profile file ("*.url", "desktop.ini") matches.
+constexpr const char *kNewTextSuffix = ".webtray-new";
 
-// Writes all of bytes to the open file; false when a write fails.
-bool WriteAll(int descriptor, const std::string &bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t wrote = write(descriptor, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR)
-      continue;
-    if (wrote <= 0)
-      return false;
-    done += static_cast<size_t>(wrote);
-  }
-  return true;
-}
-
-// Writes the bytes to a new file at path, with the permissions of the file it is to replace
-// (existing, null when there is none); false (nothing left at path) when any step fails.
-bool WriteNewText(const std::string &path, const std::string &bytes, const struct stat *existing) {
-  if (FileOperationFails("open for writing", path.c_str()))
-    return false;
-  // Made anew, so that a link or a FIFO left in its place is neither written through nor
-  // waited on.
-  unlink(path.c_str());
-  int out = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (out < 0)
-    return false;
-  if (existing != nullptr)
-    fchmod(out, existing->st_mode & 07777);
-  bool written = !FileOperationFails("write", path.c_str()) && WriteAll(out, bytes);
-  written = close(out) == 0 && written;
-  if (!written)
-    std::remove(path.c_str());
-  return written;
-}
-
-// Writes text back in the form it was read in, whole or not at all: the new text is written
-// beside the file and then moved over it, so that a full disk or a process ended on the way
-// leaves the file as it was, never cut short. A new text left by a process ended before the
-// move is written over by the next write.
-bool WriteProfileFile(const char *file, const ProfileText &text, const struct stat *existing) {
-  std::string bytes = FormatProfileFile(text);
-  std::string newText = NewTextPath(file);
-  if (!WriteNewText(newText, bytes, existing))
-    return false;
-  if (FileOperationFails("rename", newText.c_str()) || rename(newText.c_str(), file) != 0) {
-    std::remove(newText.c_str());
-    return false;
-  }
-  return true;
+// Writes text back in the form it was read in, whole or not at all (FileReplacement), so that a
+// full disk or a process ended on the way leaves the file as it was, never cut short; the file
+// keeps its permissions.
+bool WriteProfileFile(const char *file, const ProfileText &text) {
+  return ReplaceFile(file, FormatProfileFile(text), kNewTextSuffix, false);
 }
 
 // The number at the start of text as Windows reads a profile integer: blanks, one sign, then
@@ -525,7 +480,7 @@ bool WriteProfileString(const char *section, const char *key, const char *value,
     lines.push_back(u"[" + sectionText + u"]");
     lines.push_back(keyLine);
   }
-  return WriteProfileFile(file, *text, exists ? &status : nullptr);
+  return WriteProfileFile(file, *text);
 }
 
 ProfileFolder::ProfileFolder(std::string folder) : folder_(std::move(folder)) {

@@ -1,6 +1,7 @@
 // The record changes a store keeps at once: in both stores, and in the folder store's journal
 // (replayed by every load, folded by the next whole write, cut by a crash, damaged, left over),
 // with every file operation of a sequence of changes failing in turn.
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -12,7 +13,7 @@
 #include "palm/journal_file.h"
 #include "palm/pdb_file.h"
 #include "palm/record_change.h"
-#include "palm/store_faults.h"
+#include "platform/file_faults.h"
 #include "tests/palm/sample_database.h"
 #include "tests/palm/store_kinds.h"
 #include "tests/support/file_util.h"
@@ -117,10 +118,10 @@ TEST(MemoryStoreChanges, RefusesAChangeThatDoesNotApply) {
 class Journal : public testing::Test {
 protected:
   void SetUp() override {
-    palm::ResetStoreFaults();
+    ResetFileFaults();
     ASSERT_EQ(store->StoreDatabase(SampleDatabase(), &why), palm::kOk) << why;
   }
-  void TearDown() override { palm::ResetStoreFaults(); }
+  void TearDown() override { ResetFileFaults(); }
 
   // What a new process finds in the folder.
   int32_t LoadAfresh(Database *database) {
@@ -301,22 +302,22 @@ TEST_F(Journal, EveryFailingFileOperationLeavesWhatWasLastAcknowledged) {
     TempDir counting;
     auto handheld = palm::MakeFolderHandheld(counting.path());
     ASSERT_EQ(handheld->StoreDatabase(SampleDatabase(), &why), palm::kOk);
-    palm::ResetStoreFaults();
+    ResetFileFaults();
     for (const Step &step : steps)
       ASSERT_EQ(step.run(*handheld, &why), palm::kOk) << step.what << ": " << why;
-    operations = palm::StoreOperationCount();
+    operations = FileOperationCount();
   }
   ASSERT_GT(operations, 10u);
-  for (palm::StoreFault fault : {palm::StoreFault::Fail, palm::StoreFault::FailOnward}) {
+  for (FileFault fault : {FileFault::Fail, FileFault::FailOnward}) {
     for (uint32_t k = 1; k <= operations; ++k) {
       SCOPED_TRACE("operation " + std::to_string(k) +
-                   (fault == palm::StoreFault::Fail ? " fails" : " and every later one fail"));
+                   (fault == FileFault::Fail ? " fails" : " and every later one fail"));
       TempDir folder;
       auto handheld = palm::MakeFolderHandheld(folder.path());
       ASSERT_EQ(handheld->StoreDatabase(SampleDatabase(), &why), palm::kOk);
       std::optional<Database> model = SampleDatabase();
-      palm::ResetStoreFaults();
-      palm::InjectStoreFault(k, fault);
+      ResetFileFaults();
+      InjectFileFault(k, fault, EIO);
       for (const Step &step : steps) {
         int32_t result = step.run(*handheld, &why);
         if (result == palm::kOk)
@@ -334,7 +335,7 @@ TEST_F(Journal, EveryFailingFileOperationLeavesWhatWasLastAcknowledged) {
         ASSERT_EQ(loadedResult, palm::kOk) << step.what << ": " << why;
         EXPECT_EQ(loaded, *model) << step.what;
       }
-      palm::ResetStoreFaults();
+      ResetFileFaults();
     }
   }
 }

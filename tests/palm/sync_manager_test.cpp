@@ -1,5 +1,6 @@
 // The Sync Manager's operations as the conduit calls them (through SYNC20, by ordinal on
 // Windows), over both stores: results, errors, the buffer rule, failure injection and trace.
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -13,9 +14,9 @@
 #include "palm/handheld.h"
 #include "palm/hotsync_log_control.h"
 #include "palm/pdb_file.h"
-#include "palm/store_faults.h"
 #include "palm/sync_manager.h"
 #include "palm/sync_manager_control.h"
+#include "platform/file_faults.h"
 #include "tests/palm/sample_database.h"
 #include "tests/palm/store_kinds.h"
 #include "tests/support/file_util.h"
@@ -611,10 +612,10 @@ TEST_F(SyncManagerOverFiles, AChangeTheStoreCannotKeepFailsWithItsCodeAndChanges
        }},
   };
   for (const Case &c : cases) {
-    palm::ResetStoreFaults();
-    palm::InjectStoreFault(1, palm::StoreFault::FailOnward);
+    ResetFileFaults();
+    InjectFileFault(1, FileFault::FailOnward, EIO);
     EXPECT_EQ(c.call(), palm::kErrIo) << c.what;
-    palm::ResetStoreFaults();
+    ResetFileFaults();
     uint16_t count = 0;
     EXPECT_EQ(SyncGetDBRecordCount(handle, &count), 0);
     EXPECT_EQ(count, 3) << c.what;

@@ -1,6 +1,6 @@
-// A host stopped at every point of a realistic HotSync in each mode, as a kill would stop it:
-// after each store operation, or in place of each file operation of the Favorites side and of
-// the conduit's own files. Natively only: each stopped run is a child process of its own.
+// A host stopped at every point of a realistic HotSync in each mode, as a kill would stop it: in
+// place of each file operation of the Favorites side, of the conduit's own files and of the
+// store. Natively only: each stopped run is a child process of its own.
 #include <gtest/gtest.h>
 
 #include "tests/run/fault_points.h"

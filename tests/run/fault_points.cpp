@@ -18,7 +18,6 @@
 #include "conduit/state/snapshot.h"
 #include "palm/errors.h"
 #include "palm/pdb_file.h"
-#include "palm/store_faults.h"
 #include "palm/sync_manager_control.h"
 #include "platform/file_faults.h"
 #include "platform/fold_case.h"
@@ -183,10 +182,11 @@ void Arrange(HotSyncRig &rig, const Start &start) {
     WriteWholeFile(rig.conduitFolder() + name, bytes);
 }
 
-// Where a point's fault is: the Favorites side's and the conduit's own file operations, the
-// store's file operations, the Sync Manager's calls, or the reads of the Favorites side's and
-// the conduit's own files and folders (a read fails once, the others work).
-enum class Layer { Files, Store, SyncManager, Reads };
+// Where a point's fault is: the file operations (those of the Favorites side, of the conduit's
+// own files and of the store, which count in one switch in the order in which they happen), the
+// Sync Manager's calls, or the reads of the Favorites side's and the conduit's own files and
+// folders (a read fails once, the others work).
+enum class Layer { Files, SyncManager, Reads };
 
 struct Point {
   Layer layer;
@@ -198,8 +198,6 @@ const char *LayerName(Layer layer) {
   switch (layer) {
   case Layer::Files:
     return "file";
-  case Layer::Store:
-    return "store";
   case Layer::SyncManager:
     return "call";
   case Layer::Reads:
@@ -227,7 +225,6 @@ constexpr const SyncMode (&kModes)[3] = kSyncModes;
 
 // Sets the switches of the point before the run; k 0 sets none but names the file operations.
 void InjectPoint(const Point &point) {
-  palm::ResetStoreFaults();
   ResetFileFaults(point.k == 0);
   if (point.k == 0)
     return;
@@ -239,12 +236,6 @@ void InjectPoint(const Point &point) {
                                                        : FileFault::Fail,
                     point.fault == Fault::FailRefused ? EACCES : ENOSPC);
     return;
-  case Layer::Store:
-    palm::InjectStoreFault(point.k, point.fault == Fault::Stop ? palm::StoreFault::Stop
-                                    : point.fault == Fault::FailOnward
-                                        ? palm::StoreFault::FailOnward
-                                        : palm::StoreFault::Fail);
-    return;
   case Layer::SyncManager:
     palm::InjectFailureAtCall(point.k, palm::kErrIo);
     return;
@@ -254,17 +245,12 @@ void InjectPoint(const Point &point) {
   }
 }
 
-void ClearPoint() {
-  palm::ResetStoreFaults();
-  ResetFileFaults();
-}
-
 // The fault-free run of a mode: what it leaves, and how many operations of each layer it makes.
 struct Reference {
   uint32_t syncType = kSyncTypeSynchronize;
   Sides sides;
   uint32_t fileOperations = 0;
-  uint32_t storeOperations = 0;
+  uint32_t storeOperations = 0; // of the file operations, those on the handheld's folder
   uint32_t calls = 0;
   uint32_t reads = 0;
   std::vector<std::string> fileOperationNames;
@@ -287,10 +273,12 @@ Reference ReferenceRun(const Mode &mode, const Start &start) {
   reference.reads = ReadOperationCount();
   reference.readNames = ReadOperationNames();
   reference.fileOperationNames = FileOperationNames();
-  reference.storeOperations = palm::StoreOperationCount();
+  for (const std::string &name : reference.fileOperationNames)
+    if (name.find(rig.handheldFolder()) != std::string::npos)
+      ++reference.storeOperations;
   reference.calls = uint32_t(rig.trace.size());
   reference.callNames = rig.trace;
-  ClearPoint();
+  ResetFileFaults();
   reference.sides = SidesOf(rig);
   return reference;
 }
@@ -424,7 +412,7 @@ std::vector<std::string> RunPoint(const Mode &mode, const Point &point, const St
 #if !defined(_WIN32)
   if (point.fault == Fault::Stop) {
     int exitCode = RunInChildProcess(run);
-    if (exitCode != 0 && exitCode != palm::kStoppedExitCode && exitCode != kFileStoppedExitCode)
+    if (exitCode != 0 && exitCode != kFileStoppedExitCode)
       problems.push_back("the stopped run ended with " + std::to_string(exitCode));
   } else {
     run();
@@ -432,7 +420,7 @@ std::vector<std::string> RunPoint(const Mode &mode, const Point &point, const St
 #else
   run();
 #endif
-  ClearPoint();
+  ResetFileFaults();
   // A shortcut that the run could not delete stays a bookmark, which the next HotSync carries
   // back to the handheld: the run said so.
   std::set<std::string> notDeleted;
@@ -544,13 +532,14 @@ void RunPoints(const std::vector<Fault> &faults,
     const Reference reference = ReferenceRun(mode, start);
     ASSERT_TRUE(CheckRecovered(start, reference, normal, reference.sides, true, {}).empty())
         << mode.name;
-    std::printf("%s: %u file operations, %u store operations, %u Sync Manager calls, %u reads\n",
+    std::printf("%s: %u file operations (%u of them the store's), %u Sync Manager calls, %u reads\n",
                 mode.name, reference.fileOperations, reference.storeOperations, reference.calls,
                 reference.reads);
     for (Fault fault : faults) {
-      for (Layer layer : {Layer::Files, Layer::Store, Layer::SyncManager, Layer::Reads}) {
-        // A Sync Manager call changes the handheld only through the store's operations: the
-        // stops after each of those are the stops after each call that changes something.
+      for (Layer layer : {Layer::Files, Layer::SyncManager, Layer::Reads}) {
+        // A Sync Manager call changes the handheld only through the store's file operations:
+        // the stops in place of the operation after each of those are the stops after each call
+        // that changes something.
         if (fault == Fault::Stop && layer == Layer::SyncManager)
           continue;
         if (fault == Fault::FailRefused && layer != Layer::Files)
@@ -562,7 +551,6 @@ void RunPoints(const std::vector<Fault> &faults,
         if (fault != Fault::Fail && layer == Layer::Reads)
           continue;
         uint32_t count = layer == Layer::Files         ? reference.fileOperations
-                         : layer == Layer::Store       ? reference.storeOperations
                          : layer == Layer::SyncManager ? reference.calls
                                                        : reference.reads;
         std::string loop =
@@ -576,10 +564,9 @@ void RunPoints(const std::vector<Fault> &faults,
           failing.push_back(k);
           std::string what = layer == Layer::Files         ? reference.fileOperationNames[k - 1]
                              : layer == Layer::SyncManager ? reference.callNames[k - 1]
-                             : layer == Layer::Reads       ? reference.readNames[k - 1]
-                                                           : "";
-          std::printf("LOSS %s %u%s%s: %s%s\n", loop.c_str(), k, what.empty() ? "" : " at ",
-                      what.c_str(), problems[0].c_str(),
+                                                           : reference.readNames[k - 1];
+          std::printf("LOSS %s %u at %s: %s%s\n", loop.c_str(), k, what.c_str(),
+                      problems[0].c_str(),
                       problems.size() > 1
                           ? (" (+" + std::to_string(problems.size() - 1) + " more)").c_str()
                           : "");

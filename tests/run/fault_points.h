@@ -2,8 +2,9 @@
 // seven categories and "unfiled", changed on both sides since the last HotSync: adds, deletes,
 // edits of a name, a URL and a text, a category renamed, one deleted and one new on each side,
 // a folder excluded from synchronisation) in each mode, with a fault at its k-th operation for
-// every k: the k-th store operation, Sync Manager call or file operation of the Favorites side
-// and of the conduit's own files, or a one-off failure of the k-th read of a file or listing.
+// every k: the k-th file operation (of the Favorites side, the conduit's own files and the
+// store, counted in one switch in the order in which they happen) or Sync Manager call, or a
+// one-off failure of the k-th read of a file or listing.
 // Then a normal HotSync and one more. After them every bookmark that the faulted run's own result
 // keeps is on both sides with its texts 3 to 5, no .pdb file is damaged, the list names every
 // database there, nothing is there that neither side held, the excluded folder keeps what it
@@ -18,12 +19,11 @@
 #include <vector>
 
 enum class Fault {
-  Stop,        // the host ends there (natively): after the k-th store operation, or in place of
-               // the k-th file operation
-  Fail,        // that operation fails: the store's error, a Sync Manager call answering it, or
-               // a file operation failing with ENOSPC
+  Stop,        // the host ends there (natively), in place of the k-th file operation
+  Fail,        // that operation fails: a file operation with ENOSPC, or a Sync Manager call
+               // answering the store's error
   FailRefused, // a file operation fails with EACCES
-  FailOnward,  // every store or file operation from there on fails: the disk stays full
+  FailOnward,  // every file operation from there on fails: the disk stays full
 };
 
 // Runs every point of `faults` in each mode and layer, printing each point that did not hold

@@ -1,6 +1,6 @@
-// A failure at every point of a realistic HotSync in each mode: the k-th store operation, Sync
-// Manager call or file operation failing (the store's error, a full disk, a refused file), once
-// or from then on.
+// A failure at every point of a realistic HotSync in each mode: the k-th file operation (of the
+// Favorites side, the conduit's own files or the store) failing as on a full disk or a refused
+// file, once or from then on, or the k-th Sync Manager call answering the store's error.
 #include <gtest/gtest.h>
 
 #include "tests/run/fault_points.h"

@@ -1,15 +1,17 @@
-// The conduit's own files when a run is stopped or meets another: a HotSync stopped at any step
-// of its files, or a snapshot cut by hand at any line, never costs the next HotSync a
+// The conduit's own files when a run is stopped or meets another: a HotSync stopped at any of
+// its file operations, or a snapshot cut by hand at any line, never costs the next HotSync a
 // bookmark new on one side nor a record's texts 3 to 5; category databases whose names differ
 // only in letter case keep their bookmarks; and a second run on a folder whose log is open
 // goes on without its log, as on Windows.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "conduit/state/text_file.h"
+#include "platform/file_faults.h"
 #include "platform/path.h"
 #include "tests/run/hotsync_rig.h"
 #include "tests/support/file_util.h"
@@ -92,26 +94,30 @@ TEST(SnapshotCrash, HandCutSnapshotLosesNothing) {
   }
 }
 
-// A HotSync whose files stop at its k-th step, for every k, as when the process is killed
-// there: the log, the deletion of the old snapshot and the save of the new one all end at
-// that step, while both sides are changed as the run goes on. The next HotSync loses nothing.
+// A HotSync whose files stop at its k-th file operation, for every k, as when the process is
+// killed there: the log, the deletion of the old snapshot, the save of the new one and the
+// changes of the Favorites folder all end at that operation, while the handheld (kept in memory
+// here) is changed as the run goes on. The next HotSync loses nothing.
 TEST(SnapshotCrash, HotSyncStoppedAtAnyStepLosesNothing) {
-  long steps = 0;
+  uint32_t steps = 0;
   {
     HotSyncRig rig;
     ASSERT_EQ(SyncBaseline(rig), 0);
     rig.WriteSides(ChangedFavorites(), ChangedHandheld());
-    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize, [] { SetTextFileFault(0, false); }), 0);
-    steps = CountedTextFileOperations();
+    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize, [] { ResetFileFaults(); }), 0);
+    steps = FileOperationCount();
   }
-  ASSERT_GT(steps, 20);
-  for (long k = 1; k <= steps; ++k) {
+  ASSERT_GT(steps, 20u);
+  for (uint32_t k = 1; k <= steps; ++k) {
     SCOPED_TRACE("stopped at step " + std::to_string(k));
     HotSyncRig rig;
     ASSERT_EQ(SyncBaseline(rig), 0);
     rig.WriteSides(ChangedFavorites(), ChangedHandheld());
-    rig.Sync(kSyncTypeSynchronize, [k] { SetTextFileFault(k, true); });
-    SetTextFileFault(0, false);
+    rig.Sync(kSyncTypeSynchronize, [k] {
+      ResetFileFaults();
+      InjectFileFault(k, FileFault::FailOnward, ENOSPC);
+    });
+    ResetFileFaults();
     ExpectMergedAndSettled(rig);
   }
 }

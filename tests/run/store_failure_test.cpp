@@ -1,15 +1,16 @@
 // A whole HotSync in each mode over a handheld kept as files, with every file operation of the
-// store failing in turn, failing from then on (a full disk), or the host ending right after it
-// (natively): whatever the store answered 0 to is kept, every bookmark the run was to keep is
+// store (the one switch of platform/file_faults.h counts it among the run's others) failing in
+// turn, failing from then on (a full disk), or the host ending right after it (natively): whatever the store answered 0 to is kept, every bookmark the run was to keep is
 // still on one side or the other, the next HotSync brings both sides in step with nothing lost,
 // and one more changes nothing.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 #include <set>
 
-#include "palm/store_faults.h"
 #include "palm/sync_manager_control.h"
+#include "platform/file_faults.h"
 #include "tests/run/bookmark_items.h"
 #include "tests/run/hotsync_rig.h"
 #include "tests/run/stopped_run.h"
@@ -65,18 +66,15 @@ void Arrange(HotSyncRig &rig, const SnapshotFiles &snapshot) {
     WriteWholeFile(rig.conduitFolder() + name, bytes);
 }
 
-// Runs the HotSync with the store's k-th operation meeting `fault` (0: none); its result, and
-// in *operations the number of store operations it made.
-int32_t SyncWithStoreFault(HotSyncRig &rig, uint32_t syncType, uint32_t k, palm::StoreFault fault,
-                           uint32_t *operations = nullptr) {
+// Runs the HotSync with its k-th file operation meeting `fault` (0: none) with the disk's own
+// I/O error; its result.
+int32_t SyncWithFault(HotSyncRig &rig, uint32_t syncType, uint32_t k, FileFault fault) {
   int32_t result = rig.Sync(syncType, [&] {
-    palm::ResetStoreFaults();
+    ResetFileFaults();
     if (k != 0)
-      palm::InjectStoreFault(k, fault);
+      InjectFileFault(k, fault, EIO);
   });
-  if (operations)
-    *operations = palm::StoreOperationCount();
-  palm::ResetStoreFaults();
+  ResetFileFaults();
   return result;
 }
 
@@ -125,32 +123,45 @@ void ExpectRecovery(HotSyncRig &rig, uint32_t syncType, const Sides &reference) 
 using Mode = SyncMode;
 constexpr const SyncMode (&kModes)[3] = kSyncModes;
 
-// The run without faults: its result, and the number of store operations it makes.
-Sides ReferenceRun(uint32_t syncType, const SnapshotFiles &snapshot, uint32_t *operations) {
+// The run without faults: its result, in *storeOperations the place (counting from 1) of each
+// of its file operations that the store makes (those on its folder) among all the run's, and in
+// *operations the number of all of them.
+Sides ReferenceRun(uint32_t syncType, const SnapshotFiles &snapshot,
+                   std::vector<uint32_t> *storeOperations, uint32_t *operations) {
   HotSyncRig rig(HandheldStore::Files);
   Arrange(rig, snapshot);
-  EXPECT_EQ(SyncWithStoreFault(rig, syncType, 0, palm::StoreFault::Fail, operations), 0);
+  EXPECT_EQ(rig.Sync(syncType, [] { ResetFileFaults(true); }), 0);
+  std::vector<std::string> names = FileOperationNames();
+  ResetFileFaults();
   EXPECT_TRUE(palm::SyncProblems().empty());
+  storeOperations->clear();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i].find(rig.handheldFolder()) != std::string::npos)
+      storeOperations->push_back(uint32_t(i + 1));
+  *operations = uint32_t(names.size());
   return SidesOf(rig);
 }
 
 TEST(StoreFailure, EveryFailingStoreOperationLosesNothing) {
   const SnapshotFiles snapshot = BaselineSnapshot();
   for (const Mode &mode : kModes) {
+    std::vector<uint32_t> storeOperations;
     uint32_t operations = 0;
-    const Sides reference = ReferenceRun(mode.syncType, snapshot, &operations);
+    const Sides reference = ReferenceRun(mode.syncType, snapshot, &storeOperations, &operations);
     ExpectInStepAndNothingLost(reference, reference);
     if (mode.syncType != kSyncTypeHandheldOverwritesDesktop) {
-      EXPECT_GT(operations, 10u) << mode.name;
+      EXPECT_GT(storeOperations.size(), 10u) << mode.name;
     }
-    for (palm::StoreFault fault : {palm::StoreFault::Fail, palm::StoreFault::FailOnward}) {
-      for (uint32_t k = 1; k <= operations; ++k) {
-        SCOPED_TRACE(std::string(mode.name) + ", store operation " + std::to_string(k) + " of " +
-                     std::to_string(operations) +
-                     (fault == palm::StoreFault::Fail ? " fails" : " and all after it fail"));
+    for (FileFault fault : {FileFault::Fail, FileFault::FailOnward}) {
+      for (size_t i = 0; i < storeOperations.size(); ++i) {
+        const uint32_t k = storeOperations[i];
+        SCOPED_TRACE(std::string(mode.name) + ", store operation " + std::to_string(i + 1) +
+                     " of " + std::to_string(storeOperations.size()) + " (file operation " +
+                     std::to_string(k) + ")" +
+                     (fault == FileFault::Fail ? " fails" : " and all after it fail"));
         HotSyncRig rig(HandheldStore::Files);
         Arrange(rig, snapshot);
-        int32_t result = SyncWithStoreFault(rig, mode.syncType, k, fault);
+        int32_t result = SyncWithFault(rig, mode.syncType, k, fault);
         std::vector<std::string> problems = palm::SyncProblems();
         Sides left = SidesOf(rig);
         ExpectEveryBookmarkOnOneSide(reference, left);
@@ -167,20 +178,23 @@ TEST(StoreFailure, EveryFailingStoreOperationLosesNothing) {
 
 #if !defined(_WIN32)
 // The host killed right after each store operation: the HotSync runs in a child process that
-// the store ends there; the next HotSync finds what the files hold.
+// ends in place of the file operation that follows it (or at its end, after the last); the next
+// HotSync finds what the files hold.
 TEST(StoreFailure, AHostEndedAfterAnyStoreOperationLosesNothing) {
   const SnapshotFiles snapshot = BaselineSnapshot();
   for (const Mode &mode : kModes) {
+    std::vector<uint32_t> storeOperations;
     uint32_t operations = 0;
-    const Sides reference = ReferenceRun(mode.syncType, snapshot, &operations);
-    for (uint32_t k = 1; k <= operations; ++k) {
-      SCOPED_TRACE(std::string(mode.name) + ", ended after store operation " + std::to_string(k) +
-                   " of " + std::to_string(operations));
+    const Sides reference = ReferenceRun(mode.syncType, snapshot, &storeOperations, &operations);
+    for (size_t i = 0; i < storeOperations.size(); ++i) {
+      const uint32_t k = storeOperations[i];
+      SCOPED_TRACE(std::string(mode.name) + ", ended after store operation " +
+                   std::to_string(i + 1) + " of " + std::to_string(storeOperations.size()));
       HotSyncRig rig(HandheldStore::Files);
       Arrange(rig, snapshot);
       int exitCode = RunInChildProcess(
-          [&] { SyncWithStoreFault(rig, mode.syncType, k, palm::StoreFault::Stop); });
-      EXPECT_EQ(exitCode, palm::kStoppedExitCode) << "stopped before its end";
+          [&] { SyncWithFault(rig, mode.syncType, k + 1, FileFault::Stop); });
+      EXPECT_EQ(exitCode, k == operations ? 0 : kFileStoppedExitCode) << "stopped before its end";
       ExpectEveryBookmarkOnOneSide(reference, SidesOf(rig));
       ExpectRecovery(rig, mode.syncType, reference);
     }

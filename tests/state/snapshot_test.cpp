@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -16,6 +17,7 @@
 
 #include "conduit/state/bookmark_tree.h"
 #include "conduit/state/text_file.h"
+#include "platform/file_faults.h"
 #include "platform/path.h"
 
 #if !defined(_WIN32)
@@ -470,34 +472,41 @@ TEST(CategoryFiles, HostileDatabaseNamesStayInTheFolder) {
   }
 }
 
+// The k-th file operation from now on fails (a write leaving half its bytes); with stop, so
+// does every later one, as if the process had been killed before it. Counts from 0 again.
+void FailFrom(uint32_t k, bool stop) {
+  ResetFileFaults();
+  InjectFileFault(k, stop ? FileFault::FailOnward : FileFault::Fail, ENOSPC);
+}
+
 // A save stopped after any of its steps (killed, power lost) leaves no snapshot or the whole
 // one, never a part; what it leaves goes at the next deletion of the snapshot files. A step that
 // fails before the save is committed makes it fail and leaves nothing; after, the loader
 // finishes it.
 TEST(Snapshot, SaveStoppedAtAnyStepLeavesNoSnapshotOrTheWholeOne) {
   std::string whole;
-  long steps = 0;
+  uint32_t steps = 0;
   {
     TempDir dir;
     BookmarkTree tree("Web Tray");
     FillSmallTree(tree);
-    SetTextFileFault(0, false);
+    ResetFileFaults();
     ASSERT_EQ(SaveTree(tree, dir.withSeparator()), 0);
-    steps = CountedTextFileOperations();
+    steps = FileOperationCount();
     auto loaded = LoadSnapshot(dir / kMainFileName, dir.withSeparator().c_str());
     ASSERT_NE(loaded, nullptr);
     whole = Dump(*loaded);
   }
   ASSERT_GT(steps, 10);
   for (bool stop : {false, true}) {
-    for (long k = 1; k <= steps; ++k) {
+    for (uint32_t k = 1; k <= steps; ++k) {
       SCOPED_TRACE((stop ? "stopped at step " : "failed at step ") + std::to_string(k));
       TempDir dir;
       BookmarkTree tree("Web Tray");
       FillSmallTree(tree);
-      SetTextFileFault(k, stop);
+      FailFrom(k, stop);
       int result = SaveTree(tree, dir.withSeparator());
-      SetTextFileFault(0, false);
+      ResetFileFaults();
       const bool empty = FilesBelow(dir.path()).empty();
       auto loaded = LoadSnapshot(dir / kMainFileName, dir.withSeparator().c_str());
       // A failed step leaves nothing, but after the commit, when the loader finishes the save.
@@ -540,7 +549,7 @@ TEST(Snapshot, SaveOverTheLastKeepsUnchangedFilesAndIsWholeOrNoneAtEveryStep) {
   std::string whole;
   std::string last;
   std::vector<std::string> files;
-  long steps = 0;
+  uint32_t steps = 0;
   {
     TempDir lastDir;
     LeaveLastSnapshot(lastDir.withSeparator());
@@ -563,9 +572,9 @@ TEST(Snapshot, SaveOverTheLastKeepsUnchangedFilesAndIsWholeOrNoneAtEveryStep) {
     fs::create_hard_link(folder + "WebTrayNEWSSDB.txt", again / "news.link");
     BookmarkTree next("Web Tray");
     FillNextTree(next);
-    SetTextFileFault(0, false);
+    ResetFileFaults();
     ASSERT_EQ(SaveTree(next, folder), 0);
-    steps = CountedTextFileOperations();
+    steps = FileOperationCount();
     EXPECT_TRUE(fs::equivalent(again / "empty.link", folder + "WebTrayEMPTYDB.txt"));
     EXPECT_FALSE(fs::equivalent(again / "news.link", folder + "WebTrayNEWSSDB.txt"));
     fs::remove(again / "empty.link");
@@ -575,16 +584,16 @@ TEST(Snapshot, SaveOverTheLastKeepsUnchangedFilesAndIsWholeOrNoneAtEveryStep) {
   }
   ASSERT_GT(steps, 10);
   for (bool stop : {false, true}) {
-    for (long k = 1; k <= steps; ++k) {
+    for (uint32_t k = 1; k <= steps; ++k) {
       SCOPED_TRACE((stop ? "stopped at step " : "failed at step ") + std::to_string(k));
       TempDir dir;
       const std::string pathName = dir.withSeparator();
       LeaveLastSnapshot(pathName);
       BookmarkTree tree("Web Tray");
       FillNextTree(tree);
-      SetTextFileFault(k, stop);
+      FailFrom(k, stop);
       int result = SaveTree(tree, pathName);
-      SetTextFileFault(0, false);
+      ResetFileFaults();
       auto loaded = LoadSnapshot(pathName + kMainFileName, pathName.c_str());
       ASSERT_NE(loaded, nullptr);
       // A stopped save is a killed process: its result is never seen.
