@@ -2,12 +2,12 @@
 // "key value" lines; "#" lines are comments. Read with CRLF or LF line ends.
 #include "palm/registrations.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/ansi_path.h"
+#include "platform/durable_file.h"
 #include "platform/last_error.h"
 
 namespace {
@@ -140,25 +140,10 @@ bool SaveRegistrations(const std::string &file, const std::vector<Registration> 
 }
 
 bool ReplaceFileContents(const std::string &file, const std::string &bytes, std::string *why) {
-  std::string temporary = file + ".new";
-  std::string reason;
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out)
-      reason = LastErrorText();
-  }
-  if (reason.empty()) {
-    std::error_code error;
-    std::filesystem::rename(PathFromAnsi(temporary), PathFromAnsi(file), error);
-    if (!error)
-      return true;
-    reason = error.message();
-  }
-  std::remove(temporary.c_str());
+  if (ReplaceFile(file, bytes, ".new", true))
+    return true;
   if (why != nullptr)
-    *why = file + ": cannot be written: " + reason;
+    *why = file + ": cannot be written: " + LastErrorText();
   return false;
 }
 

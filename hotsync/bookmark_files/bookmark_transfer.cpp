@@ -21,6 +21,7 @@
 #include "hotsync/handheld_contents.h"
 #include "palm/store_files.h"
 #include "platform/ansi_path.h"
+#include "platform/durable_file.h"
 #include "platform/files.h"
 #include "platform/last_error.h"
 #include "platform/path.h"
@@ -44,22 +45,8 @@ void WriteWholeFile(const std::string &file, const std::string &bytes, bool repl
   std::error_code error;
   if (!replace && fs::exists(PathFromAnsi(file), error))
     FailUsage(file + " exists; --replace writes over it");
-  std::string partial = file + ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::string reason = LastErrorText();
-      fs::remove(PathFromAnsi(partial), error);
-      FailUsage("cannot write " + file + ": " + reason);
-    }
-  }
-  fs::rename(PathFromAnsi(partial), PathFromAnsi(file), error);
-  if (error) {
-    fs::remove(PathFromAnsi(partial), error);
-    FailUsage("cannot write " + file + ": " + error.message());
-  }
+  if (!ReplaceFile(file, bytes, ".partial", true))
+    FailUsage("cannot write " + file + ": " + LastErrorText());
 }
 
 // A text for the output: in quotes.
