@@ -14,14 +14,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/bench
 jobs=$(nproc 2>/dev/null || echo 2)
 
-configure_and_build() {
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j "$jobs" --target "$@" >/dev/null
+# The bench preset of CMakePresets.json: what the table needs, or the targets named.
+configure_and_build() { # [--target TARGET...]
+  (cd "$root" && cmake --preset bench && cmake --build --preset bench -j "$jobs" "$@") >/dev/null
 }
 
 if [ "${1:-}" = --in-process ]; then
   shift
-  configure_and_build hotsync_bench
+  configure_and_build --target hotsync_bench
   exec "$build/bin/hotsync_bench" "$@"
 fi
 
@@ -51,7 +51,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     >/dev/null
 fi
 
-configure_and_build hotsync webtray_library bench_favorites bench_floor
+configure_and_build
 bin=$build/bin
 if [ -z "$work" ]; then
   work=$(mktemp -d)

@@ -7,14 +7,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 "$root/scripts/install-deps.sh" native || exit 1
 status=0
+cd "$root" || exit 1
 for suite in native asan; do
-  dir="$root/build/$suite"
-  extra=""
-  [ "$suite" = asan ] && extra="-DWEBTRAY_SANITIZE=ON"
-  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Debug $extra >/dev/null &&
-    cmake --build "$dir" -j "$jobs" --target crash_points_tests fault_points_tests >/dev/null ||
-    { echo "$suite: build failed"; status=1; continue; }
-  WEBTRAY_POINTS=all ctest --test-dir "$dir" --output-on-failure -j "$jobs" \
-    -R '^(crash|fault)_points_tests$' || status=1
+  cmake --preset "$suite" >/dev/null &&
+    cmake --build --preset "$suite" -j "$jobs" --target crash_points_tests fault_points_tests \
+      >/dev/null || { echo "$suite: build failed"; status=1; continue; }
+  WEBTRAY_POINTS=all ctest --preset "$suite" -j "$jobs" -R '^(crash|fault)_points_tests$' ||
+    status=1
 done
 exit $status

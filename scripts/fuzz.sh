@@ -16,12 +16,19 @@ seconds="${1:-20}"
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(pdb_file header_record category_list bookmark_record snapshot profile)
 
-mkdir -p "$dir"
-if ! CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DWEBTRAY_FUZZ=ON \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$dir/configure.log" 2>&1; then
+mkdir -p "$dir" && dir=$(cd "$dir" && pwd) || exit 1
+# The fuzz preset of CMakePresets.json, in its own folder or in the one WEBTRAY_FUZZ_BUILD names.
+configure=(--preset fuzz)
+compile=(--preset fuzz)
+if [ -n "${WEBTRAY_FUZZ_BUILD:-}" ]; then
+  configure+=(-B "$dir")
+  compile=("$dir" --target webtray_fuzz)
+fi
+if ! (cd "$root" && cmake "${configure[@]}") >"$dir/configure.log" 2>&1; then
   cat "$dir/configure.log"; echo "fuzz: configure failed"; exit 1
 fi
-if ! cmake --build "$dir" --target webtray_fuzz -j "$(nproc 2>/dev/null || echo 2)" >"$dir/build.log" 2>&1; then
+if ! (cd "$root" && cmake --build "${compile[@]}" -j "$(nproc 2>/dev/null || echo 2)") \
+    >"$dir/build.log" 2>&1; then
   tail -n 40 "$dir/build.log"; echo "fuzz: build failed"; exit 1
 fi
 

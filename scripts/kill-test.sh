@@ -13,8 +13,18 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 kills=${1:-300}
 RANDOM=${2:-$$}
 build=${WEBTRAY_KILL_BUILD:-$root/build/kill-test}
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null || exit 1
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null || exit 1
+mkdir -p "$build" && build=$(cd "$build" && pwd) || exit 1
+# The kill-test preset of CMakePresets.json, in its own folder or in the one WEBTRAY_KILL_BUILD
+# names.
+configure=(--preset kill-test)
+compile=(--preset kill-test)
+if [ -n "${WEBTRAY_KILL_BUILD:-}" ]; then
+  configure+=(-B "$build")
+  compile=("$build")
+fi
+jobs=$(nproc 2>/dev/null || echo 2)
+(cd "$root" && cmake "${configure[@]}" && cmake --build "${compile[@]}" -j "$jobs") >/dev/null ||
+  exit 1
 hotsync=$build/bin/hotsync
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/webtray-kill.XXXXXX")

@@ -14,9 +14,10 @@ data=$example/hotsync-data
 
 echo "=== build (build/native)"
 mkdir -p "$build"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug >"$build/quickstart-configure.log" 2>&1 ||
+(cd "$root" && cmake --preset native) >"$build/quickstart-configure.log" 2>&1 ||
   { cat "$build/quickstart-configure.log"; exit 1; }
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target hotsync webtray_library >/dev/null
+(cd "$root" && cmake --build --preset native -j "$(nproc 2>/dev/null || echo 2)" \
+  --target hotsync webtray_library) >/dev/null
 
 shortcut() { # shortcut FILE URL
   mkdir -p "$(dirname "$1")"

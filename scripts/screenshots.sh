@@ -9,12 +9,21 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/win32}
 out=${2:-$root/docs/screenshots}
+mkdir -p "$build" "$out"
+build=$(cd "$build" && pwd)
+out=$(cd "$out" && pwd)
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
+# The win32 preset of CMakePresets.json, in its own folder or in the one named.
+configure=(--preset win32)
+compile=(--preset win32)
+if [ $# -gt 0 ]; then
+  configure+=(-B "$build")
+  compile=("$build")
 fi
-cmake --build "$build" --target settings_screenshots installer_screenshots -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+cd "$root"
+[ -f "$build/CMakeCache.txt" ] || cmake "${configure[@]}" >/dev/null
+cmake --build "${compile[@]}" --target settings_screenshots installer_screenshots \
+  -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/webtray-screenshots.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -23,7 +32,6 @@ trap 'rm -rf "$scratch"' EXIT
 WEBTRAY_BIN_DIR="$build/bin" "$root/scripts/with-xvfb.sh" "$root/scripts/wine-run.sh" \
   "$build/bin/installer_screenshots.exe" "Z:$scratch"
 
-mkdir -p "$out"
 for name in settings-window action-dialog installer-dialog installer-installed; do
   python3 - "$scratch/$name.bmp" "$out/$name.png" <<'PYTHON'
 # A bottom-up 24-bit BMP as an RGB PNG.
