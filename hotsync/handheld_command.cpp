@@ -30,7 +30,8 @@ constexpr const char *kDescription =
 
 constexpr const char *kFooter =
     "The handheld is folder DIR, one NAME.pdb file per database. Categories and bookmarks are\n"
-    "found by their exact names. Texts are passed as bytes; the fourth text is stored\n"
+    "found by their exact names. Texts are given in the terminal's character set and kept in\n"
+    "Windows-1252, the handheld's; a character it lacks is refused. The fourth text is stored\n"
     "scrambled.";
 
 constexpr const char *kMainDatabase = "WebTrayDBMain";
@@ -176,54 +177,7 @@ std::string NewCategoryDatabaseName(const Device &device) {
   FailUsage("no free category database name");
 }
 
-// The category of that display name, or nullptr.
-CategoryPair *FindCategory(Device &device, const std::string &name) {
-  for (CategoryPair &pair : device.list.pairs) {
-    if (pair.displayName == name)
-      return &pair;
-  }
-  return nullptr;
-}
-
-CategoryPair &RequireCategory(Device &device, const std::string &name) {
-  CategoryPair *pair = FindCategory(device, name);
-  if (!pair)
-    FailUsage("no category \"" + name + "\" on the handheld");
-  return *pair;
-}
-
-BookmarkTexts ReadBookmark(const palm::Record &record) {
-  BookmarkTexts texts;
-  if (!ParseBookmarkRecord(reinterpret_cast<const uint8_t *>(record.data.data()),
-                           record.data.size(), texts))
-    FailUsage("the bookmark record of id " + std::to_string(record.uniqueId) + " is damaged");
-  return texts;
-}
-
-// The index of the first bookmark called name in database, or throws.
-size_t RequireBookmark(const palm::Database &database, const std::string &name,
-                       const std::string &category) {
-  for (size_t i = 0; i < database.records.size(); ++i) {
-    if (ReadBookmark(database.records[i]).name == name)
-      return i;
-  }
-  FailUsage("no bookmark \"" + name + "\" in category \"" + category + "\"");
-}
-
-// The record bytes of texts, refusing what the device cannot store.
-std::string BuildRecord(const BookmarkTexts &texts) {
-  if (texts.name.empty())
-    FailUsage("a bookmark needs a name");
-  if (texts.text4.find(static_cast<char>(kScrambleKey)) != std::string::npos)
-    FailUsage("the fourth text holds byte 0x9D, which the handheld cannot store scrambled");
-  std::vector<uint8_t> bytes;
-  if (!BuildBookmarkRecord(texts.name.c_str(), texts.url.c_str(), texts.text3.c_str(),
-                           texts.text4.c_str(), texts.text5.c_str(), bytes))
-    FailUsage("out of memory");
-  return std::string(bytes.begin(), bytes.end());
-}
-
-// A text for list: in quotes, in the terminal's character set, with quote, backslash and
+// A text for the output: in quotes, in the terminal's character set, with quote, backslash and
 // control characters escaped.
 std::string Quoted(const std::string &text) {
   std::string quoted = "\"";
@@ -243,11 +197,67 @@ std::string Quoted(const std::string &text) {
   return quoted + "\"";
 }
 
+// word, given in the terminal's character set, as the handheld keeps it (Windows-1252); a usage
+// error that names the argument, what, when the handheld cannot keep it.
+std::string HandheldWord(const std::string &word, const char *what) {
+  std::string text, why;
+  if (!HandheldText(word, text, why))
+    FailUsage(std::string(what) + ": " + why);
+  return text;
+}
+
+// The category of that display name, or nullptr.
+CategoryPair *FindCategory(Device &device, const std::string &name) {
+  for (CategoryPair &pair : device.list.pairs) {
+    if (pair.displayName == name)
+      return &pair;
+  }
+  return nullptr;
+}
+
+CategoryPair &RequireCategory(Device &device, const std::string &name) {
+  CategoryPair *pair = FindCategory(device, name);
+  if (!pair)
+    FailUsage("no category " + Quoted(name) + " on the handheld");
+  return *pair;
+}
+
+BookmarkTexts ReadBookmark(const palm::Record &record) {
+  BookmarkTexts texts;
+  if (!ParseBookmarkRecord(reinterpret_cast<const uint8_t *>(record.data.data()),
+                           record.data.size(), texts))
+    FailUsage("the bookmark record of id " + std::to_string(record.uniqueId) + " is damaged");
+  return texts;
+}
+
+// The index of the first bookmark called name in database, or throws.
+size_t RequireBookmark(const palm::Database &database, const std::string &name,
+                       const std::string &category) {
+  for (size_t i = 0; i < database.records.size(); ++i) {
+    if (ReadBookmark(database.records[i]).name == name)
+      return i;
+  }
+  FailUsage("no bookmark " + Quoted(name) + " in category " + Quoted(category));
+}
+
+// The record bytes of texts, refusing what the device cannot store.
+std::string BuildRecord(const BookmarkTexts &texts) {
+  if (texts.name.empty())
+    FailUsage("a bookmark needs a name");
+  if (texts.text4.find(static_cast<char>(kScrambleKey)) != std::string::npos)
+    FailUsage("the fourth text holds byte 0x9D, which the handheld cannot store scrambled");
+  std::vector<uint8_t> bytes;
+  if (!BuildBookmarkRecord(texts.name.c_str(), texts.url.c_str(), texts.text3.c_str(),
+                           texts.text4.c_str(), texts.text5.c_str(), bytes))
+    FailUsage("out of memory");
+  return std::string(bytes.begin(), bytes.end());
+}
+
 int Init(const Arguments &arguments) {
   std::string user = arguments.value("--user");
   if (arguments.has("--user"))
     RequireUserName(user, "--user");
-  std::string root = arguments.value("--root", "Bookmarks");
+  std::string root = HandheldWord(arguments.value("--root", "Bookmarks"), "--root");
   if (root.empty())
     FailUsage("--root: the root name is empty");
   long long version = kHeaderVersionCurrent, flags = 0;
@@ -287,7 +297,7 @@ int Init(const Arguments &arguments) {
     headerBytes[kHeaderCategoryListIdOffset + i] = static_cast<char>(list.uniqueId >> (24 - 8 * i));
   main.records[0].data = headerBytes;
   Store(device, main);
-  std::printf("%s: %s with root \"%s\"\n", device.folder.c_str(), kMainDatabase, root.c_str());
+  std::printf("%s: %s with root %s\n", device.folder.c_str(), kMainDatabase, Quoted(root).c_str());
   if (!user.empty()) {
     palm::HandheldUser owner;
     std::string why;
@@ -335,21 +345,19 @@ int Add(const Arguments &arguments) {
   const std::vector<std::string> &words = arguments.positional;
   if (words.size() == 3)
     FailUsage(std::string("a bookmark needs NAME and URL; usage: ") + usage);
-  Device device = OpenDevice(words[0], Access::Change);
-  const std::string &category = words[1];
+  const std::string category = HandheldWord(words[1], "CATEGORY");
   if (category.empty())
     FailUsage("a category needs a name");
+  BookmarkTexts texts;
+  const char *const labels[] = {"NAME", "URL", "TEXT3", "TEXT4", "TEXT5"};
+  std::string *const fields[] = {&texts.name, &texts.url, &texts.text3, &texts.text4, &texts.text5};
+  for (size_t i = 2; i < words.size(); ++i)
+    *fields[i - 2] = HandheldWord(words[i], labels[i - 2]);
+  Device device = OpenDevice(words[0], Access::Change);
 
   std::string record;
-  if (words.size() >= 4) {
-    BookmarkTexts texts;
-    texts.name = words[2];
-    texts.url = words[3];
-    texts.text3 = words.size() > 4 ? words[4] : "";
-    texts.text4 = words.size() > 5 ? words[5] : "";
-    texts.text5 = words.size() > 6 ? words[6] : "";
+  if (words.size() >= 4)
     record = BuildRecord(texts);
-  }
 
   CategoryPair *pair = FindCategory(device, category);
   palm::Database database;
@@ -375,7 +383,7 @@ int Add(const Arguments &arguments) {
     std::printf("category %s %s added\n", Quoted(category).c_str(), database.name.c_str());
   }
   if (!record.empty())
-    std::printf("bookmark %s added to %s\n", Quoted(words[2]).c_str(), Quoted(category).c_str());
+    std::printf("bookmark %s added to %s\n", Quoted(texts.name).c_str(), Quoted(category).c_str());
   if (!newCategory && record.empty())
     std::printf("category %s is there already\n", Quoted(category).c_str());
   return kExitOk;
@@ -383,16 +391,17 @@ int Add(const Arguments &arguments) {
 
 int Remove(const Arguments &arguments) {
   const std::vector<std::string> &words = arguments.positional;
+  const std::string category = HandheldWord(words[1], "CATEGORY");
+  const std::string name = words.size() == 3 ? HandheldWord(words[2], "NAME") : "";
   Device device = OpenDevice(words[0], Access::Change);
-  CategoryPair &pair = RequireCategory(device, words[1]);
+  CategoryPair &pair = RequireCategory(device, category);
   if (words.size() == 3) {
     palm::Database database = LoadDatabase(device, pair.dbName);
-    size_t index = RequireBookmark(database, words[2], words[1]);
+    size_t index = RequireBookmark(database, name, category);
     database.records.erase(database.records.begin() + index);
     Touch(database);
     Store(device, database);
-    std::printf("bookmark %s removed from %s\n", Quoted(words[2]).c_str(),
-                Quoted(words[1]).c_str());
+    std::printf("bookmark %s removed from %s\n", Quoted(name).c_str(), Quoted(category).c_str());
     return kExitOk;
   }
   std::string dbName = pair.dbName;
@@ -404,21 +413,23 @@ int Remove(const Arguments &arguments) {
     if (int32_t code = device.store->RemoveDatabase(dbName, &why))
       FailStore(code, why);
   }
-  std::printf("category %s removed with %s\n", Quoted(words[1]).c_str(), dbName.c_str());
+  std::printf("category %s removed with %s\n", Quoted(category).c_str(), dbName.c_str());
   return kExitOk;
 }
 
 int RenameCategory(const Arguments &arguments) {
   const std::vector<std::string> &words = arguments.positional;
+  const std::string category = HandheldWord(words[1], "CATEGORY");
+  const std::string newName = HandheldWord(words[2], "NEW-NAME");
   Device device = OpenDevice(words[0], Access::Change);
-  CategoryPair &pair = RequireCategory(device, words[1]);
-  if (words[2].empty())
+  CategoryPair &pair = RequireCategory(device, category);
+  if (newName.empty())
     FailUsage("a category needs a name");
-  if (FindCategory(device, words[2]))
-    FailUsage("a category \"" + words[2] + "\" exists already");
-  pair.displayName = words[2];
+  if (FindCategory(device, newName))
+    FailUsage("a category " + Quoted(newName) + " exists already");
+  pair.displayName = newName;
   StoreCategoryList(device);
-  std::printf("category %s renamed to %s\n", Quoted(words[1]).c_str(), Quoted(words[2]).c_str());
+  std::printf("category %s renamed to %s\n", Quoted(category).c_str(), Quoted(newName).c_str());
   return kExitOk;
 }
 
@@ -426,26 +437,31 @@ int Edit(const Arguments &arguments) {
   const std::vector<std::string> &words = arguments.positional;
   if (arguments.options.empty())
     FailUsage("nothing to change: give --name, --url, --text3, --text4 or --text5");
+  const std::string category = HandheldWord(words[1], "CATEGORY");
+  const std::string name = HandheldWord(words[2], "NAME");
+  Arguments changes = arguments;
+  for (auto &[option, value] : changes.options)
+    value = HandheldWord(value, option.c_str());
   Device device = OpenDevice(words[0], Access::Change);
-  CategoryPair &pair = RequireCategory(device, words[1]);
+  CategoryPair &pair = RequireCategory(device, category);
   palm::Database database = LoadDatabase(device, pair.dbName);
-  palm::Record &record = database.records[RequireBookmark(database, words[2], words[1])];
+  palm::Record &record = database.records[RequireBookmark(database, name, category)];
   BookmarkTexts texts = ReadBookmark(record);
   BookmarkTexts before = texts;
-  texts.name = arguments.value("--name", texts.name);
-  texts.url = arguments.value("--url", texts.url);
-  texts.text3 = arguments.value("--text3", texts.text3);
-  texts.text4 = arguments.value("--text4", texts.text4);
-  texts.text5 = arguments.value("--text5", texts.text5);
+  texts.name = changes.value("--name", texts.name);
+  texts.url = changes.value("--url", texts.url);
+  texts.text3 = changes.value("--text3", texts.text3);
+  texts.text4 = changes.value("--text4", texts.text4);
+  texts.text5 = changes.value("--text5", texts.text5);
   if (texts.name == before.name && texts.url == before.url && texts.text3 == before.text3 &&
       texts.text4 == before.text4 && texts.text5 == before.text5)
-    FailUsage("bookmark " + Quoted(words[2]) + " in " + Quoted(words[1]) +
+    FailUsage("bookmark " + Quoted(name) + " in " + Quoted(category) +
               " has these texts already; nothing changed");
   record.data = BuildRecord(texts);
   record.attributes |= palm::kRecordDirty;
   Touch(database);
   Store(device, database);
-  std::printf("bookmark %s in %s changed\n", Quoted(words[2]).c_str(), Quoted(words[1]).c_str());
+  std::printf("bookmark %s in %s changed\n", Quoted(name).c_str(), Quoted(category).c_str());
   return kExitOk;
 }
 

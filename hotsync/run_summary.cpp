@@ -12,6 +12,10 @@
 namespace {
 
 constexpr const char *kConflictPrefix = "Conflict: ";
+// The HotSync log entries of what the conduit leaves on the desktop by its design, never to be
+// carried: a folder inside a category folder, a shortcut without a URL, a folder that is a link.
+constexpr const char *kNotSynchronizedPrefixes[] = {
+    "Folder not synchronized (", "Bookmark not synchronized (", "Category not synchronized ("};
 
 // The conduit formats each entry of its log in a line buffer of this many bytes and its NUL: an
 // entry that does not fit is cut there, without its last line end, and the next entry goes on
@@ -298,10 +302,16 @@ std::string RunChangesText(const RunChanges &changes, const std::vector<palm::Lo
   std::string told;
   SideInto("handheld", changes.handheld, verbose, told);
   SideInto("desktop ", changes.desktop, verbose, told);
-  size_t conflicts = 0;
-  for (const palm::LogEntry &entry : entries)
+  size_t conflicts = 0, notSynchronized = 0;
+  for (const palm::LogEntry &entry : entries) {
     conflicts += entry.text.rfind(kConflictPrefix, 0) == 0;
+    for (const char *prefix : kNotSynchronizedPrefixes)
+      notSynchronized += entry.text.rfind(prefix, 0) == 0;
+  }
   if (conflicts != 0)
     told += "  conflicts: " + std::to_string(conflicts) + " (each told in the HotSync log above)\n";
+  if (notSynchronized != 0)
+    told += "  not synchronized: " + std::to_string(notSynchronized) +
+            " (each told in the HotSync log above)\n";
   return told;
 }

@@ -35,6 +35,8 @@ bool ReadRunChanges(const std::string &logFile, RunChanges &changes);
 std::string HotSyncLogText(const std::vector<palm::LogEntry> &entries);
 
 // The lines that tell the changes per side, as counts, and with verbose each name; conflicts
-// counts the HotSync log's "Conflict: " entries. Each line ends in "\n".
+// counts the HotSync log's "Conflict: " entries, and not synchronized its entries of what the
+// conduit does not carry by its design ("Folder not synchronized (...): ..."). Each line ends in
+// "\n".
 std::string RunChangesText(const RunChanges &changes, const std::vector<palm::LogEntry> &entries,
                            bool verbose);

@@ -1,19 +1,15 @@
-// Converting Windows-1252 texts for the terminal.
+// Converting the handheld's Windows-1252 texts for the terminal, and the terminal's texts for
+// the handheld.
 #include "hotsync/terminal_text.h"
 
 #include <clocale>
 #include <cstdio>
 
+#include "hotsync/windows_1252.h"
 #include "platform/console.h"
 
 #if !defined(_WIN32)
 namespace {
-
-// The code points of bytes 0x80 to 0x9F in Windows-1252; 0 where it defines none.
-constexpr char32_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void AppendEscaped(std::string &out, unsigned char byte) {
   char escaped[5];
@@ -21,14 +17,18 @@ void AppendEscaped(std::string &out, unsigned char byte) {
   out += escaped;
 }
 
-void AppendUtf8(std::string &out, char32_t code) {
-  if (code < 0x800) {
-    out += static_cast<char>(0xC0 | code >> 6);
-  } else {
-    out += static_cast<char>(0xE0 | code >> 12);
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-  }
-  out += static_cast<char>(0x80 | (code & 0x3F));
+std::string ByteText(unsigned char byte) {
+  char text[16];
+  std::snprintf(text, sizeof text, "byte 0x%02X", byte);
+  return text;
+}
+
+// A character given as its UTF-8 sequence, named by its code point, and shown in quotes too
+// unless it is a control character.
+std::string CharacterText(const std::string &sequence, char32_t c) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+  return c < 0xA0 ? std::string(code) : "\"" + sequence + "\" (" + code + ")";
 }
 
 } // namespace
@@ -49,13 +49,54 @@ std::string TerminalText(const std::string &text) {
       out += static_cast<char>(byte);
       continue;
     }
-    char32_t code = byte < 0xA0 ? kHighControls[byte - 0x80] : char32_t{byte};
-    if (!utf8 || code == 0) {
+    // Below U+00A0 stands a byte that Windows-1252 leaves undefined.
+    char32_t c = CharacterOfWindows1252Byte(byte);
+    if (!utf8 || c < 0xA0) {
       AppendEscaped(out, byte);
       continue;
     }
-    AppendUtf8(out, code);
+    AppendUtf8(c, out);
   }
   return out;
+#endif
+}
+
+bool HandheldText(const std::string &typed, std::string &text, [[maybe_unused]] std::string &why) {
+#if defined(_WIN32)
+  text = typed;
+  return true;
+#else
+  const bool utf8 = LocaleIsUtf8();
+  text.clear();
+  for (size_t at = 0; at < typed.size();) {
+    unsigned char lead = static_cast<unsigned char>(typed[at]);
+    if (lead < 0x80) {
+      text += static_cast<char>(lead);
+      ++at;
+      continue;
+    }
+    if (!utf8) {
+      const char *locale = std::setlocale(LC_CTYPE, nullptr);
+      why = ByteText(lead) + " is not ASCII, and no other characters are read in the locale \"" +
+            (locale ? locale : "C") + "\"; give such texts in a UTF-8 locale (such as " +
+            "LC_ALL=C.UTF-8)";
+      return false;
+    }
+    size_t start = at;
+    char32_t c = 0;
+    if (!ReadUtf8Character(typed, at, c)) {
+      why = ByteText(lead) + " is not UTF-8, the terminal's character set";
+      return false;
+    }
+    int byte = Windows1252ByteOf(c);
+    if (byte < 0) {
+      why = CharacterText(typed.substr(start, at - start), c) +
+            " cannot be kept on the handheld: Windows-1252, the character set of its texts, "
+            "has no place for it";
+      return false;
+    }
+    text += static_cast<char>(byte);
+  }
+  return true;
 #endif
 }

@@ -1,5 +1,5 @@
-// Handheld texts as the terminal shows them: the handheld's bytes are Windows-1252, the
-// terminal's character set is the locale's.
+// Handheld texts as the terminal shows them and as it gives them: the handheld's bytes are
+// Windows-1252, the terminal's character set is the locale's.
 #pragma once
 
 #include <string>
@@ -12,3 +12,10 @@ void UseTerminalLocale();
 // passed through on Windows, where the console and the handheld share the ANSI code page; a
 // byte the terminal cannot show, or one that Windows-1252 leaves undefined, becomes "\xNN".
 std::string TerminalText(const std::string &text);
+
+// The reverse of TerminalText: typed, in the terminal's character set, as the handheld keeps it
+// (Windows-1252) in text. On a UTF-8 terminal it is converted from UTF-8; on Windows it passes
+// through; in any other locale (natively the C locale's ASCII) only ASCII is taken, as only
+// ASCII is shown there. False, with why naming the first character that Windows-1252 cannot
+// hold or the first byte that the terminal's character set does not give, when it cannot be.
+bool HandheldText(const std::string &typed, std::string &text, std::string &why);

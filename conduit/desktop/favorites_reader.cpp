@@ -28,21 +28,37 @@ namespace {
 // ("Omega", "??"), under which nothing can be found; a permission does the same for a while.
 // listed says whether the folder's listing was read whole (a refused folder exists and still
 // cannot be listed). True when it cannot be opened.
-bool ReportIfUnopenable(const DirectoryEntry &folder, bool listed) {
+bool ReportIfUnopenable(const DirectoryEntry &folder, bool listed, FavoritesEntries entries) {
   if (listed && PathExists(folder.path.c_str()))
     return false;
-  AddHotSyncLogEntry(kActivityWarning, "Category not read (its folder cannot be opened): %s",
-                     folder.name.c_str());
+  if (entries == FavoritesEntries::kTold)
+    AddHotSyncLogEntry(kActivityWarning, "Category not read (its folder cannot be opened): %s",
+                       folder.name.c_str());
   return true;
 }
 
 // Names in the HotSync log a shortcut of the listing (in folderOnDisk: empty or the subfolder's
 // name with a separator) that could not be read, for the reason read gives.
-void ReportUnread(ProfileRead read, const DirectoryEntry &entry, const std::string &folderOnDisk) {
+void ReportUnread(ProfileRead read, const DirectoryEntry &entry, const std::string &folderOnDisk,
+                  FavoritesEntries entries) {
+  if (entries != FavoritesEntries::kTold)
+    return;
   AddHotSyncLogEntry(kActivityWarning, "Bookmark not read (%s): %s%s",
                      read == ProfileRead::kNotAFile ? "it is not a file"
                                                     : "its file cannot be opened",
                      folderOnDisk.c_str(), entry.name.c_str());
+}
+
+// Names in the HotSync log each folder inside the direct subfolder folderOnDisk (its name as
+// found, with a separator), once for the folder and all it holds: the conduit reads one level of
+// subfolders only, and what lies deeper stays on the desktop.
+void ReportDeeperFolders(const std::string &favorites, const std::string &folderOnDisk) {
+  for (const DirectoryEntry &entry : FindFiles(favorites + folderOnDisk + "*.*")) {
+    if (entry.isDirectory && entry.name != "." && entry.name != "..")
+      AddHotSyncLogEntry(kActivityWarning,
+                         "Folder not synchronized (it is inside another folder): %s%s",
+                         folderOnDisk.c_str(), entry.name.c_str());
+  }
 }
 
 // The decoded form of a name found on disk; throws std::bad_alloc when memory runs out.
@@ -91,13 +107,14 @@ FavoritesFolder *AddFolder(FolderList &folders, const char *folderName, int32_t 
 // cannot be read: taken for one without the value, an excluded folder would take part, and a
 // HotSync that empties the desktop or the handheld would take its bookmarks with it.
 bool ReadFolderSettings(const std::string &settingsFile, const std::string &folderOnDisk,
-                        int32_t &synchronize) {
+                        int32_t &synchronize, FavoritesEntries entries) {
   ProfileRead read = TryReadProfileInt(kFolderSettingsSection, kSynchronizeKey, kSynchronizeDefault,
                                        settingsFile.c_str(), synchronize);
   if (read != ProfileRead::kUnreadable)
     return true;
-  AddHotSyncLogEntry(kActivityWarning, "Category not read (its desktop.ini cannot be read): %s",
-                     folderOnDisk.c_str());
+  if (entries == FavoritesEntries::kTold)
+    AddHotSyncLogEntry(kActivityWarning, "Category not read (its desktop.ini cannot be read): %s",
+                       folderOnDisk.c_str());
   return false;
 }
 
@@ -239,12 +256,13 @@ int InsertFavoriteOrThrow(const char *relativePath, const char *title, const cha
 // subfolder's name as found and a separator) into root: into root itself, or into the subfolder
 // of the folder's decoded name, found or made when the listing's first shortcut with a URL is
 // met, so that it stands where InsertFavorite would put it. A shortcut without a URL is skipped,
-// and so is something of a shortcut's name that is no file (a FIFO, a device); one that the
-// listing showed but that cannot be opened or read now, whatever the reason, is noted among
-// root's unreadable shortcuts, never taken for one deleted. 0 or kFavoritesOutOfMemory.
+// named in the HotSync log unless its folder is excluded, and so is something of a shortcut's
+// name that is no file (a FIFO, a device); one that the listing showed but that cannot be opened
+// or read now, whatever the reason, is noted among root's unreadable shortcuts, never taken for
+// one deleted. 0 or kFavoritesOutOfMemory.
 int ReadShortcuts(const std::vector<DirectoryEntry> &shortcuts, const std::string &folderOnDisk,
                   int32_t synchronize, FavoritesFolder &root, const char *favoritesPath,
-                  FavoritesIndex &index) {
+                  FavoritesIndex &index, FavoritesEntries entries) {
   std::string folderPath = favoritesPath + folderOnDisk;
   ProfileFolder files(folderPath);
   FavoritesFolder *folder = folderOnDisk.empty() ? &root : nullptr;
@@ -255,13 +273,18 @@ int ReadShortcuts(const std::vector<DirectoryEntry> &shortcuts, const std::strin
     ProfileRead read =
         files.readText(kShortcutSection, kShortcutUrlKey, kNoShortcutUrl, entry.name, url);
     if (read != ProfileRead::kRead) {
-      ReportUnread(read, entry, folderOnDisk);
+      ReportUnread(read, entry, folderOnDisk, entries);
       if (read == ProfileRead::kUnreadable)
         NoteUnreadableShortcut(entry, folderOnDisk, root);
       continue;
     }
-    if (url == kNoShortcutUrl)
+    if (url == kNoShortcutUrl) {
+      if (entries == FavoritesEntries::kTold && synchronize != 0)
+        AddHotSyncLogEntry(kActivityWarning,
+                           "Bookmark not synchronized (its shortcut has no URL): %s%s",
+                           folderOnDisk.c_str(), entry.name.c_str());
       continue;
+    }
     if (folder == nullptr) {
       std::string folderName = Decoded(folderOnDisk.substr(0, folderOnDisk.size() - 1));
       folder = FindOrAddFolder(root, folderName.c_str(), synchronize, index);
@@ -278,7 +301,8 @@ int ReadShortcuts(const std::vector<DirectoryEntry> &shortcuts, const std::strin
   return 0;
 }
 
-int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath) {
+int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath,
+                        FavoritesEntries entries) {
   std::string favorites = favoritesPath;
   FavoritesIndex index(root);
   // A Favorites folder that cannot be listed is not one that holds nothing: every bookmark the
@@ -287,7 +311,8 @@ int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath) {
   std::vector<DirectoryEntry> shortcuts = FindFiles(favorites + kShortcutPattern, &listed);
   if (!listed)
     return kFavoritesNotListed;
-  if (int result = ReadShortcuts(shortcuts, "", kSynchronizeDefault, root, favoritesPath, index);
+  if (int result =
+          ReadShortcuts(shortcuts, "", kSynchronizeDefault, root, favoritesPath, index, entries);
       result != 0)
     return result;
   std::vector<DirectoryEntry> folders = FindFiles(favorites + "*.*", &listed);
@@ -302,21 +327,25 @@ int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath) {
       // A linked folder may lie outside the Favorites folder, or be the Favorites folder itself:
       // nothing is written or deleted through it. It is read as an excluded folder, which no
       // HotSync changes on either side.
-      AddHotSyncLogEntry(kActivityWarning, "Category not synchronized (its folder is a link): %s",
-                         folder.name.c_str());
+      if (entries == FavoritesEntries::kTold)
+        AddHotSyncLogEntry(kActivityWarning, "Category not synchronized (its folder is a link): %s",
+                           folder.name.c_str());
       synchronize = 0;
     } else if (!ReadFolderSettings(favorites + folderOnDisk + kFolderSettingsFile, folder.name,
-                                   synchronize)) {
+                                   synchronize, entries)) {
       root.unreadableFolders.push_back(Decoded(folder.name));
       continue;
     }
     shortcuts = FindFiles(favorites + folderOnDisk + kShortcutPattern, &listed);
-    if (ReportIfUnopenable(folder, listed))
+    if (ReportIfUnopenable(folder, listed, entries))
       root.unreadableFolders.push_back(Decoded(folder.name));
-    if (int result =
-            ReadShortcuts(shortcuts, folderOnDisk, synchronize, root, favoritesPath, index);
+    if (int result = ReadShortcuts(shortcuts, folderOnDisk, synchronize, root, favoritesPath, index,
+                                   entries);
         result != 0)
       return result;
+    // What an excluded folder holds stays on the desktop by the user's choice, unsaid.
+    if (entries == FavoritesEntries::kTold && synchronize != 0)
+      ReportDeeperFolders(favorites, folderOnDisk);
     if (int result = NoteEmptyFolder(folder.name, root, synchronize); result != 0)
       return result;
   }
@@ -329,9 +358,9 @@ int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath) {
 
 } // namespace
 
-int GetFavorites(FavoritesFolder &root, const char *favoritesPath) {
+int GetFavorites(FavoritesFolder &root, const char *favoritesPath, FavoritesEntries entries) {
   try {
-    return GetFavoritesOrThrow(root, favoritesPath);
+    return GetFavoritesOrThrow(root, favoritesPath, entries);
   } catch (const std::bad_alloc &) {
     return kFavoritesOutOfMemory;
   }

@@ -8,12 +8,20 @@ constexpr int kFavoritesOutOfMemory = -4;
 // The result for a Favorites folder whose own listing fails (refused, or failing midway).
 constexpr int kFavoritesNotListed = -5;
 
+// Whether a reading of the Favorites folder names in the HotSync log what it cannot read and what
+// it does not carry: the first reading of a run does; another in the same run, of the same
+// folder, does not say it all again.
+enum class FavoritesEntries { kTold, kUntold };
+
 // Reads the shortcuts of favoritesPath (ending in a separator) and of its direct subfolders
 // into root (empty, unnamed); a direct subfolder without a shortcut goes to root's
 // emptySubfolders instead, and the folders and shortcuts that cannot be opened go to root's
-// unreadableFolders (a subfolder that cannot be listed among them) and unreadableShortcuts. 0,
+// unreadableFolders (a subfolder that cannot be listed among them) and unreadableShortcuts.
+// What is not read is named in the HotSync log, unless the folder it is in is excluded: a
+// shortcut without a URL, and a folder inside a direct subfolder (once for all it holds). 0,
 // kFavoritesOutOfMemory or kFavoritesNotListed (the tree is then incomplete).
-int GetFavorites(FavoritesFolder &root, const char *favoritesPath);
+int GetFavorites(FavoritesFolder &root, const char *favoritesPath,
+                 FavoritesEntries entries = FavoritesEntries::kTold);
 
 // Adds one shortcut found at relativePath (undecoded: its title, or the subfolder's name, a
 // separator and its file name) with its undecoded title and its URL, and its folder when

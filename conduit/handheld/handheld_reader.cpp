@@ -77,12 +77,13 @@ int32_t WriteHeaderBack(const HeaderRecord &header, RecordDescriptor &record) {
 }
 
 // Throws the sync state away and rebuilds it from the Favorites folder alone, as for a first
-// HotSync with this handheld. False when memory ran out while reading the Favorites folder.
+// HotSync with this handheld. False when memory ran out while reading the Favorites folder. The
+// run read the folder before, and told the HotSync log what it could not read or carry then.
 bool ResetSyncState(const SyncProperties &properties, std::unique_ptr<BookmarkTree> &tree) {
   FavoritesFolder root(nullptr);
   DeleteSnapshotFiles(properties.pathName);
   tree = std::make_unique<BookmarkTree>(nullptr);
-  if (GetFavorites(root, FavoritesPath.c_str()) == kFavoritesOutOfMemory)
+  if (GetFavorites(root, FavoritesPath.c_str(), FavoritesEntries::kUntold) == kFavoritesOutOfMemory)
     return false;
   SyncWithBrowser(*tree, root);
   return true;

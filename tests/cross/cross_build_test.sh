@@ -73,12 +73,12 @@ make_input() {
   mkdir -p "$work/input/handheld" "$work/input/favorites" "$work/input/data"
   add() { "$native_hotsync" handheld add "$hh" "$@" >/dev/null || fail "handheld add $*"; }
   "$native_hotsync" handheld init "$hh" >/dev/null || fail "handheld init"
-  local news=$'Actualit\xe9s' reserved='Names: <reserved>'
-  # Latin-1 names, and texts 3 to 5.
-  add "$news" $'\xc9lys\xe9e' http://elysee.example/ "third" "fourth" "fifth"
-  add "$news" $'Caf\xe9 M\xfcller' http://cafe.example/ "" $'cl\xe9' ""
-  add "$news" $'\xd1and\xfa' http://nandu.example/
-  add "$news" $'\xde\xf3rr' http://thor.example/ "" "" $'\xbfqu\xe9?'
+  local news='Actualités' reserved='Names: <reserved>'
+  # Latin-1 names, and texts 3 to 5, given in UTF-8 as a terminal gives them (LC_ALL above).
+  add "$news" 'Élysée' http://elysee.example/ "third" "fourth" "fifth"
+  add "$news" 'Café Müller' http://cafe.example/ "" 'clé' ""
+  add "$news" 'Ñandú' http://nandu.example/
+  add "$news" 'Þórr' http://thor.example/ "" "" '¿qué?'
   # Names that file names cannot hold as they are, and names that Windows takes for devices.
   add "$reserved" 'a:b' http://colon.example/
   add "$reserved" 'what?' http://question.example/
@@ -93,7 +93,7 @@ make_input() {
   add "$reserved" 'com1' http://com1.example/
   add "$reserved" 'Notes.' http://dot.example/
   add unfiled 'Handheld One' http://one.handheld.example/
-  add unfiled $'Stra\xdfe' http://strasse.example/
+  add unfiled 'Straße' http://strasse.example/
   # The desktop: shortcuts in the root, a folder that takes part, one that does not.
   shortcut $'Z\xfcrich' http://zurich.example/
   shortcut 'Desk Root' http://root.desk.example/

@@ -23,6 +23,8 @@ FolderLiteral ReadTree(const TempDir &dir, FavoritesFolder &root) {
   return DescribeFavoritesTree(root);
 }
 
+// What is not read is named in the HotSync log, once for a folder and all it holds, but for
+// what an excluded folder holds.
 TEST(GetFavorites, ReadsTheRootAndItsDirectSubfoldersOnly) {
   TempDir dir;
   WriteFavorites(
@@ -33,11 +35,17 @@ TEST(GetFavorites, ReadsTheRootAndItsDirectSubfoldersOnly) {
                      {"Star", "*err*"},
                      {"a%3ab", "http://colon/"}},
        .folders = {{.name = "News",
-                    .shortcuts = {{"Daily", "http://daily/"}},
-                    .folders = {{.name = "Old", .shortcuts = {{"Older", "http://o/"}}}},
+                    .shortcuts = {{"Daily", "http://daily/"}, {"Undated", {}}},
+                    .folders = {{.name = "Old",
+                                 .shortcuts = {{"Older", "http://o/"}, {"Undated", {}}},
+                                 .folders = {{.name = "Older still",
+                                              .shortcuts = {{"Oldest", "http://o/"}}}}}},
                     .otherFiles = {"notes.txt"}},
                    {.name = "100%25", .shortcuts = {{"x", "http://x/"}}},
-                   {.name = "Private", .synchronize = 0, .shortcuts = {{"Bank", "http://bank/"}}},
+                   {.name = "Private",
+                    .synchronize = 0,
+                    .shortcuts = {{"Bank", "http://bank/"}, {"Blank", {}}},
+                    .folders = {{.name = "Archive", .shortcuts = {{"a", "http://a/"}}}}},
                    {.name = "Nothing here"},
                    {.name = "Only folders",
                     .folders = {{.name = "Deep", .shortcuts = {{"d", "http://d/"}}}}},
@@ -46,6 +54,7 @@ TEST(GetFavorites, ReadsTheRootAndItsDirectSubfoldersOnly) {
                    {.name = "unfiled", .shortcuts = {{"u", "http://u/"}}}},
        .otherFiles = {"readme.txt"}});
 
+  palm::ResetHotSyncLog();
   FavoritesFolder root(nullptr);
   FolderLiteral expected{
       // "*err*" is a URL like any other; only a shortcut without one is no bookmark.
@@ -68,6 +77,22 @@ TEST(GetFavorites, ReadsTheRootAndItsDirectSubfoldersOnly) {
   }
   EXPECT_EQ(empty,
             (std::map<std::string, int>{{"No URLs", 0}, {"Nothing here", 1}, {"Only folders", 1}}));
+
+  const std::string sep(1, kPathSeparator);
+  const std::string noUrl = "Bookmark not synchronized (its shortcut has no URL): ";
+  const std::string deeper = "Folder not synchronized (it is inside another folder): ";
+  EXPECT_EQ(palm::HotSyncLogEntries(),
+            (std::vector<palm::LogEntry>{{noUrl + "No URL.url", 22},
+                                         {noUrl + "News" + sep + "Undated.url", 22},
+                                         {deeper + "News" + sep + "Old", 22},
+                                         {deeper + "Only folders" + sep + "Deep", 22}}));
+
+  // A second reading within the run says none of it again.
+  palm::ResetHotSyncLog();
+  FavoritesFolder again(nullptr);
+  ASSERT_EQ(GetFavorites(again, dir.withSeparator().c_str(), FavoritesEntries::kUntold), 0);
+  EXPECT_EQ(DescribeFavoritesTree(again), expected);
+  EXPECT_TRUE(palm::HotSyncLogEntries().empty());
 }
 
 TEST(GetFavorites, EmptyFolderGivesAnEmptyRoot) {
@@ -169,7 +194,7 @@ TEST(GetFavorites, KeepsTheFileSystemsOrder) {
 }
 
 // What the listing names but the conduit cannot open under that name is named in the HotSync
-// log; a shortcut without a URL is not, and a name the code page can spell is read.
+// log, as a shortcut without a URL is; a name the code page can spell is read.
 TEST(GetFavorites, NamesInTheHotSyncLogWhatItCannotOpen) {
   namespace fs = std::filesystem;
   TempDir dir;
@@ -201,19 +226,24 @@ TEST(GetFavorites, NamesInTheHotSyncLogWhatItCannotOpen) {
   EXPECT_STREQ(root.links[0]->url(), "http://x/");
 
   const std::string shortcutEntry = "Bookmark not read (its file cannot be opened): ";
+  const std::string noUrlEntry = "Bookmark not synchronized (its shortcut has no URL): No URL.url";
   std::vector<palm::LogEntry> expected;
 #if defined(_WIN32)
   for (const DirectoryEntry &entry : FindFiles(dir.withSeparator() + "*.url")) {
-    if (entry.name != readable + ".url" && entry.name != "No URL.url")
+    if (entry.name == "No URL.url")
+      expected.push_back({noUrlEntry, 22});
+    else if (entry.name != readable + ".url")
       expected.push_back({shortcutEntry + entry.name, 22});
   }
   for (const DirectoryEntry &entry : FindFiles(dir.withSeparator() + "*.*")) {
     if (entry.isDirectory && entry.name != "." && entry.name != "..")
       expected.push_back({"Category not read (its folder cannot be opened): " + entry.name, 22});
   }
-  EXPECT_EQ(expected.size(), 3u);
+  EXPECT_EQ(expected.size(), 4u);
 #else
-  expected = {{shortcutEntry + "Gone.url", 22}, {shortcutEntry + "News/Gone too.url", 22}};
+  expected = {{shortcutEntry + "Gone.url", 22},
+              {noUrlEntry, 22},
+              {shortcutEntry + "News/Gone too.url", 22}};
 #endif
   EXPECT_EQ(palm::HotSyncLogEntries(), expected);
 

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "hotsync/bookmark_files/bookmark_file.h"
-#include "hotsync/bookmark_files/windows_1252.h"
+#include "hotsync/windows_1252.h"
 #include "palm/host_environment.h"
 #include "tests/host/bookmark_outline.h"
 #include "tests/support/file_util.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scoped_variable.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -48,7 +49,9 @@ protected:
     RunOk({"handheld", "add", handheld, "News", "LWN", "https://lwn.net/", "", "read daily"});
     RunOk({"handheld", "add", handheld, "Reference", "Wikipedia", "https://en.wikipedia.org/"});
     RunOk({"handheld", "add", handheld, "unfiled", "Search", "https://duckduckgo.com/"});
-    RunOk({"handheld", "add", handheld, "Caf\xE9 \x80", "Tom & Jerry <\"\x93q\x94\">",
+    // In the terminal's character set, UTF-8 here.
+    ScopedVariable locale("LC_ALL", "C.UTF-8");
+    RunOk({"handheld", "add", handheld, "Café €", "Tom & Jerry <\"“q”\">",
            "javascript:alert(\"a&b\")", "third", "fourth", "fifth"});
   }
   static constexpr const char *kExampleOutline =

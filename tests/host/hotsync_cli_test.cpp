@@ -10,11 +10,13 @@
 
 #include "api/sync_manager.h"
 #include "conduit/handheld/records.h"
+#include "hotsync/handheld_contents.h"
 #include "palm/handheld.h"
 #include "palm/host_environment.h"
 #include "platform/ansi_path.h"
 #include "tests/support/file_util.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scoped_variable.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -390,11 +392,13 @@ TEST_F(HotSyncCommandLineTest, HandheldToolsChangeWhatListShows) {
 TEST_F(HotSyncCommandLineTest, FourthTextHoldingTheScrambleKeyIsRefused) {
   PrepareHandheld();
   const auto before = FolderContents(handheld);
+  // U+009D, the character that stands for the byte 0x9D, which Windows-1252 leaves undefined.
+  ScopedVariable locale("LC_ALL", "C.UTF-8");
   ProgramResult result = Run({"handheld", "add", handheld, "News", "n", "u", "",
-                              "a\x9D"
+                              "a\xC2\x9D"
                               "b"});
   EXPECT_EQ(result.exitCode, 2);
-  EXPECT_NE(result.err.find("0x9D"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("the fourth text holds byte 0x9D"), std::string::npos) << result.err;
   EXPECT_EQ(FolderContents(handheld), before);
 }
 #endif
@@ -403,15 +407,110 @@ TEST_F(HotSyncCommandLineTest, FourthTextHoldingTheScrambleKeyIsRefused) {
 // The handheld's bytes are Windows-1252: a UTF-8 terminal sees the letters, another one escapes.
 TEST_F(HotSyncCommandLineTest, ListShowsNamesInTheTerminalsCharacterSet) {
   PrepareHandheld();
-  RunOk({"handheld", "add", handheld, "M\xFCnchen", "Caf\xE9 \x80", "http://m.example/"});
-  SetEnvironmentValue("LC_ALL", "C.UTF-8");
+  ScopedVariable locale("LC_ALL", "C.UTF-8");
+  RunOk({"handheld", "add", handheld, "M\xC3\xBCnchen", "Caf\xC3\xA9 \xE2\x82\xAC",
+         "http://m.example/"});
   std::string utf8 = RunOk({"handheld", "list", handheld}).out;
-  SetEnvironmentValue("LC_ALL", "C");
+  ScopedVariable plainLocale("LC_ALL", "C");
   std::string plain = RunOk({"handheld", "list", handheld}).out;
-  unsetenv("LC_ALL");
   EXPECT_NE(utf8.find("category \"M\xC3\xBCnchen\""), std::string::npos) << utf8;
   EXPECT_NE(utf8.find("bookmark \"Caf\xC3\xA9 \xE2\x82\xAC\""), std::string::npos) << utf8;
   EXPECT_NE(plain.find("bookmark \"Caf\\xE9 \\x80\""), std::string::npos) << plain;
+}
+
+// A text given on the command line is taken in the terminal's character set and kept in
+// Windows-1252: in a UTF-8 locale as UTF-8, in the C locale as ASCII alone. A character that
+// Windows-1252 cannot hold, or a byte that the character set does not give, is refused with
+// the argument and the character named, and nothing changes.
+TEST_F(HotSyncCommandLineTest, TextsAreTakenInTheTerminalsCharacterSet) {
+  PrepareHandheld();
+  struct Case {
+    const char *locale;
+    std::vector<std::string> words; // after "handheld add DIR News"
+    std::string kept;               // the new bookmark's name, in Windows-1252; or
+    std::string refusal;            // the one line on stderr after "hotsync: "
+  };
+  const std::string noPlace =
+      " cannot be kept on the handheld: Windows-1252, the character set of its texts, has no "
+      "place for it";
+  const std::string notUtf8 = " is not UTF-8, the terminal's character set";
+  const std::string asciiOnly =
+      " is not ASCII, and no other characters are read in the locale \"C\"; give such texts in "
+      "a UTF-8 locale (such as LC_ALL=C.UTF-8)";
+  const Case cases[] = {
+      {"C.UTF-8", {"Caf\xC3\xA9 \xE2\x82\xAC", "u"}, "Caf\xE9 \x80", ""},
+      {"C.UTF-8",
+       {"\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x93 \xC5\xB8\xC3\xBF", "u"},
+       "\x93q\x94 \x96 \x9F\xFF",
+       ""},
+      {"C.UTF-8", {"plain", "u"}, "plain", ""},
+      {"C", {"plain", "u"}, "plain", ""},
+      {"C.UTF-8", {"x\xE2\x86\x92y", "u"}, "", "NAME: \"\xE2\x86\x92\" (U+2192)" + noPlace},
+      {"C.UTF-8",
+       {"n", "http://\xF0\x9F\x98\x80/"},
+       "",
+       "URL: \"\xF0\x9F\x98\x80\" (U+1F600)" + noPlace},
+      {"C.UTF-8", {"n", "u", "", "", "\xC2\x85"}, "", "TEXT5: U+0085" + noPlace},
+      {"C.UTF-8", {"Caf\xE9", "u"}, "", "NAME: byte 0xE9" + notUtf8},
+      {"C.UTF-8", {"\xC0\xAF", "u"}, "", "NAME: byte 0xC0" + notUtf8},     // overlong
+      {"C.UTF-8", {"\xED\xA0\x80", "u"}, "", "NAME: byte 0xED" + notUtf8}, // a surrogate
+      {"C.UTF-8", {"ab\xC3", "u"}, "", "NAME: byte 0xC3" + notUtf8},       // cut short
+      {"C", {"Caf\xC3\xA9", "u"}, "", "NAME: byte 0xC3" + asciiOnly},
+      {"C", {"n", "u", "Caf\xE9"}, "", "TEXT3: byte 0xE9" + asciiOnly},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.locale + (" " + c.words[0]));
+    ScopedVariable locale("LC_ALL", c.locale);
+    std::vector<std::string> words = {"--data", data, "handheld", "add", handheld, "News"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    const auto before = FolderContents(handheld);
+    ProgramResult result = Run(words);
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(result.exitCode, 2);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, "hotsync: " + c.refusal + "\n");
+      EXPECT_EQ(FolderContents(handheld), before);
+      continue;
+    }
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    HandheldContents contents = ReadHandheldContents(handheld);
+    ASSERT_EQ(contents.categories[0].name, "News");
+    EXPECT_EQ(contents.categories[0].bookmarks.back().name, c.kept);
+    // Said back as it was given.
+    EXPECT_EQ(result.out, "bookmark \"" + c.words[0] + "\" added to \"News\"\n");
+  }
+}
+
+// Edit, remove and rename-category find a bookmark or category by the Windows-1252 form of
+// the name given, and every new text takes that form too.
+TEST_F(HotSyncCommandLineTest, CommandsFindNamesGivenInTheTerminalsCharacterSet) {
+  PrepareHandheld();
+  ScopedVariable locale("LC_ALL", "C.UTF-8");
+  const std::string cafe = "Caf\xC3\xA9", creme = "Cr\xC3\xA8me", bistro = "Bistro \xE2\x82\xAC";
+  RunOk({"handheld", "add", handheld, cafe, creme, "http://c.example/"});
+  EXPECT_EQ(
+      RunOk({"handheld", "edit", handheld, cafe, creme, "--url", "http://new.example/", "--text3",
+             "\xC2\xAB"
+             "3\xC2\xBB"})
+          .out,
+      "bookmark \"" + creme + "\" in \"" + cafe + "\" changed\n");
+  EXPECT_EQ(RunOk({"handheld", "rename-category", handheld, cafe, bistro}).out,
+            "category \"" + cafe + "\" renamed to \"" + bistro + "\"\n");
+  HandheldContents contents = ReadHandheldContents(handheld);
+  ASSERT_EQ(contents.categories.size(), 3u);
+  EXPECT_EQ(contents.categories[2].name, "Bistro \x80");
+  ASSERT_EQ(contents.categories[2].bookmarks.size(), 1u);
+  const BookmarkTexts &texts = contents.categories[2].bookmarks[0];
+  EXPECT_EQ(texts.name, "Cr\xE8me");
+  EXPECT_EQ(texts.url, "http://new.example/");
+  EXPECT_EQ(texts.text3, "\xAB"
+                         "3\xBB");
+
+  ProgramResult missing = Run({"handheld", "remove", handheld, bistro, "Creme"});
+  EXPECT_EQ(missing.err, "hotsync: no bookmark \"Creme\" in category \"" + bistro + "\"\n");
+  EXPECT_EQ(RunOk({"handheld", "remove", handheld, bistro, creme}).out,
+            "bookmark \"" + creme + "\" removed from \"" + bistro + "\"\n");
+  EXPECT_TRUE(ReadHandheldContents(handheld).categories[2].bookmarks.empty());
 }
 #endif
 

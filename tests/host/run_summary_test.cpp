@@ -40,6 +40,9 @@ struct Row {
   HandheldLiteral handheld;
   // Shortcuts (paths below the Favorites folder) made read-only before the row's HotSync.
   std::vector<std::string> readOnly = {};
+  // The HotSync log entries of what the conduit leaves where it is by its design, which the
+  // summary counts at every HotSync.
+  size_t notSynchronized = 0;
 };
 
 FolderLiteral Desktop(const std::function<void(FolderLiteral &)> &change = {}) {
@@ -98,6 +101,17 @@ std::vector<Row> Rows() {
          News(f).shortcuts.push_back({"Small", "http://small.example/"});
        }),
        Palm()},
+      // What the conduit does not read: a folder inside a category folder (one entry for all it
+      // holds) and a shortcut without a URL.
+      {.what = "folder inside a category folder and a shortcut without a URL",
+       .favorites = Desktop([](auto &f) {
+         News(f).shortcuts.push_back({"Undated", std::nullopt});
+         News(f).folders.push_back({.name = "Projects",
+                                    .shortcuts = {{"Plan", "http://plan.example/"}},
+                                    .folders = {{.name = "Old"}}});
+       }),
+       .handheld = Palm(),
+       .notSynchronized = 2},
       // What the run carries, each side's own way.
       {"bookmark changed on the desktop",
        Desktop([](auto &f) { News(f).shortcuts[0].url = "http://bbc.example/desk"; }), Palm()},
@@ -152,6 +166,11 @@ TEST(RunSummary, CountsWhatEachSideGainedLostAndChanged) {
       ASSERT_TRUE(ReadRunChanges(rig.conduitFolder() + "log.txt", changes));
       EXPECT_EQ(Told(changes.desktop), SeenOnDesktop(desktopBefore, rig.Favorites()));
       EXPECT_EQ(Told(changes.handheld), SeenOnHandheld(handheldBefore, rig.Handheld()));
+      const std::string count = "\n  not synchronized: " + std::to_string(row.notSynchronized) +
+                                " (each told in the HotSync log above)\n";
+      EXPECT_EQ(RunChangesText(changes, rig.log, false).find(count) != std::string::npos,
+                row.notSynchronized != 0)
+          << RunChangesText(changes, rig.log, false);
     }
     for (const std::string &path : row.readOnly)
       SetReadOnly((rig.favorites() + kPathSeparator + path).c_str(), false);

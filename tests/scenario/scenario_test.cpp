@@ -258,8 +258,23 @@ HandheldLiteral PalmWithPrivate(std::function<void(HandheldLiteral &)> change = 
   });
 }
 
+// News with a shortcut without a URL and a folder inside it, which holds a shortcut and a
+// folder of its own: none of it is read.
+FolderLiteral DesktopWithUnread() {
+  return Desktop([](auto &f) {
+    News(f).shortcuts.push_back({"Undated", std::nullopt});
+    News(f).folders.push_back({.name = "Projects",
+                               .shortcuts = {{"Plan", "http://plan.example/"}},
+                               .folders = {{.name = "Old", .shortcuts = {{"x", "http://x/"}}}}});
+  });
+}
+
 std::vector<Scenario> Scenarios() {
   const uint32_t sync = kSyncTypeSynchronize;
+  const std::string sep(1, kPathSeparator);
+  const std::vector<std::string> unread = {
+      "Bookmark not synchronized (its shortcut has no URL): News" + sep + "Undated.url",
+      "Folder not synchronized (it is inside another folder): News" + sep + "Projects"};
   return {
       {"nothing changed", sync, Desktop(), Palm(), Desktop(), Palm()},
       {"bookmark added on the desktop", sync,
@@ -516,6 +531,37 @@ std::vector<Scenario> Scenarios() {
        Palm([](auto &h) {
          Unfiled(h).records = {{0, "Home", "http://home.example/"}};
        })},
+      // What the conduit does not read stays on the desktop, and is named at every HotSync: a
+      // folder inside a category folder, once for all it holds, and a shortcut without a URL.
+      {.what = "folder inside a category folder and a shortcut without a URL",
+       .syncType = sync,
+       .favorites = DesktopWithUnread(),
+       .handheld = Palm(),
+       .expectedFavorites = DesktopWithUnread(),
+       .expectedHandheld = Palm(),
+       .warnings = unread,
+       .notCarried = {"Undated"}},
+      // The Favorites folder, read again for the handheld's other list, is told of once.
+      {.what = "another category list with a folder inside a category folder",
+       .syncType = sync,
+       .favorites = DesktopWithUnread(),
+       .handheld = Palm([](auto &h) { h.listRecordId = 9; }),
+       .expectedFavorites = DesktopWithUnread(),
+       .expectedHandheld = Palm([](auto &h) { h.listRecordId = 9; }),
+       .warnings = unread,
+       .notCarried = {"Undated"}},
+      {.what = "desktop overwrites handheld with a folder inside a category folder",
+       .syncType = kSyncTypeDesktopOverwritesHandheld,
+       .favorites = DesktopWithUnread(),
+       .handheld = Palm(),
+       .expectedFavorites = DesktopWithUnread(),
+       .expectedHandheld = Palm([](auto &h) {
+         h.categories = {
+             {"News", "", {{0, "BBC", "http://bbc.example/"}, {0, "CNN", "http://cnn.example/"}}},
+             {"unfiled", "", {{0, "Home", "http://home.example/"}}}};
+       }),
+       .warnings = unread,
+       .notCarried = {"Undated"}},
       // A shortcut that holds the URL it should hold counts as written, read-only or not.
       {"handheld overwrites desktop with a read-only shortcut",
        kSyncTypeHandheldOverwritesDesktop,
