@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/nearest_word.h"
+
 namespace {
 
 // Every command shares these: options of the groups above it may follow it, a word it does not
@@ -21,37 +23,6 @@ std::string PathOf(const CLI::App &app) {
   for (const CLI::App *parent = app.get_parent(); parent; parent = parent->get_parent())
     path = parent->get_name() + " " + path;
   return path;
-}
-
-// The number of single-character edits that turn a into b.
-size_t EditDistance(const std::string &a, const std::string &b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j)
-    row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
-// " (did you mean "x"?)" for the candidate nearest to word, when one is near enough.
-std::string Suggestion(const std::string &word, const std::vector<std::string> &candidates) {
-  std::string best;
-  size_t bestDistance = std::max<size_t>(2, word.size() / 3) + 1;
-  for (const std::string &candidate : candidates) {
-    size_t distance = EditDistance(word, candidate);
-    if (distance < bestDistance) {
-      best = candidate;
-      bestDistance = distance;
-    }
-  }
-  return best.empty() ? "" : " (did you mean \"" + best + "\"?)";
 }
 
 // The long option names of app and of the groups above it, whose options may follow it.
@@ -85,9 +56,31 @@ const CLI::App &DeepestCommand(const CLI::App &root) {
   FailUsage(message + "; see " + PathOf(app) + " --help");
 }
 
+// The first word that the line gave app or a group above it and that none of them took: an
+// unknown option or command, with the nearest known one, or an argument too many.
+void FailOnUnknownWords(const CLI::App &app, bool runs) {
+  for (const CLI::App *at = &app; at; at = at->get_parent()) {
+    // CLI11 keeps the "--" that ends the options among the words it did not take.
+    std::vector<std::string> extras = at->remaining();
+    std::erase(extras, "--");
+    if (extras.empty())
+      continue;
+    const std::string &word = extras.front();
+    if (word.size() > 1 && word[0] == '-')
+      FailWithHelp(app, "unknown option \"" + word + "\"" + DidYouMean(word, OptionNames(app)));
+    if (!runs)
+      FailWithHelp(app, "unknown command \"" + word + "\"" + DidYouMean(word, CommandNames(app)));
+    FailWithHelp(app, "unexpected argument \"" + word + "\"");
+  }
+}
+
 // A usage error from what CLI11 refused, in the words of this program.
-[[noreturn]] void FailParse(const CLI::App &root, const CLI::ParseError &error) {
+[[noreturn]] void FailParse(const CLI::App &root, const CLI::ParseError &error,
+                           bool runs) {
   const CLI::App &app = DeepestCommand(root);
+  // A mistyped option is what makes the one it was meant for missing ("--hanheld").
+  if (error.get_name() == "RequiredError")
+    FailOnUnknownWords(app, runs);
   std::string what = error.what();
   if (error.get_name() == "ArgumentMismatch") {
     std::string option = what.substr(0, what.find(':'));
@@ -136,23 +129,11 @@ std::optional<ChosenCommand> CommandTree::parse(const std::vector<std::string> &
     std::printf("%s\n", root_.version().c_str());
     return std::nullopt;
   } catch (const CLI::ParseError &error) {
-    FailParse(root_, error);
+    FailParse(root_, error, runs_.count(&DeepestCommand(root_)) != 0);
   }
 
   const CLI::App &app = DeepestCommand(root_);
-  for (const CLI::App *at = &app; at; at = at->get_parent()) {
-    // CLI11 keeps the "--" that ends the options among the words it did not take.
-    std::vector<std::string> extras = at->remaining();
-    std::erase(extras, "--");
-    if (extras.empty())
-      continue;
-    const std::string &word = extras.front();
-    if (word.size() > 1 && word[0] == '-')
-      FailWithHelp(app, "unknown option \"" + word + "\"" + Suggestion(word, OptionNames(app)));
-    if (runs_.count(&app) == 0)
-      FailWithHelp(app, "unknown command \"" + word + "\"" + Suggestion(word, CommandNames(app)));
-    FailWithHelp(app, "unexpected argument \"" + word + "\"");
-  }
+  FailOnUnknownWords(app, runs_.count(&app) != 0);
   auto run = runs_.find(&app);
   if (run != runs_.end())
     return ChosenCommand{run->second, ArgumentsOf(app)};

@@ -13,6 +13,7 @@
 #include "hotsync/command_tree.h"
 #include "hotsync/conduit_library.h"
 #include "hotsync/sync_actions.h"
+#include "hotsync/user_favorites.h"
 #include "palm/condmgr.h"
 #include "palm/host_environment.h"
 #include "palm/registrations.h"
@@ -135,12 +136,6 @@ int Register(const Arguments &arguments) {
   return kExitOk;
 }
 
-// The user named by --user, or the default one; a usage error for a name that is no plain name.
-std::string CheckedUser(const Arguments &arguments) {
-  std::string user = arguments.value("--user", DefaultHotSyncUser());
-  RequireUserName(user, "--user");
-  return user;
-}
 
 SyncActionTable LoadActionTable(const std::string &file) {
   SyncActionTable table;
@@ -151,9 +146,13 @@ SyncActionTable LoadActionTable(const std::string &file) {
 }
 
 int List(const Arguments &arguments) {
-  std::string user = CheckedUser(arguments);
   std::string dataFolder;
   std::vector<Registration> registrations = OpenDataFolder(&dataFolder);
+  // The actions of the user --user names, else of the data folder's one user, if it has one.
+  std::vector<std::string> users = HotSyncUsersOf(dataFolder);
+  std::string user = arguments.has("--user") || users.size() == 1
+                         ? ChooseKnownUser(dataFolder, arguments)
+                         : std::string();
   SyncActionTable actions = LoadActionTable(dataFolder + kPathSeparator + kSyncActionsFileName);
   if (registrations.empty())
     std::printf("no conduits registered\n");
@@ -219,7 +218,6 @@ int Configure(const Arguments &arguments) {
   const std::string &creator = arguments.positional[0];
   if (!IsValidCreator(creator))
     FailUsage("\"" + creator + "\" is not a creator of four printable characters");
-  std::string user = CheckedUser(arguments);
   std::string dataFolder;
   std::vector<Registration> registrations = OpenDataFolder(&dataFolder);
   Registration *registration = FindRegistration(registrations, creator);
@@ -227,10 +225,6 @@ int Configure(const Arguments &arguments) {
     throw CommandError{kExitFailed, "conduits configure: " + creator + " is not registered"};
   std::string actionsFile = dataFolder + kPathSeparator + kSyncActionsFileName;
   SyncActionTable table = LoadActionTable(actionsFile);
-  FavoritesRedirection redirection;
-  if (arguments.has("--favorites") && !redirection.redirect(arguments.value("--favorites")))
-    FailUsage("cannot point the Favorites lookup at " + arguments.value("--favorites"));
-
   std::string path = ResolveConduitLibrary(registration->library);
   ConduitLibrary library;
   std::string why;
@@ -241,6 +235,17 @@ int Configure(const Arguments &arguments) {
   auto configureConduit = library.entry<ConfigureConduitFunction>("ConfigureConduit");
   if (actionOnly ? configureConduit == nullptr : cfgConduit == nullptr)
     throw CommandError{kExitFailed, "conduits configure: " + path + " has no " + entry};
+  std::string user = ChooseKnownUser(dataFolder, arguments);
+  // The settings show the folder given, else the one the user's HotSyncs remembered (the
+  // conduit's own lookup tells of a folder given that is not there).
+  std::string favorites = arguments.value("--favorites");
+  bool remembered = false;
+  if (!arguments.has("--favorites") && !actionOnly)
+    favorites = KnownFavoritesFolder(user, dataFolder + kPathSeparator + user + kPathSeparator,
+                                     remembered);
+  FavoritesRedirection redirection;
+  if (!favorites.empty() && !redirection.redirect(favorites))
+    FailUsage("cannot point the Favorites lookup at " + favorites);
 
   ConduitActions &actions = table[{user, creator}];
   int32_t current = ActionForNextHotSync(actions);
@@ -306,7 +311,8 @@ void AddConduitsCommands(CommandTree &tree) {
 
   CLI::App &list = tree.addCommand(
       conduits, "list", "Every registration, and the user's HotSync actions where chosen.", List);
-  list.add_option("--user", "the handheld user (default: the login name)")->type_name("NAME");
+  list.add_option("--user", "whose HotSync actions to show (default: the data\nfolder's only user)")
+      ->type_name("NAME");
 
   CLI::App &remove =
       tree.addCommand(conduits, "remove", "Removes the registration of CREATOR.", Remove);
@@ -320,7 +326,11 @@ void AddConduitsCommands(CommandTree &tree) {
       "any other choice holds for the next HotSync only. Natively the windows are drawn in the\n"
       "terminal.");
   configure.add_option("CREATOR", "the conduit's creator")->required();
-  configure.add_option("--user", "the handheld user (default: the login name)")->type_name("NAME");
-  configure.add_option("--favorites", "the folder shown as the user's Favorites")->type_name("DIR");
+  configure.add_option("--user", "the HotSync user (default: the data folder's only\nuser)")
+      ->type_name("NAME");
+  configure.add_option("--favorites", "the folder shown as the user's Favorites (default:\n"
+                                      "the one remembered by the user's HotSyncs, else\n"
+                                      "natively $WEBTRAY_FAVORITES or ~/Favorites)")
+      ->type_name("DIR");
   configure.add_flag("--action-only")->description("the HotSync action dialog alone");
 }

@@ -5,9 +5,13 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 
 #include "hotsync/folder_copy.h"
+#include "hotsync/run_lock.h"
 #include "palm/handheld.h"
 #include "palm/handheld_user.h"
 #include "platform/ansi_path.h"
@@ -25,8 +29,11 @@ std::string TimeStamp() {
 }
 
 // The two parts of a backup.
-constexpr const char *kHandheldPart = "handheld";
+constexpr const char *kHandheldPart = kBackupHandheldFolder;
 constexpr const char *kUserPart = "conduits";
+
+// The name under which a backup is made, until it is whole.
+constexpr const char *kPartialEnding = ".partial";
 
 bool EndsWith(const std::string &name, const char *ending) {
   size_t length = std::strlen(ending);
@@ -65,6 +72,120 @@ bool CopyConduitFolders(const std::string &userFolder, const std::string &to, st
   return !error;
 }
 
+bool IsJournal(const std::string &fileName) {
+  return EndsWith(fileName, ".journal");
+}
+
+// The files below folder by their path relative to it, but for the lock file of a running
+// HotSync; whether they could all be listed.
+bool FilesBelow(const fs::path &folder, std::map<std::string, fs::path> &files) {
+  std::error_code error;
+  for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    if (entry->path().filename() == kRunLockFileName || entry->is_directory(error))
+      continue;
+    files[AnsiFromPath(entry->path().lexically_relative(folder))] = entry->path();
+  }
+  return !error;
+}
+
+// Whether two files hold the same bytes: one file under two links, or two of equal bytes.
+bool SameBytes(const fs::path &a, const fs::path &b) {
+  std::error_code error;
+  if (fs::equivalent(a, b, error))
+    return true;
+  if (fs::file_size(a, error) != fs::file_size(b, error) || error)
+    return false;
+  std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+  return first && second &&
+         std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
+                    std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
+}
+
+// Whether the database of this name holds the same in both stores, but for what the store
+// changes at every write of it.
+bool SameDatabase(palm::Handheld &live, palm::Handheld &saved, const std::string &name) {
+  palm::Database a, b;
+  std::string why;
+  if (live.LoadDatabase(name, &a, &why) != 0 || saved.LoadDatabase(name, &b, &why) != 0)
+    return false;
+  for (palm::Database *database : {&a, &b}) {
+    database->modificationDate = database->backupDate = database->modificationNumber = 0;
+  }
+  return a == b;
+}
+
+// Whether the handheld folder holds what the handheld part of a backup holds.
+bool SameHandheld(const std::string &handheldFolder, const std::string &backupPart) {
+  std::map<std::string, fs::path> live, saved;
+  if (!FilesBelow(PathFromAnsi(handheldFolder), live) ||
+      !FilesBelow(PathFromAnsi(backupPart), saved))
+    return false;
+  std::unique_ptr<palm::Handheld> liveStore = palm::MakeFolderHandheld(handheldFolder);
+  std::unique_ptr<palm::Handheld> savedStore = palm::MakeFolderHandheld(backupPart);
+  std::vector<std::string> names = liveStore->ListDatabases();
+  if (names != savedStore->ListDatabases())
+    return false;
+  // A database file that is one file with the backup's, and no journal beside either, holds the
+  // same without a read of it: the one rewritten since is read.
+  for (const std::string &name : names) {
+    std::string file = name + ".pdb", journal = name + ".journal";
+    bool linked = live.count(file) && saved.count(file) && !live.count(journal) &&
+                  !saved.count(journal) && SameBytes(live[file], saved[file]);
+    if (!linked && !SameDatabase(*liveStore, *savedStore, name))
+      return false;
+  }
+  auto others = [](const std::map<std::string, fs::path> &files) {
+    std::map<std::string, fs::path> kept;
+    for (const auto &[name, path] : files)
+      if (!IsReplacedDatabase(name) && !IsJournal(name))
+        kept[name] = path;
+    return kept;
+  };
+  std::map<std::string, fs::path> liveOthers = others(live), savedOthers = others(saved);
+  if (liveOthers.size() != savedOthers.size())
+    return false;
+  for (const auto &[name, path] : liveOthers) {
+    auto found = savedOthers.find(name);
+    if (found == savedOthers.end() || !SameBytes(path, found->second))
+      return false;
+  }
+  return true;
+}
+
+// Whether the user's conduit folders hold what the conduit part of a backup holds, but for
+// each conduit's log of its last run.
+bool SameConduitFolders(const std::string &userFolder, const std::string &backupPart) {
+  auto files = [](const std::string &folder, bool user, std::map<std::string, fs::path> &found) {
+    std::error_code error;
+    for (fs::directory_iterator entry(PathFromAnsi(folder), error), end; !error && entry != end;
+         entry.increment(error)) {
+      std::string name = AnsiFromPath(entry->path().filename());
+      if ((user && name == kBackupsFolderName) || !entry->is_directory(error))
+        continue;
+      std::map<std::string, fs::path> below;
+      if (!FilesBelow(entry->path(), below))
+        return false;
+      found[name + kPathSeparator] = entry->path();
+      for (const auto &[file, path] : below) {
+        if (FoldedCase(file) != "LOG.TXT")
+          found[name + kPathSeparator + file] = path;
+      }
+    }
+    return !error;
+  };
+  std::map<std::string, fs::path> live, saved;
+  if (!files(userFolder, true, live) || !files(backupPart, false, saved) ||
+      live.size() != saved.size())
+    return false;
+  for (const auto &[name, path] : live) {
+    auto found = saved.find(name);
+    if (found == saved.end() || (name.back() != kPathSeparator && !SameBytes(path, found->second)))
+      return false;
+  }
+  return true;
+}
+
 } // namespace
 
 std::vector<std::string> ListBackups(const std::string &userFolder) {
@@ -72,22 +193,43 @@ std::vector<std::string> ListBackups(const std::string &userFolder) {
   std::error_code error;
   for (fs::directory_iterator entry(PathFromAnsi(userFolder + kBackupsFolderName), error), end;
        !error && entry != end; entry.increment(error)) {
-    if (entry->is_directory(error))
-      names.push_back(AnsiFromPath(entry->path().filename()));
+    std::string name = AnsiFromPath(entry->path().filename());
+    if (entry->is_directory(error) && !EndsWith(name, kPartialEnding))
+      names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;
 }
 
+std::string BackupTime(const std::string &name) {
+  // "20261225-051500", with "-02" and so on for a second backup of one second.
+  if (name.size() < 15 || name[8] != '-')
+    return "";
+  return name.substr(0, 4) + "-" + name.substr(4, 2) + "-" + name.substr(6, 2) + " " +
+         name.substr(9, 2) + ":" + name.substr(11, 2) + ":" + name.substr(13, 2) + " UTC";
+}
+
 bool BackUpHandheld(const std::string &handheldFolder, const std::string &userFolder,
-                    std::string &backup, std::string &why) {
+                    HandheldBackup &backup, std::string &why) {
+  backup = HandheldBackup();
+  if (palm::MakeFolderHandheld(handheldFolder)->ListDatabases().empty())
+    return true;
   std::string folder = userFolder + kBackupsFolderName + kPathSeparator;
+  std::vector<std::string> kept = ListBackups(userFolder);
+  if (!kept.empty()) {
+    std::string newest = folder + kept.back() + kPathSeparator;
+    if (SameHandheld(handheldFolder, newest + kHandheldPart) &&
+        SameConduitFolders(userFolder, newest + kUserPart)) {
+      backup.name = kept.back();
+      return true;
+    }
+  }
   std::string name = TimeStamp();
   std::error_code error;
   for (int again = 2; fs::exists(PathFromAnsi(folder + name), error); ++again)
     name = TimeStamp() + (again < 10 ? "-0" : "-") + std::to_string(again);
   // Made under a temporary name, so that a backup that is listed is whole.
-  std::string partial = folder + name + ".partial";
+  std::string partial = folder + name + kPartialEnding;
   if (!CopyFolder(handheldFolder, partial + kPathSeparator + kHandheldPart, why, "",
                   IsReplacedDatabase) ||
       !CopyConduitFolders(userFolder, partial + kPathSeparator + kUserPart, why)) {
@@ -100,7 +242,8 @@ bool BackUpHandheld(const std::string &handheldFolder, const std::string &userFo
     fs::remove_all(PathFromAnsi(partial), error);
     return false;
   }
-  backup = name;
+  backup.name = name;
+  backup.taken = true;
   std::vector<std::string> names = ListBackups(userFolder);
   for (size_t i = 0; i + kKeptBackups < names.size(); ++i)
     fs::remove_all(PathFromAnsi(folder + names[i]), error);

@@ -1,5 +1,4 @@
 // hotsync log: prints the HotSync log that the host keeps for a user across HotSyncs.
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -8,51 +7,23 @@
 #include "hotsync/command_line.h"
 #include "hotsync/command_tree.h"
 #include "hotsync/kept_log.h"
+#include "hotsync/user_favorites.h"
 #include "platform/ansi_path.h"
 #include "platform/path.h"
 
 namespace {
 
-// The users that the data folder holds a folder of, sorted.
-std::vector<std::string> UsersOf(const std::string &dataFolder) {
-  std::vector<std::string> users;
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(PathFromAnsi(dataFolder), error), end;
-       !error && entry != end; entry.increment(error)) {
-    if (entry->is_directory(error))
-      users.push_back(AnsiFromPath(entry->path().filename()));
-  }
-  std::sort(users.begin(), users.end());
-  return users;
-}
-
-std::string Listed(const std::vector<std::string> &users) {
-  std::string list;
-  for (size_t i = 0; i < users.size(); ++i)
-    list += (i == 0 ? "" : i + 1 == users.size() ? " and " : ", ") + users[i];
-  return list;
-}
-
 // The user whose log to print: --user, which must have a folder in the data folder, else the one
 // user that has one.
 std::string ChosenUser(const Arguments &arguments, const std::string &dataFolder) {
-  std::vector<std::string> users = UsersOf(dataFolder);
-  if (arguments.has("--user")) {
-    std::string user = arguments.value("--user");
-    RequireUserName(user, "--user");
-    std::error_code error;
-    if (!std::filesystem::is_directory(PathFromAnsi(dataFolder + kPathSeparator + user), error))
-      FailUsage("no HotSync user \"" + user + "\" in the data folder " + dataFolder +
-                (users.empty() ? "" : " (its users: " + Listed(users) + ")"));
-    return user;
+  std::string user = ChooseKnownUser(dataFolder, arguments);
+  std::error_code error;
+  if (!std::filesystem::is_directory(PathFromAnsi(dataFolder + kPathSeparator + user), error)) {
+    std::vector<std::string> users = HotSyncUsersOf(dataFolder);
+    FailUsage("no HotSync user \"" + user + "\" in the data folder " + dataFolder +
+              (users.empty() ? "" : " (its users: " + ListedNames(users) + ")"));
   }
-  if (users.size() == 1)
-    return users.front();
-  if (users.empty())
-    FailUsage("no HotSync has run with the data folder " + dataFolder +
-              ": no user's log to show; give --user NAME once one has");
-  FailUsage("the data folder " + dataFolder + " holds the HotSync users " + Listed(users) +
-            ": give --user NAME");
+  return user;
 }
 
 int ShowLog(const Arguments &arguments) {

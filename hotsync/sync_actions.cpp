@@ -126,12 +126,3 @@ std::string SyncActionName(int32_t action) {
     return "sync type " + std::to_string(action);
   }
 }
-
-std::string DefaultHotSyncUser() {
-#if defined(_WIN32)
-  std::string user = EnvironmentValue("USERNAME");
-#else
-  std::string user = EnvironmentValue("USER");
-#endif
-  return IsPlainFileName(user) ? user : std::string("user");
-}

@@ -48,6 +48,3 @@ int32_t ActionForNextHotSync(const ConduitActions &actions);
 // handheld-overwrites-desktop, desktop-overwrites-handheld, do-nothing, else "sync type N".
 std::string SyncActionName(int32_t action);
 
-// The handheld user a command works for without --user: the login name when it is a plain
-// name, else "user".
-std::string DefaultHotSyncUser();

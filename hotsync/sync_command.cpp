@@ -50,9 +50,9 @@ constexpr const char *kFooter =
     "\n"
     "Exit status: 0 when every conduit answered 0; 1 when one failed (its result is printed) or\n"
     "the handheld could not keep a change or write a database (said as \"handheld:\" lines, even\n"
-    "when the conduit answered 0); 2 for a bad argument, a missing folder or a handheld file that\n"
-    "cannot be trusted (a NAME.pdb that is not sound, or the NAME.journal of changes beside it),\n"
-    "and then no conduit runs.\n"
+    "when the conduit answered 0); 2 for a bad argument, a missing folder, no conduit registered\n"
+    "or a handheld file that cannot be trusted (a NAME.pdb that is not sound, or the NAME.journal\n"
+    "of changes beside it), and then no conduit runs.\n"
     "\n"
     "With WEBTRAY_SYNC_TRACE=FILE in the environment, the Sync Manager calls of the run are\n"
     "written to FILE, one line a call.";
@@ -193,11 +193,42 @@ struct RunReport {
   }
 };
 
+// The backup of the handheld that a HotSync keeps, taken once, just before the first conduit is
+// called: a run that calls none (do-nothing, or a conduit that cannot be loaded) takes none.
+// A dry run, which changes nothing real, takes none either.
+class BackupBeforeFirstCall {
+public:
+  BackupBeforeFirstCall(std::string handheldFolder, std::string userFolder, bool wanted)
+      : handheldFolder_(std::move(handheldFolder)), userFolder_(std::move(userFolder)),
+        wanted_(wanted) {}
+
+  // Takes the backup unless it is taken; throws a usage error when it cannot be, and then no
+  // conduit is called.
+  void take() {
+    if (!wanted_)
+      return;
+    wanted_ = false;
+    HandheldBackup backup;
+    std::string why;
+    if (!BackUpHandheld(handheldFolder_, userFolder_, backup, why))
+      FailUsage("cannot back up the handheld before the HotSync: " + why);
+    if (backup.name.empty())
+      std::printf("  backup       none: the handheld holds no database\n");
+    else
+      std::printf("  backup       %s%s (hotsync handheld restore puts it back)\n",
+                  backup.name.c_str(), backup.taken ? "" : ", which holds the handheld as it is");
+  }
+
+private:
+  std::string handheldFolder_, userFolder_;
+  bool wanted_;
+};
+
 // Runs one conduit against the attached handheld and reports what it did; its result, or
 // nonzero when it could not be run at all or the handheld's store met a failure during the run
-// (said on stderr).
+// (said on stderr). The backup is taken before the conduit is called.
 int32_t RunConduit(const Registration &registration, const Action &action, const RunPlaces &places,
-                   RunReport &report) {
+                   BackupBeforeFirstCall &backup, RunReport &report) {
   const std::string &userFolder = places.userFolder;
   const std::string &creator = registration.creator;
   report.tell(stdout, creator + " " + registration.name + ": " + action.name + "\n");
@@ -239,6 +270,7 @@ int32_t RunConduit(const Registration &registration, const Action &action, const
     return -1;
   }
 
+  backup.take();
   palm::ResetHotSyncLog();
   HotSyncCaller caller;
   int32_t result = openConduit(&caller, properties);
@@ -344,10 +376,10 @@ int Sync(const Arguments &arguments) {
   std::stable_sort(
       registrations.begin(), registrations.end(),
       [](const Registration &a, const Registration &b) { return a.priority < b.priority; });
-  if (registrations.empty()) {
-    std::printf("no conduits registered; nothing to do\n");
-    return kExitOk;
-  }
+  if (registrations.empty())
+    FailUsage("no conduits registered in the data folder " + dataFolder +
+              ": register one with hotsync conduits register, or give --data DIR of the data "
+              "folder that has them");
   for (const Registration &registration : registrations) {
     if (!registration.remoteDb.empty() && !handheld->HasDatabase(registration.remoteDb))
       FailUsage("the handheld " + handheldFolder + " holds no " + registration.remoteDb +
@@ -390,11 +422,8 @@ int Sync(const Arguments &arguments) {
     if (rememberFavorites && !SaveRememberedFavorites(userFolder, favorites))
       FailUsage("cannot remember the Favorites folder in " + userFolder +
                 kRememberedFavoritesFileName);
-    std::string backup;
-    if (!BackUpHandheld(handheldFolder, userFolder, backup, why))
-      FailUsage("cannot back up the handheld before the HotSync: " + why);
-    std::printf("  backup       %s (hotsync handheld restore puts it back)\n", backup.c_str());
   }
+  BackupBeforeFirstCall backup(handheldFolder, userFolder, !places.dryRun);
   FavoritesRedirection redirection;
   if (!redirection.redirect(favorites))
     FailUsage("cannot point the Favorites lookup at " + favorites);
@@ -419,7 +448,7 @@ int Sync(const Arguments &arguments) {
     palm::ResetSyncManager();
     palm::SetSyncTracing(!EnvironmentValue(kSyncTraceVariable).empty());
     palm::AttachHandheld(handheld.get());
-    failed |= RunConduit(registration, action, places, report) != 0;
+    failed |= RunConduit(registration, action, places, backup, report) != 0;
     WriteSyncTrace();
   }
   palm::ResetSyncManager();

@@ -1,34 +1,8 @@
 // Choosing the user and the Favorites folder of a HotSync, refusing what would mix up users.
 #include "hotsync/sync_guards.h"
 
-#include <filesystem>
-
 #include "hotsync/command_line.h"
 #include "hotsync/user_favorites.h"
-#include "platform/ansi_path.h"
-#include "platform/environment.h"
-#include "platform/path.h"
-#include "platform/shell_folders.h"
-
-namespace {
-
-// The places the shell's lookup tries, for a message that says where nothing was found.
-std::string FavoritesLookupPlaces() {
-#if defined(_WIN32)
-  return "the user's Favorites shell folder";
-#else
-  std::string named = EnvironmentValue(kFavoritesEnvironmentVariable);
-  std::string home = EnvironmentValue("HOME");
-  std::string places = "$" + std::string(kFavoritesEnvironmentVariable) +
-                       (named.empty() ? " (not set)" : " (" + named + ")");
-  if (named.empty())
-    places += ", " + (home.empty() ? std::string("$HOME/Favorites ($HOME not set)")
-                                   : home + "/Favorites (no such folder)");
-  return places;
-#endif
-}
-
-} // namespace
 
 std::string ChooseHotSyncUser(const std::string &handheldFolder, const palm::HandheldUser &owner,
                               const std::string &given, bool switchUser) {
@@ -49,25 +23,18 @@ std::string ChooseHotSyncUser(const std::string &handheldFolder, const palm::Han
 
 std::string ChooseFavoritesFolder(const std::string &user, const std::string &userFolder,
                                   const std::string &given, bool moved, bool &remember) {
+  bool fromMemory = false;
+  if (given.empty()) {
+    std::string folder =
+        KnownFavoritesFolder(user, userFolder, fromMemory, " --favorites-moved if it moved");
+    remember = !fromMemory;
+    return folder;
+  }
   std::string remembered, why;
   if (!LoadRememberedFavorites(userFolder, remembered, why))
     FailUsage(why);
   remember = remembered.empty();
-  if (given.empty() && !remembered.empty()) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(PathFromAnsi(remembered), error))
-      FailUsage("the Favorites folder of " + user + ", " + remembered +
-                ", is not there: give --favorites DIR --favorites-moved if it moved");
-    return remembered;
-  }
-  std::string folder = given;
-  if (folder.empty()) {
-    char buffer[kMaxPath];
-    if (!GetFavoritesFolder(buffer))
-      FailUsage("no Favorites folder for " + user + ": tried " + FavoritesLookupPlaces() +
-                "; give --favorites DIR");
-    folder = buffer;
-  }
+  const std::string &folder = given;
   if (remembered.empty() || IsSameFolder(folder, remembered))
     return folder;
   if (!moved)

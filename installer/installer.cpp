@@ -22,7 +22,7 @@ constexpr const char *kRegisteredLibrary = "Web Tray.dll";
 constexpr int32_t kPathBufferSize = 2048;
 
 void ShowError(const InstallerPrompts &prompts, const std::string &text) {
-  prompts.show({text, MessageIcon::Error, true});
+  prompts.show({text, MessageIcon::Error, true, ""});
 }
 
 // The text of the removal's result, or empty for a result above -1000.
@@ -54,6 +54,17 @@ bool FindHotSyncFolder(std::string &folder) {
     return false;
   folder.assign(path, static_cast<size_t>(separator + 1 - path));
   return true;
+}
+
+// The path of the file name in the working directory, for a message.
+std::string WorkingDirectoryPath(const char *name) {
+  char folder[kPathBufferSize] = "";
+  if (!GetWorkingDirectory(folder, sizeof folder))
+    return name;
+  std::string path = folder;
+  if (!path.empty() && path.back() != kPathSeparator)
+    path += kPathSeparator;
+  return path + name;
 }
 
 // Writes the registration's settings in their order; the first nonzero result, or 0.
@@ -115,7 +126,9 @@ int32_t InstallConduit(const InstallerPrompts &prompts) {
     ShowError(prompts, kUnableToInstall);
     return -1;
   }
-  switch (CopyLibraryFile(kLibraryFileName, folder + kLibraryFileName)) {
+  std::string source = WorkingDirectoryPath(kLibraryFileName);
+  std::string target = folder + kLibraryFileName, why;
+  switch (CopyLibraryFile(source, target, &why)) {
   case CopyResult::Copied:
     return 0;
   case CopyResult::OutOfMemory:
@@ -124,21 +137,33 @@ int32_t InstallConduit(const InstallerPrompts &prompts) {
   case CopyResult::Failed:
     break;
   }
-  ShowError(prompts, std::string("Unable to copy ") + kLibraryFileName + " file !");
+  prompts.show({std::string("Unable to copy ") + kLibraryFileName + " file !", MessageIcon::Error,
+                true, "from " + source + " to " + target + ": " + why});
   return -14;
 }
 
-int32_t UninstallConduit(const InstallerPrompts &prompts) {
+int32_t UninstallConduit(const InstallerPrompts &prompts, std::string *kept) {
   int32_t removed = RemoveCreator(kCreator);
   std::string message = RemovalMessage(removed);
   if (!message.empty()) {
-    prompts.show({message, MessageIcon::Information, true});
+    prompts.show({message, MessageIcon::Information, true, ""});
     return -1;
   }
   std::string notDeleted = std::string(kLibraryFileName) + " file could not be deleted";
   std::string folder;
-  if (!FindHotSyncFolder(folder) || !DeleteFilePath((folder + kLibraryFileName).c_str())) {
-    prompts.show({notDeleted, MessageIcon::None, true});
+  if (!FindHotSyncFolder(folder)) {
+    prompts.show({notDeleted, MessageIcon::None, true, ""});
+    return -1;
+  }
+  std::string installed = folder + kLibraryFileName;
+  // Deleting the library that installs copy from would leave nothing to install again.
+  if (IsSameFile(installed.c_str(), kLibraryFileName)) {
+    if (kept)
+      *kept = installed + " is kept: it is the library that an install copies from";
+    return 0;
+  }
+  if (!DeleteFilePath(installed.c_str())) {
+    prompts.show({notDeleted, MessageIcon::None, true, ""});
     return -1;
   }
   return 0;
@@ -149,13 +174,15 @@ int RunChosenAction(int32_t action, const InstallerPrompts &prompts) {
     if (InstallConduit(prompts) != 0)
       return 1;
     prompts.show({"Web Tray Conduit was successfuly installed\nPlease (re)start HotSync Manager",
-                  MessageIcon::Information, false});
+                  MessageIcon::Information, false, ""});
     return 0;
   }
-  if (UninstallConduit(prompts) == 0) {
-    prompts.show({"Web Tray Conduit was successfuly uninstalled", MessageIcon::Information, false});
+  std::string kept;
+  if (UninstallConduit(prompts, &kept) == 0) {
+    prompts.show(
+        {"Web Tray Conduit was successfuly uninstalled", MessageIcon::Information, false, kept});
     return 0;
   }
-  prompts.show({"Web Tray Conduit was NOT successfuly uninstalled", MessageIcon::Error, true});
+  prompts.show({"Web Tray Conduit was NOT successfuly uninstalled", MessageIcon::Error, true, ""});
   return 1;
 }

@@ -12,11 +12,14 @@
 enum class MessageIcon { None, Information, Error };
 
 // One message for the user. failure marks the messages that report a failure, whatever their
-// icon (the terminal writes those on stderr).
+// icon (the terminal writes those on stderr). detail, when there is one, says more: the paths
+// and the system's reason of a failed copy. The terminal prints it on a line of its own after
+// the text; the Windows dialog shows the text alone, as it always has.
 struct InstallerMessage {
   std::string text;
   MessageIcon icon = MessageIcon::None;
   bool failure = false;
+  std::string detail;
 };
 
 // How the installer talks to the user: show waits until the message is acknowledged;
@@ -48,8 +51,10 @@ bool IsConduitRegistered();
 int32_t InstallConduit(const InstallerPrompts &prompts);
 
 // Removes the registration of "WTRY" and the library from HotSync Manager's folder. 0 on
-// success, -1 on any failure, which has been told to the user.
-int32_t UninstallConduit(const InstallerPrompts &prompts);
+// success, -1 on any failure, which has been told to the user. The library is kept when it is
+// the one an install copies from (the installer run in HotSync Manager's folder, as natively from
+// the build's folder): kept then says so, for the outcome's detail.
+int32_t UninstallConduit(const InstallerPrompts &prompts, std::string *kept = nullptr);
 
 // Runs the chosen action and tells its outcome. The program's exit code: 0 on success, 1 on
 // failure.

@@ -8,6 +8,7 @@
 
 #include "platform/durable_file.h"
 #include "platform/file_faults.h"
+#include "platform/last_error.h"
 
 namespace {
 
@@ -19,25 +20,36 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// A failed copy: why names path and tells the system's reason, taken at once.
+CopyResult Failed(const std::string &path, std::string *why) {
+  if (why)
+    *why = path + ": " + LastErrorText();
+  return CopyResult::Failed;
+}
+
 } // namespace
 
-CopyResult CopyLibraryFile(const std::string &source, const std::string &target) {
+CopyResult CopyLibraryFile(const std::string &source, const std::string &target,
+                           std::string *why) {
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBufferSize]);
   if (!buffer)
     return CopyResult::OutOfMemory;
   if (ReadOperationFails("open", source.c_str()))
-    return CopyResult::Failed;
+    return Failed(source, why);
   File in(std::fopen(source.c_str(), "rb"));
   if (!in)
-    return CopyResult::Failed;
+    return Failed(source, why);
   FileReplacement copy;
+  const std::string copyPath = target + ".new";
   if (!copy.begin(target, ".new"))
-    return CopyResult::Failed;
+    return Failed(copyPath, why);
   size_t read;
   while ((read = std::fread(buffer.get(), 1, kBufferSize, in.get())) > 0)
     if (!copy.write(buffer.get(), read))
-      return CopyResult::Failed;
-  if (std::ferror(in.get()) || !copy.finish(true))
-    return CopyResult::Failed;
+      return Failed(copyPath, why);
+  if (std::ferror(in.get()))
+    return Failed(source, why);
+  if (!copy.finish(true))
+    return Failed(target, why);
   return CopyResult::Copied;
 }

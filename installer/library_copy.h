@@ -14,5 +14,7 @@ enum class CopyResult {
 // platform/durable_file.h, forced to the disk before it moves): on any failure the target is as
 // it was before and nothing of the copy is left. The file goes through a buffer of a fixed size,
 // so a library of any length needs no more memory than that. Its opens, writes, force and move
-// are counted and open to the tests' faults there.
-CopyResult CopyLibraryFile(const std::string &source, const std::string &target);
+// are counted and open to the tests' faults there. A failure sets why (when given) to the file
+// that failed and the system's reason ("/opt/hotsync/Web Tray.so.new: No space left on device").
+CopyResult CopyLibraryFile(const std::string &source, const std::string &target,
+                           std::string *why = nullptr);

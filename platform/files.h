@@ -34,6 +34,10 @@ bool SetReadOnly(const char *path, bool readOnly);
 // character it cannot spell cannot).
 bool CanOpenFileForReading(const char *path);
 
+// Whether a and b name one and the same file, however each is written (on POSIX the same device
+// and inode, on Windows the same volume and file index): false when either cannot be opened.
+bool IsSameFile(const char *a, const char *b);
+
 // Whether the file at path holds exactly bytes, no more and no less; false when it cannot be
 // read. Reads at most one byte more than bytes.
 bool FileHoldsExactly(const char *path, const std::string &bytes);

@@ -59,3 +59,11 @@ echo "=== the Favorites folder (example/Favorites)"
     printf '%s -> %s\n' "${entry#./}" "$(tr -d '\r' <"$entry" | sed -n 's/^URL=//p')"
   fi
 done)
+
+echo
+echo "=== next (from the top of the tree)"
+echo "The example keeps its registrations and its user in the data folder example/hotsync-data:"
+echo "give every command --data example/hotsync-data to work with it."
+echo "  build/native/bin/hotsync --data example/hotsync-data sync --handheld example/handheld --verbose"
+echo "  build/native/bin/hotsync --data example/hotsync-data handheld restore example/handheld --list"
+echo "  build/native/bin/hotsync --data example/hotsync-data log"

@@ -3,24 +3,49 @@
 #include "hotsync/bookmark_files/bookmark_transfer.h"
 #include "hotsync/command_line.h"
 #include "hotsync/command_tree.h"
+#include "hotsync/user_favorites.h"
+#include "palm/host_environment.h"
+#include "platform/path.h"
 
 namespace {
 
 constexpr const char *kFavoritesDescription =
     "Bookmark files, which browsers import and export, and a Favorites folder.";
 
-constexpr const char *kFooter =
+constexpr const char *kExportFooter =
+    "Exit status: 0 done; 2 a bad argument, a missing folder, an unreadable or damaged\n"
+    "handheld, or FILE exists without --replace, and nothing was written.";
+
+constexpr const char *kImportFooter =
     "Exit status: 0 done; 1 a bookmark could not be written (the output names it), the others\n"
-    "are; 2 a bad argument, a missing folder, an unreadable or damaged file, or FILE exists\n"
-    "without --replace, and nothing was written.";
+    "are; 2 a bad argument, a missing folder, or a file that cannot be read, is no bookmark\n"
+    "file, is damaged or nests more than 1000 folders deep, and nothing was written.";
+
+constexpr const char *kFavoritesHelp =
+    "the Favorites folder (default: the one remembered by\n"
+    "the user's HotSyncs, else natively $WEBTRAY_FAVORITES\n"
+    "or ~/Favorites)";
+
+// The Favorites folder of the command: --favorites, else the one remembered for the HotSync user
+// (--user, else the data folder's only one), else the conduit's own lookup.
+std::string FavoritesOfCommand(const Arguments &arguments) {
+  if (arguments.has("--favorites"))
+    return arguments.value("--favorites");
+  std::string dataFolder = HotSyncDataFolder();
+  std::string user = ChooseKnownUser(dataFolder, arguments, "--favorites (not given)",
+                                     "--favorites DIR or --user NAME");
+  bool remembered = false;
+  return KnownFavoritesFolder(user, dataFolder + kPathSeparator + user + kPathSeparator,
+                              remembered);
+}
 
 int ExportFavorites(const Arguments &arguments) {
-  return ExportFavoritesToFile(arguments.value("--favorites"), arguments.positional[0],
+  return ExportFavoritesToFile(FavoritesOfCommand(arguments), arguments.positional[0],
                                arguments.flag("--replace"));
 }
 
 int ImportFavorites(const Arguments &arguments) {
-  return ImportFileToFavorites(arguments.positional[0], arguments.value("--favorites"),
+  return ImportFileToFavorites(arguments.positional[0], FavoritesOfCommand(arguments),
                                arguments.flag("--replace"));
 }
 
@@ -33,16 +58,19 @@ int ExportHandheld(const Arguments &arguments) {
 
 void AddBookmarkFileCommands(CommandTree &tree) {
   CLI::App &favorites = tree.addGroup(tree.root(), "favorites", kFavoritesDescription);
-  favorites.footer(kFooter);
+  favorites.footer("Each command's --help tells its exit status.");
 
   CLI::App &exportFavorites = tree.addCommand(
       favorites, "export",
       "Writes the Favorites folder as a bookmark file: its own shortcuts at the top, a folder\n"
       "per subfolder.",
       ExportFavorites);
-  exportFavorites.add_option("--favorites", "the Favorites folder")->type_name("DIR")->required();
+  exportFavorites.add_option("--favorites", kFavoritesHelp)->type_name("DIR");
+  exportFavorites.add_option("--user", "whose remembered Favorites folder (default: the data\n"
+                                       "folder's only user)")
+      ->type_name("NAME");
   exportFavorites.add_option("FILE", "the bookmark file to write")->required();
-  exportFavorites.footer(kFooter);
+  exportFavorites.footer(kExportFooter);
   exportFavorites.add_flag("--replace")->description("write over FILE when it exists");
 
   CLI::App &importFavorites = tree.addCommand(
@@ -52,8 +80,11 @@ void AddBookmarkFileCommands(CommandTree &tree) {
       "folders below it, into a subfolder.",
       ImportFavorites);
   importFavorites.add_option("FILE", "the bookmark file to read")->required();
-  importFavorites.add_option("--favorites", "the Favorites folder")->type_name("DIR")->required();
-  importFavorites.footer(kFooter);
+  importFavorites.add_option("--favorites", kFavoritesHelp)->type_name("DIR");
+  importFavorites.add_option("--user", "whose remembered Favorites folder (default: the data\n"
+                                       "folder's only user)")
+      ->type_name("NAME");
+  importFavorites.footer(kImportFooter);
   importFavorites.add_flag("--replace")
       ->description("write over a shortcut of the same name that holds another URL");
 
@@ -65,6 +96,6 @@ void AddBookmarkFileCommands(CommandTree &tree) {
       ExportHandheld);
   exportHandheld.add_option("DIR", "the handheld folder")->required();
   exportHandheld.add_option("FILE", "the bookmark file to write")->required();
-  exportHandheld.footer(kFooter);
+  exportHandheld.footer(kExportFooter);
   exportHandheld.add_flag("--replace")->description("write over FILE when it exists");
 }

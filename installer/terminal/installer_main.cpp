@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli/nearest_word.h"
 #include "installer/installer.h"
 #include "platform/console.h"
 
@@ -16,7 +17,8 @@ constexpr const char *kUsage =
     "\n"
     "install: registers the Web Tray conduit (WTRY) with the Conduit Manager and copies\n"
     "  \"Web Tray.so\" from the working directory into HotSync Manager's folder.\n"
-    "uninstall: removes the registration and that copy.\n"
+    "uninstall: removes the registration and that copy (but for the library that installs\n"
+    "  copy from, when it is run in HotSync Manager's folder).\n"
     "--yes: reinstall over an existing registration without asking. Without a terminal the\n"
     "  question is answered no.\n";
 
@@ -40,14 +42,16 @@ InstallerPrompts TerminalPrompts(bool yes) {
       [](const InstallerMessage &message) {
         std::FILE *stream = message.failure ? stderr : stdout;
         std::fprintf(stream, "%s\n", message.text.c_str());
+        if (!message.detail.empty())
+          std::fprintf(stream, "%s\n", message.detail.c_str());
         std::fflush(stream);
       },
       [yes](const std::string &text) { return AskOnTerminal(text, yes); },
   };
 }
 
-int FailUsage(const char *why) {
-  std::fprintf(stderr, "webtray-install: %s\n%s", why, kUsage);
+int FailUsage(const std::string &why) {
+  std::fprintf(stderr, "webtray-install: %s\n%s", why.c_str(), kUsage);
   return 2;
 }
 
@@ -66,8 +70,13 @@ int main(int argc, char **argv) {
       yes = true;
       continue;
     }
-    if (!action.empty() || (word != "install" && word != "uninstall"))
-      return FailUsage(("unexpected argument \"" + word + "\"").c_str());
+    if (word.size() > 1 && word[0] == '-')
+      return FailUsage("unknown option \"" + word + "\"" + DidYouMean(word, {"--yes", "--help"}));
+    if (word != "install" && word != "uninstall")
+      return FailUsage("unknown action \"" + word + "\"" +
+                       DidYouMean(word, {"install", "uninstall"}));
+    if (!action.empty())
+      return FailUsage("unexpected argument \"" + word + "\"");
     action = word;
   }
   if (action.empty())

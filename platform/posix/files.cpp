@@ -72,6 +72,12 @@ bool CanOpenFileForReading(const char *path) {
   return true;
 }
 
+bool IsSameFile(const char *a, const char *b) {
+  struct stat first, second;
+  return stat(a, &first) == 0 && stat(b, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 bool FileHoldsExactly(const char *path, const std::string &bytes) {
   int file = OpenRegularFile(AT_FDCWD, path);
   if (file < 0)

@@ -23,6 +23,17 @@ std::string NameOf(const char *path) {
   return separator == std::string::npos ? name : name.substr(separator + 1);
 }
 
+// The volume and the index of the file at path; false when it cannot be opened.
+bool IdentifyFile(const char *path, BY_HANDLE_FILE_INFORMATION &information) {
+  HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return false;
+  bool known = GetFileInformationByHandle(file, &information) != 0;
+  CloseHandle(file);
+  return known;
+}
+
 } // namespace
 
 std::string FileTitle(const char *path) {
@@ -66,6 +77,14 @@ bool DeleteFilePath(const char *path) {
 
 bool PathExists(const char *path) {
   return GetFileAttributesA(path) != kNoAttributes;
+}
+
+bool IsSameFile(const char *a, const char *b) {
+  BY_HANDLE_FILE_INFORMATION first, second;
+  return IdentifyFile(a, first) && IdentifyFile(b, second) &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
 }
 
 bool CanOpenFileForReading(const char *path) {

@@ -104,9 +104,34 @@ TEST_F(BookmarkCommandsTest, EachCommandHasHelpAndNamesWhatIsMissing) {
     ProgramResult result = RunOk(help.words);
     EXPECT_NE(result.out.find(help.usage), std::string::npos) << result.out;
   }
+  // The import's exit codes are its own.
+  std::string importHelp = RunOk({"favorites", "import", "--help"}).out;
+  EXPECT_EQ(importHelp.find("without --replace"), std::string::npos) << importHelp;
+  EXPECT_NE(importHelp.find("nests more than 1000 folders deep"), std::string::npos);
   ProgramResult missing = Run({"favorites", "import", "file.html"});
   EXPECT_EQ(missing.exitCode, 2);
-  EXPECT_EQ(missing.err, "hotsync: missing --favorites; see hotsync favorites import --help\n");
+  EXPECT_EQ(missing.err, "hotsync: no HotSync user: tried --favorites (not given), the users of "
+                         "the data folder " +
+                             data +
+                             " (none: no HotSync has run with it); give --favorites DIR or "
+                             "--user NAME\n");
+}
+
+// Without --favorites the commands work on the folder remembered for the one HotSync user.
+TEST_F(BookmarkCommandsTest, TheRememberedFavoritesFolderIsTheDefault) {
+  RunOk({"handheld", "init", handheld, "--user", "Ann"});
+  RunOk({"conduits", "register", "PROB", "probe_conduit.dll", "--remote-db", "WebTrayDBMain",
+         "--local-file", "Probe.txt"});
+  RunOk({"sync", "--handheld", handheld, "--favorites", favorites});
+  std::string file = temp / "bookmarks.html";
+  WriteWholeFile(file, "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+                       "<DT><A HREF=\"http://a.example/\">A</A>\n</DL><p>\n");
+  EXPECT_NE(RunOk({"favorites", "import", file}).out.find(" into " + favorites + ": 1 bookmarks"),
+            std::string::npos);
+  EXPECT_TRUE(FileExists(favorites + "/A.url"));
+  std::string again = temp / "again.html";
+  EXPECT_EQ(RunOk({"favorites", "export", again, "--user", "Ann"}).out,
+            again + ": 1 bookmarks in 0 folders from " + favorites + "\n");
 }
 
 TEST_F(BookmarkCommandsTest, TheExampleHandheldExportsUnchangedAndImportsBack) {

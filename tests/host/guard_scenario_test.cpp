@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -51,7 +52,7 @@ const FolderLiteral kDesktop = {
 class GuardScenarioTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    for (const std::string &folder : {scratch, handheld, favorites, empty})
+    for (const std::string &folder : {scratch, handheld, favorites, empty, temp / "lib"})
       fs::create_directory(folder);
     SetEnvironmentValue(kHotSyncDataVariable, temp / "unused-default");
     WriteFavorites(favorites, kDesktop);
@@ -267,9 +268,62 @@ TEST_F(GuardScenarioTest, ARestoredBackupSyncsWithoutLoss) {
       << after.out;
   EXPECT_EQ(Handheld(), synced);
   EXPECT_EQ(ReadFavorites(favorites), desktop);
-  // The backups are the last few, oldest first; the restore kept the handheld it replaced.
+  // The backups of the two HotSyncs, oldest first: the wiped handheld held nothing to keep,
+  // and the HotSync after the restore found the handheld as the newest backup holds it.
   std::string list = Host({"handheld", "restore", handheld, "--list"}).out;
-  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 4) << list;
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 2) << list;
+  EXPECT_NE(restored.out.find("(the handheld held no database, so there was nothing to keep of "
+                              "it)"),
+            std::string::npos)
+      << restored.out;
+}
+
+// A backup is kept only of a handheld that a conduit is about to change and that the newest
+// backup does not hold already, so that runs which change nothing do not push the backups worth
+// having out of the last few; the list tells each one's time and what it holds.
+TEST_F(GuardScenarioTest, BackupsAreKeptOfWhatAConduitIsAboutToChange) {
+  auto backups = [&] { return Host({"handheld", "restore", handheld, "--list"}).out; };
+  auto lines = [](const std::string &text) { return std::count(text.begin(), text.end(), '\n'); };
+  SyncKeepingAll({"--favorites", favorites, "--user", "Ann"});
+  SyncKeepingAll({});
+  const std::string two = backups();
+  ASSERT_EQ(lines(two), 2) << two;
+
+  struct Row {
+    const char *rule;
+    std::vector<std::string> sync;
+    const char *said; // in the output of the run
+  };
+  const Row rows[] = {
+      {"a HotSync that changes nothing keeps the newest", {}, ", which holds the handheld as it is"},
+      {"do-nothing calls no conduit", {"--action", "do-nothing"}, "WTRY Web Tray: do nothing\n"},
+  };
+  for (const Row &row : rows) {
+    std::vector<std::string> words = {"sync", "--handheld", handheld};
+    words.insert(words.end(), row.sync.begin(), row.sync.end());
+    ProgramResult run = Host(words);
+    EXPECT_NE(run.out.find(row.said), std::string::npos) << row.rule << "\n" << run.out;
+    EXPECT_EQ(backups(), two) << row.rule;
+  }
+
+  // A run whose only conduit cannot be loaded fails before any conduit starts.
+  Host({"conduits", "remove", "WTRY"});
+  for (const char *name : {"/Broken.dll", "/Broken.so"})
+    std::ofstream(temp / "lib" + name, std::ios::binary) << "not a library";
+  Host({"conduits", "register", "BRKN", temp / "lib" + "/Broken.dll"});
+  ProgramResult broken = Run({"sync", "--handheld", handheld});
+  EXPECT_EQ(broken.exitCode, 1) << broken.out << broken.err;
+  EXPECT_NE(broken.err.find("BRKN: cannot load "), std::string::npos) << broken.err;
+  EXPECT_EQ(broken.out.find("backup"), std::string::npos) << broken.out;
+  EXPECT_EQ(backups(), two);
+
+  // Each line: the backup's name, its time and what its handheld holds.
+  const std::string kTime = "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} UTC";
+  EXPECT_TRUE(std::regex_match(two, std::regex("[0-9]{8}-[0-9]{6}(-[0-9]{2})? +" + kTime +
+                                               "  1 category, 1 bookmark\n"
+                                               "[0-9]{8}-[0-9]{6}(-[0-9]{2})? +" + kTime +
+                                               "  3 categories, 3 bookmarks\n")))
+      << two;
 }
 
 // A backup holds the handheld and the conduit folder as they were before its HotSync, however

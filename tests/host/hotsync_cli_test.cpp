@@ -143,7 +143,7 @@ TEST_F(HotSyncCommandLineTest, BadArgumentsAreOneLineAndExitTwoAndChangeNothing)
 
   struct Case {
     std::vector<std::string> words;
-    const char *said; // a part of the one line on stderr
+    std::string said; // a part of the one line on stderr
   };
   const Case cases[] = {
       {{}, "no command"},
@@ -162,6 +162,16 @@ TEST_F(HotSyncCommandLineTest, BadArgumentsAreOneLineAndExitTwoAndChangeNothing)
       {{"conduits", "register", "WTRY", "probe_conduit.dll", "--remote-db", "WebTrayDBMain"},
        "needs --remote-db WebTrayDBMain and --local-file WebTray.txt"},
       {{"sync"}, "missing --handheld"},
+      {{"sync", "--hanheld", handheld},
+       "unknown option \"--hanheld\" (did you mean \"--handheld\"?); see hotsync sync --help"},
+      {{"handheld", "lsit", handheld}, "unknown command \"lsit\" (did you mean \"list\"?)"},
+      {{"handheld", "restore", favorites},
+       "no HotSync user: tried the handheld's own (" + favorites +
+           " has none), the users of the data folder " + data +
+           " (none: no HotSync has run with it); give --user NAME"},
+      {{"favorites", "export", temp / "out.html"},
+       "no HotSync user: tried --favorites (not given), the users of the data folder " + data +
+           " (none: no HotSync has run with it); give --favorites DIR or --user NAME"},
       {{"sync", "--handheld", missing}, "no folder"},
       {{"sync", "--handheld", handheld, "--favorite", favorites},
        "unknown option \"--favorite\" (did you mean \"--favorites\"?); see hotsync sync --help"},
@@ -744,10 +754,18 @@ TEST_F(HotSyncCommandLineTest, TheHotSyncLogIsKeptAcrossRuns) {
   }
 }
 
-TEST_F(HotSyncCommandLineTest, SyncWithoutConduitsDoesNothing) {
+// A data folder without registrations is most likely not the one meant: the hint names both ways
+// to the one that has them.
+TEST_F(HotSyncCommandLineTest, SyncWithoutConduitsIsRefusedWithAHint) {
   PrepareHandheld();
-  EXPECT_EQ(RunOk({"sync", "--handheld", handheld, "--favorites", favorites}).out,
-            "no conduits registered; nothing to do\n");
+  ProgramResult result =
+      Run({"--data", data, "sync", "--handheld", handheld, "--favorites", favorites});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "hotsync: no conduits registered in the data folder " + data +
+                            ": register one with hotsync conduits register, or give --data DIR "
+                            "of the data folder that has them\n");
+  EXPECT_FALSE(FileExists(data + sep + "Alice"));
 }
 
 } // namespace

@@ -63,6 +63,7 @@ TEST_F(InstallerTest, ReportsEachFailureOfTheInstallAndStopsThere) {
     const char *err;
     const char *registration; // what the registrations file then holds of WTRY, "" for none
     bool copied;
+    const char *reason = ""; // of a failed copy, on the line after err that names both paths
   };
   const char *halfRegistered = "conduit WTRY\ntype 0\npriority 4\nlibrary Web Tray.dll\nname \n"
                                "remote-db \nfolder \ntitle \nlocal-file \n";
@@ -74,7 +75,7 @@ TEST_F(InstallerTest, ReportsEachFailureOfTheInstallAndStopsThere) {
       {"no HotSync Manager path", "90:-1006", false, true, "", "Unable to install conduit !\n", "",
        false},
       {"the library missing", "", false, false, "", "Unable to copy Web Tray.so file !\n",
-       kRegistration, false},
+       kRegistration, false, "No such file or directory"},
       {"reinstall declined without a terminal", "", true, true,
        "Conduit already installed.\nReinstall ? [y/N] n (no terminal; --yes reinstalls)\n", "",
        "conduit WTRY\ntype 0\npriority 2\n", false},
@@ -85,7 +86,11 @@ TEST_F(InstallerTest, ReportsEachFailureOfTheInstallAndStopsThere) {
     ProgramResult run = fresh.runInstaller({"install"});
     EXPECT_EQ(run.exitCode, 1) << row.what;
     EXPECT_EQ(run.out, row.out) << row.what;
-    EXPECT_EQ(run.err, row.err) << row.what;
+    std::string err = row.err;
+    if (*row.reason != '\0')
+      err += "from " + fresh.packagedLibrary() + " to " + fresh.installedLibrary() + ": " +
+             fresh.packagedLibrary() + ": " + row.reason + "\n";
+    EXPECT_EQ(run.err, err) << row.what;
     std::string kept = fresh.registrations();
     if (*row.registration == '\0')
       EXPECT_EQ(kept.find("conduit WTRY"), std::string::npos) << row.what << "\n" << kept;
@@ -158,6 +163,22 @@ TEST_F(InstallerTest, ReportsEachFailureOfTheUninstall) {
   }
 }
 
+// The library in HotSync Manager's folder that is the very file installs copy from (the
+// installer run from the build's own folder, here the same file under a second name) stays:
+// deleting it would leave nothing to install again.
+TEST_F(InstallerTest, UninstallKeepsTheLibraryThatInstallsCopyFrom) {
+  Install();
+  std::filesystem::remove(rig.installedLibrary());
+  std::filesystem::create_hard_link(rig.packagedLibrary(), rig.installedLibrary());
+  ProgramResult run = rig.runInstaller({"uninstall"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "Web Tray Conduit was successfuly uninstalled\n" + rig.installedLibrary() +
+                         " is kept: it is the library that an install copies from\n");
+  EXPECT_TRUE(FileExists(rig.packagedLibrary()));
+  EXPECT_TRUE(FileExists(rig.installedLibrary()));
+  EXPECT_FALSE(HoldsRegistration(rig, kRegistration));
+}
+
 TEST_F(InstallerTest, WithoutHotSyncSaysOnlySo) {
   std::filesystem::remove_all(rig.dataFolder());
   for (const char *action : {"install", "uninstall"}) {
@@ -175,6 +196,19 @@ TEST_F(InstallerTest, RefusesABadArgument) {
     ProgramResult run = rig.runInstaller(words);
     EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_NE(run.err.find("usage: webtray-install"), std::string::npos);
+  }
+  const struct {
+    const char *word, *said;
+  } typos[] = {
+      {"instal", "unknown action \"instal\" (did you mean \"install\"?)"},
+      {"unistall", "unknown action \"unistall\" (did you mean \"uninstall\"?)"},
+      {"--yse", "unknown option \"--yse\" (did you mean \"--yes\"?)"},
+      {"frobnicate", "unknown action \"frobnicate\"\n"},
+  };
+  for (const auto &typo : typos) {
+    ProgramResult run = rig.runInstaller({typo.word});
+    EXPECT_EQ(run.exitCode, 2) << typo.word;
+    EXPECT_EQ(run.err.rfind(std::string("webtray-install: ") + typo.said, 0), 0u) << run.err;
   }
   EXPECT_EQ(rig.registrations(), "");
 }

@@ -7,6 +7,7 @@
 
 #include "tests/support/file_util.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scoped_variable.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -14,7 +15,8 @@ namespace {
 class ConfigureCommandTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Run({"conduits", "register", "WTRY", "Web Tray.dll", "--name", "Web Tray"});
+    Run({"conduits", "register", "WTRY", "Web Tray.dll", "--name", "Web Tray", "--remote-db",
+         "WebTrayDBMain", "--local-file", "WebTray.txt"});
     Run({"conduits", "register", "PROB", "probe_conduit.dll", "--name", "Probe"});
   }
   ProgramResult Run(std::vector<std::string> words) {
@@ -41,7 +43,19 @@ TEST_F(ConfigureCommandTest, RefusesWhatItCannotConfigureBeforeAnyWindow) {
       {{"conduits", "configure", "PROB"}, 1, "has no CfgConduit"},
       {{"conduits", "configure", "PROB", "--action-only"}, 1, "has no ConfigureConduit"},
       {{"conduits", "configure", "WTRY", "--favorites"}, 2, "--favorites"},
+      {{"conduits", "configure", "WTRY"},
+       2,
+       "no HotSync user: tried the users of the data folder " + data +
+           " (none: no HotSync has run with it); give --user NAME"},
+#if !defined(_WIN32)
+      {{"conduits", "configure", "WTRY", "--user", "Ann"},
+       2,
+       "no Favorites folder for Ann: tried the one remembered by Ann's HotSyncs (none yet), "
+       "$WEBTRAY_FAVORITES (" +
+           temp / "missing" + "); give --favorites DIR"},
+#endif
   };
+  ScopedVariable noFavorites("WEBTRAY_FAVORITES", (temp / "missing").c_str());
   for (const Row &row : rows) {
     ProgramResult result = Run(row.words);
     EXPECT_EQ(result.exitCode, row.exitCode) << row.words.back() << "\n" << result.err;

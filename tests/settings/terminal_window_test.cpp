@@ -151,6 +151,20 @@ TEST_F(TerminalWindowTest, AnActionForTheNextHotSyncHoldsForExactlyOne) {
   EXPECT_EQ(Hotsync({"conduits", "list", "--user", "Ann"}).find("next"), std::string::npos);
 }
 
+// Without --user and --favorites the settings are those of the data folder's one user, with the
+// Favorites folder that the user's HotSyncs remembered.
+TEST_F(TerminalWindowTest, ShowsTheRememberedFolderOfTheOneUser) {
+  Hotsync({"sync", "--handheld", handheld, "--favorites", favorites, "--user", "Ann"});
+  WriteNumbered(2);
+  auto session = std::make_unique<PtySession>(
+      BinFolder() + "hotsync", std::vector<std::string>{"--data", data, "conduits", "configure",
+                                                        "WTRY"});
+  ASSERT_TRUE(session->waitFor("[x] F01")) << session->screen();
+  session->send(keys::kEnter);
+  EXPECT_EQ(session->wait(), 0);
+  EXPECT_NE(session->screen().find("HotSync of Ann"), std::string::npos) << session->screen();
+}
+
 TEST_F(TerminalWindowTest, ActionOnlyMakesAStandingChoice) {
   auto session = Configure({"--action-only"});
   ASSERT_TRUE(session->waitFor("Change HotSync Action\nWeb Tray\n")) << session->screen();
