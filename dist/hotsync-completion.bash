@@ -4,6 +4,8 @@
 
 _hotsync() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+  # Bash splits "--opt=value" into "--opt", "=" and "value".
+  [ "$prev" = "=" ] && prev=${COMP_WORDS[COMP_CWORD-2]}
   local -a words=()
   local i word
   # The command and subcommand typed so far: the words before the cursor that are no option
@@ -15,7 +17,8 @@ _hotsync() {
       --title|--priority|--type|--root|--version|--flags|--url|--text3|--text4|--text5)
         # "--version" takes a value only after "handheld init".
         [ "$word" = --version ] && [ "${words[*]}" != "handheld init" ] && continue
-        ((i++)) ;;
+        ((i++))
+        [ "${COMP_WORDS[i]}" = "=" ] && ((i++)) ;;
       -*) ;;
       *) words+=("$word") ;;
     esac

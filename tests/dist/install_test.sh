@@ -93,6 +93,8 @@ hotsync --data dir f|favorites
 hotsync handheld re|remove rename-category restore
 hotsync sync --act|--action
 hotsync sync --action h|handheld-overwrites-desktop
+hotsync sync --action = d|desktop-overwrites-handheld do-nothing
+hotsync --data = dir handheld ad|add
 hotsync sync --user Me --dry|--dry-run
 hotsync conduits |register list remove configure
 hotsync handheld init --version 2 --fl|--flags
