@@ -2,13 +2,14 @@
 # Installs the Debian packages that building and testing need; quick and silent when all are
 # present. `install-deps.sh native` installs only what the native build needs (the example
 # HotSync; CLI11, header-only, parses the host's command line in both builds); without it, also
-# the cross compiler, wine, what the test suites use, and clang with its libFuzzer runtime for
-# the fuzz targets (scripts/fuzz.sh).
+# the cross compiler, wine, what the test suites use, clang with its libFuzzer runtime for the
+# fuzz targets (scripts/fuzz.sh), and dpkg-dev and file, with which CPack finds the Debian
+# package's dependencies (README, "Installing").
 set -euo pipefail
 
 packages=(cmake g++ googletest libcli11-dev libxml2-dev)
 [ "${1:-}" = native ] || packages+=(g++-mingw-w64-i686 wine wine32 xvfb xauth libpalm-perl clang
-  libclang-rt-14-dev)
+  libclang-rt-14-dev dpkg-dev file)
 
 missing=()
 for p in "${packages[@]}"; do

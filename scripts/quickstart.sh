@@ -17,7 +17,7 @@ mkdir -p "$build"
 (cd "$root" && cmake --preset native) >"$build/quickstart-configure.log" 2>&1 ||
   { cat "$build/quickstart-configure.log"; exit 1; }
 (cd "$root" && cmake --build --preset native -j "$(nproc 2>/dev/null || echo 2)" \
-  --target hotsync webtray_library) >/dev/null
+  --target hotsync webtray_installer_program webtray_library webtray_manual_pages) >/dev/null
 
 shortcut() { # shortcut FILE URL
   mkdir -p "$(dirname "$1")"
