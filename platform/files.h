@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 // The name of a file as the shell shows it: without its folder and without ".url" (in any
@@ -33,6 +34,9 @@ bool SetReadOnly(const char *path, bool readOnly);
 // this name (on Windows a name the ANSI listing shows with "?" or another letter in place of a
 // character it cannot spell cannot).
 bool CanOpenFileForReading(const char *path);
+
+// fopen(path, "rb"): the file at path opened to read its bytes, or nullptr; the caller closes it.
+std::FILE *OpenFileToRead(const char *path);
 
 // Whether the file at path holds exactly bytes, no more and no less; false when it cannot be
 // read. Reads at most one byte more than bytes.

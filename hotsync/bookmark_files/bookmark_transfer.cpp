@@ -16,7 +16,6 @@
 #include "conduit/desktop/favorites_reader.h"
 #include "conduit/desktop/shortcut_files.h"
 #include "hotsync/bookmark_files/bookmark_file.h"
-#include "hotsync/bookmark_files/windows_1252.h"
 #include "hotsync/command_line.h"
 #include "hotsync/handheld_contents.h"
 #include "palm/store_files.h"
@@ -25,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/last_error.h"
 #include "platform/path.h"
+#include "platform/windows_1252.h"
 
 namespace {
 

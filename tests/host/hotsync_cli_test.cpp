@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -571,9 +573,10 @@ TEST_F(HotSyncCommandLineTest, FoldersWithNonAsciiNamesSync) {
   favorites = temp / "Favoris \xe9";
   data = temp / "Donn\xe9"
                 "es";
+  // The paths here are ANSI, as the host takes them: on disk their names are the platform's.
   ASSERT_TRUE(fs::create_directory(PathFromAnsi(favorites)));
-  WriteWholeFile(favorites + sep + "Desk.url",
-                 "[InternetShortcut]\r\nURL=http://desk.example/\r\n");
+  std::ofstream(PathFromAnsi(favorites + sep + "Desk.url"), std::ios::binary)
+      << "[InternetShortcut]\r\nURL=http://desk.example/\r\n";
   PrepareHandheld();
   RunOk({"conduits", "register", "WTRY", "Web Tray.dll", "--remote-db", "WebTrayDBMain",
          "--local-file", "WebTray.txt"});
@@ -581,10 +584,12 @@ TEST_F(HotSyncCommandLineTest, FoldersWithNonAsciiNamesSync) {
       RunOk({"sync", "--handheld", handheld, "--favorites", favorites, "--user", "Alice"});
   EXPECT_NE(synced.out.find("WTRY: done\n"), std::string::npos) << synced.out;
   EXPECT_NE(RunOk({"handheld", "list", handheld}).out.find("\"Desk\""), std::string::npos);
+  std::ifstream written(PathFromAnsi(favorites + sep + "News" + sep + "Example.url"),
+                        std::ios::binary);
   EXPECT_NE(
-      ReadWholeFile(favorites + sep + "News" + sep + "Example.url").find("URL=http://example.com/"),
+      std::string(std::istreambuf_iterator<char>(written), {}).find("URL=http://example.com/"),
       std::string::npos);
-  EXPECT_TRUE(FileExists(data + sep + "Alice"));
+  EXPECT_TRUE(fs::exists(PathFromAnsi(data + sep + "Alice")));
 }
 
 // Every HotSync but a dry run adds its record to the user's kept log, after the runs before it;

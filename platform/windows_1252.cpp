@@ -1,6 +1,6 @@
 // Windows-1252 to and from UTF-8: Latin-1 but for 0x80-0x9F, which hold the typographic
 // characters that this table lists.
-#include "hotsync/bookmark_files/windows_1252.h"
+#include "platform/windows_1252.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -59,7 +59,28 @@ size_t SequenceLength(unsigned char lead) {
 
 } // namespace
 
-std::string Windows1252ToUtf8(const std::string &text) {
+bool IsUtf8(std::string_view text) {
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000}; // by length, below: overlong
+  for (size_t i = 0; i < text.size();) {
+    unsigned char lead = static_cast<unsigned char>(text[i]);
+    size_t length = SequenceLength(lead);
+    if ((lead >= 0x80 && lead < 0xC0) || lead >= 0xF8 || i + length > text.size())
+      return false;
+    char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    for (size_t k = 1; k < length; ++k) {
+      unsigned char next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80)
+        return false;
+      c = (c << 6) | (next & 0x3F);
+    }
+    if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
+      return false;
+    i += length;
+  }
+  return true;
+}
+
+std::string Windows1252ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (unsigned char byte : text)
