@@ -98,14 +98,12 @@ std::string NativePathRenewed(std::string_view ansi) {
   std::string parent = separator == ansi.npos ? "" : NativePath(ansi.substr(0, separator + 1));
   std::string_view part = ansi.substr(separator == ansi.npos ? 0 : separator + 1);
   bool legacy = false;
-  std::string name = NativePart(part, parent, AT_FDCWD, &legacy);
+  std::string found = parent + NativePart(part, parent, AT_FDCWD, &legacy);
   if (!legacy)
-    return parent + name;
+    return found;
   std::string renamed = parent + NativeText(part);
-  if (renameat2(AT_FDCWD, (parent + name).c_str(), AT_FDCWD, renamed.c_str(), RENAME_NOREPLACE) !=
-      0)
-    return parent + name;
-  return renamed;
+  bool moved = renameat2(AT_FDCWD, found.c_str(), AT_FDCWD, renamed.c_str(), RENAME_NOREPLACE) == 0;
+  return moved ? renamed : found;
 }
 
 std::string AnsiFromNativePath(std::string_view native, int folder) {
