@@ -24,6 +24,14 @@ void RequireUserName(const std::string &user, const char *option) {
               "\" is not a plain name of at most 63 characters");
 }
 
+std::string PathArgument(const std::string &word, const std::string &what) {
+  std::string ansi;
+  if (!AnsiPathFromArgument(word, ansi))
+    FailUsage(what + ": \"" + word + "\" holds a character that Windows-1252, the character set " +
+              "of the conduit's names, has no place for");
+  return ansi;
+}
+
 bool ParseInteger(const std::string &text, long long least, long long most, long long &number) {
   bool negative = !text.empty() && text[0] == '-';
   bool hex = text.size() > 2 && text.compare(0, 2, "0x") == 0;

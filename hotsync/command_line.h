@@ -38,6 +38,11 @@ struct Arguments {
 // characters, as HotSync user names are.
 void RequireUserName(const std::string &user, const char *option);
 
+// The path that word, as the command line gave it, names, in the form the system passes paths
+// around (ansi_path.h); a usage error that names the argument, what, when a part of it holds a
+// character that Windows-1252 cannot, as no file of the system can then be reached through it.
+std::string PathArgument(const std::string &word, const std::string &what);
+
 // A whole number within [least, most]: decimal, optionally signed, or hexadecimal after "0x".
 bool ParseInteger(const std::string &text, long long least, long long most, long long &number);
 

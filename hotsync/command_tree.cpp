@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cli/nearest_word.h"
+#include "hotsync/command_line.h"
 
 namespace {
 
@@ -75,8 +76,7 @@ void FailOnUnknownWords(const CLI::App &app, bool runs) {
 }
 
 // A usage error from what CLI11 refused, in the words of this program.
-[[noreturn]] void FailParse(const CLI::App &root, const CLI::ParseError &error,
-                           bool runs) {
+[[noreturn]] void FailParse(const CLI::App &root, const CLI::ParseError &error, bool runs) {
   const CLI::App &app = DeepestCommand(root);
   // A mistyped option is what makes the one it was meant for missing ("--hanheld").
   if (error.get_name() == "RequiredError")
@@ -91,6 +91,19 @@ void FailOnUnknownWords(const CLI::App &app, bool runs) {
   if (error.get_name() == "RequiredError")
     FailWithHelp(app, "missing " + what.substr(0, what.find(" is required")));
   FailWithHelp(app, what);
+}
+
+// The value as the command takes it: a path (an option of type DIR or FILE, a positional DIR,
+// FILE or LIBRARY) in the form the system passes paths around, any other value as it is.
+std::string ArgumentValue(const CLI::Option &option, const std::string &value) {
+  static const char *const kPathNames[] = {"DIR", "FILE", "LIBRARY"};
+  const std::string &kind = option.get_positional() ? option.get_name() : option.get_type_name();
+  for (const char *name : kPathNames) {
+    if (kind == name)
+      return PathArgument(value,
+                          option.get_positional() ? kind : "--" + option.get_lnames().front());
+  }
+  return value;
 }
 
 } // namespace
@@ -153,14 +166,14 @@ Arguments ArgumentsOf(const CLI::App &app) {
       continue;
     if (option->get_positional()) {
       for (const std::string &value : option->results())
-        arguments.positional.push_back(value);
+        arguments.positional.push_back(ArgumentValue(*option, value));
       continue;
     }
     std::string name = "--" + option->get_lnames().front();
     if (option->get_expected_max() == 0)
       arguments.flags.insert(name);
     else
-      arguments.options[name] = option->results().front();
+      arguments.options[name] = ArgumentValue(*option, option->results().front());
   }
   return arguments;
 }

@@ -40,7 +40,7 @@ bool CopyFolder(const std::string &from, const std::string &to, std::string &why
     why = to + ": " + error.message();
     return false;
   }
-  for (fs::directory_iterator entry(from, error), end; !error && entry != end;
+  for (fs::directory_iterator entry(PathFromAnsi(from), error), end; !error && entry != end;
        entry.increment(error)) {
     const fs::path &path = entry->path();
     if (path.filename() == kRunLockFileName || path.filename() == PathFromAnsi(leftOut))

@@ -50,7 +50,7 @@ int Run(const std::vector<std::string> &words) {
     return kExitOk;
   if (data->count() != 0) {
     // For the Conduit Manager library and the conduits the command runs, too.
-    const std::string &folder = data->results().front();
+    const std::string folder = PathArgument(data->results().front(), "--data");
     if (folder.empty())
       FailUsage("--data needs a folder");
     if (!SetEnvironmentValue(kHotSyncDataVariable, folder))

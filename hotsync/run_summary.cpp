@@ -8,6 +8,7 @@
 
 #include "api/hotsync_log.h"
 #include "hotsync/terminal_text.h"
+#include "platform/ansi_path.h"
 
 namespace {
 
@@ -230,7 +231,7 @@ bool SideChanges::empty() const {
 
 bool ReadRunChanges(const std::string &logFile, RunChanges &changes) {
   changes = RunChanges();
-  std::ifstream in(logFile, std::ios::binary);
+  std::ifstream in(PathFromAnsi(logFile), std::ios::binary);
   if (!in)
     return false;
   LogLines lines(in);

@@ -50,7 +50,7 @@ bool LoadSyncActions(const std::string &file, SyncActionTable &table, std::strin
   std::error_code missing;
   if (!std::filesystem::exists(PathFromAnsi(file), missing))
     return true;
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(PathFromAnsi(file), std::ios::binary);
   std::string line;
   if (!in || (!std::getline(in, line) && in.bad())) {
     error = file + ": cannot be read: " + LastErrorText();

@@ -5,7 +5,7 @@
 #include <clocale>
 #include <cstdio>
 
-#include "hotsync/windows_1252.h"
+#include "platform/windows_1252.h"
 #include "platform/console.h"
 
 #if !defined(_WIN32)

@@ -42,7 +42,7 @@ bool LoadRememberedFavorites(const std::string &userFolder, std::string &folder,
   std::error_code error;
   if (!std::filesystem::exists(PathFromAnsi(file), error))
     return true;
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(PathFromAnsi(file), std::ios::binary);
   if (!in || (!std::getline(in, folder) && in.bad())) {
     why = file + ": cannot be read: " + LastErrorText();
     return false;

@@ -8,6 +8,7 @@
 
 #include "platform/durable_file.h"
 #include "platform/file_faults.h"
+#include "platform/files.h"
 #include "platform/last_error.h"
 
 namespace {
@@ -36,7 +37,7 @@ CopyResult CopyLibraryFile(const std::string &source, const std::string &target,
     return CopyResult::OutOfMemory;
   if (ReadOperationFails("open", source.c_str()))
     return Failed(source, why);
-  File in(std::fopen(source.c_str(), "rb"));
+  File in(OpenFileToRead(source.c_str()));
   if (!in)
     return Failed(source, why);
   FileReplacement copy;

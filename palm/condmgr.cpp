@@ -117,7 +117,7 @@ std::string FolderOfThisLibrary() {
 #if !defined(_WIN32)
   // Natively the folder that the library's file really is in, past any link to it.
   std::error_code error;
-  path = std::filesystem::canonical(path, error).string();
+  path = AnsiFromPath(std::filesystem::canonical(PathFromAnsi(path), error));
   if (error)
     return {};
 #endif

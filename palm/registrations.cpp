@@ -93,7 +93,7 @@ bool LoadRegistrations(const std::string &file, std::vector<Registration> &regis
   std::error_code missing;
   if (!std::filesystem::exists(PathFromAnsi(file), missing))
     return true;
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(PathFromAnsi(file), std::ios::binary);
   if (!in) {
     error = file + ": cannot be read: " + LastErrorText();
     return false;

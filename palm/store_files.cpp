@@ -35,7 +35,7 @@ void CountStoreFileOperationsIn(FileFaultSwitch *shared) {
 }
 
 bool ReadFileBytes(const std::string &path, std::string *bytes) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  std::unique_ptr<std::FILE, FileCloser> file(OpenFileToRead(path.c_str()));
   if (!file)
     return false;
   std::string read;

@@ -6,7 +6,9 @@
 
 struct DirectoryEntry {
   std::string path; // the folder of the pattern followed by the entry's name
-  std::string name; // the entry's name as stored on disk
+  // The entry's name as stored on disk, in the ANSI code page: on POSIX converted from UTF-8 as
+  // platform/posix/native_names.h says, a name that the code page cannot spell in its "?" form.
+  std::string name;
   bool isDirectory = false;
   // A symbolic link (natively) or a junction or other reparse point (Windows): it stands for
   // something that may lie outside the folder listed. isDirectory says what it points to.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 // The name of a file as the shell shows it: without its folder and without ".url" (in any
@@ -37,6 +38,9 @@ bool CanOpenFileForReading(const char *path);
 // Whether a and b name one and the same file, however each is written (on POSIX the same device
 // and inode, on Windows the same volume and file index): false when either cannot be opened.
 bool IsSameFile(const char *a, const char *b);
+
+// fopen(path, "rb"): the file at path opened to read its bytes, or nullptr; the caller closes it.
+std::FILE *OpenFileToRead(const char *path);
 
 // Whether the file at path holds exactly bytes, no more and no less; false when it cannot be
 // read. Reads at most one byte more than bytes.

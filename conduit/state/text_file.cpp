@@ -45,7 +45,7 @@ bool TextFile::readWhole(const char *path) {
     return false;
   // Closed on every way out, memory that runs out while the file is read among them: Windows
   // would refuse to replace or delete a file that a lost handle holds open.
-  FileCloser file(std::fopen(path, "rb"));
+  FileCloser file(OpenFileToRead(path));
   if (file == nullptr)
     return false;
   contents_.clear();
@@ -176,7 +176,7 @@ bool StreamHolds(std::FILE *file, const std::string &text) {
 } // namespace
 
 bool FileHolds(const char *path, const std::string &text) {
-  FileCloser file(std::fopen(path, "rb"));
+  FileCloser file(OpenFileToRead(path));
   if (file == nullptr)
     return false;
   return StreamHolds(file.get(), text);

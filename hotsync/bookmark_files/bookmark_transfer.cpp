@@ -18,13 +18,13 @@
 #include "hotsync/bookmark_files/bookmark_file.h"
 #include "hotsync/command_line.h"
 #include "hotsync/handheld_contents.h"
-#include "hotsync/windows_1252.h"
 #include "palm/store_files.h"
 #include "platform/ansi_path.h"
 #include "platform/durable_file.h"
 #include "platform/files.h"
 #include "platform/last_error.h"
 #include "platform/path.h"
+#include "platform/windows_1252.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "platform/file_faults.h"
 #include "platform/fold_case.h"
+#include "platform/posix/native_names.h"
 #include "platform/wildcard.h"
 
 namespace {
@@ -53,9 +54,9 @@ void SortAsWindowsLists(std::vector<DirectoryEntry> &entries) {
   entries.swap(sorted);
 }
 
-// Whether the entry item, at path, is a folder: the listing says so for most entries; a
+// Whether the entry item of the open folder is a folder: the listing says so for most entries; a
 // symbolic link counts as what it points to, and a file system that does not say is asked.
-bool IsDirectoryEntry(const dirent &item, const std::string &path) {
+bool IsDirectoryEntry(const dirent &item, int folder) {
 #if defined(_DIRENT_HAVE_D_TYPE)
   if (item.d_type == DT_DIR)
     return true;
@@ -65,11 +66,11 @@ bool IsDirectoryEntry(const dirent &item, const std::string &path) {
   (void)item;
 #endif
   struct stat status;
-  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  return fstatat(folder, item.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
 }
 
-// Whether the entry item, at path, is a symbolic link.
-bool IsLinkEntry(const dirent &item, const std::string &path) {
+// Whether the entry item of the open folder is a symbolic link.
+bool IsLinkEntry(const dirent &item, int folder) {
 #if defined(_DIRENT_HAVE_D_TYPE)
   if (item.d_type != DT_UNKNOWN)
     return item.d_type == DT_LNK;
@@ -77,7 +78,7 @@ bool IsLinkEntry(const dirent &item, const std::string &path) {
   (void)item;
 #endif
   struct stat status;
-  return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+  return fstatat(folder, item.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
 }
 
 } // namespace
@@ -93,21 +94,26 @@ std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed) 
   std::string folder = prefix.empty() ? "." : prefix;
   if (ListingFails(folder.c_str()) || ReadOperationFails("list", folder.c_str()))
     return entries;
-  std::unique_ptr<DIR, DirectoryCloser> directory(opendir(folder.c_str()));
+  std::unique_ptr<DIR, DirectoryCloser> directory(opendir(NativePath(folder).c_str()));
   if (!directory)
     return entries;
+  const int folderHandle = dirfd(directory.get());
 
   // readdir ends the listing with nullptr both at its end and on a failure, which only errno
   // tells apart.
   errno = 0;
   while (const dirent *item = readdir(directory.get())) {
-    if (!MatchesWildcard(namePattern, item->d_name))
+    // Matched, ordered and named by its ANSI name, as Windows lists it.
+    std::string name = AnsiFromNativePath(item->d_name, folderHandle);
+    if (!MatchesWildcard(namePattern, name)) {
+      errno = 0;
       continue;
+    }
     DirectoryEntry entry;
-    entry.name = item->d_name;
+    entry.name = std::move(name);
     entry.path = prefix + entry.name;
-    entry.isDirectory = IsDirectoryEntry(*item, entry.path);
-    entry.isLink = IsLinkEntry(*item, entry.path);
+    entry.isDirectory = IsDirectoryEntry(*item, folderHandle);
+    entry.isLink = IsLinkEntry(*item, folderHandle);
     entries.push_back(std::move(entry));
     errno = 0;
   }

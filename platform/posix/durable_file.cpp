@@ -1,5 +1,6 @@
 // The system calls beneath the durable files on POSIX: descriptors, fsync, flock for the
-// Windows share mode, and rename, which replaces its target.
+// Windows share mode, and rename, which replaces its target. Paths are ANSI, each converted to
+// its native name as it reaches the system (native_names.h).
 #include "platform/system_files.h"
 
 #include <fcntl.h>
@@ -9,6 +10,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+
+#include "platform/posix/native_names.h"
 
 namespace system_files {
 
@@ -19,8 +23,8 @@ constexpr mode_t kNewFileMode = 0666; // less the umask, as fopen makes a file
 // Creates or opens path for writing without cutting it, then takes the exclusive lock, so that
 // a refused opener leaves the file as it was, then cuts it. The lock lasts until the descriptor
 // is closed.
-Handle OpenUnshared(const char *path) {
-  int fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, kNewFileMode);
+Handle OpenUnshared(const std::string &path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kNewFileMode);
   if (fd < 0)
     return kNoHandle;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ftruncate(fd, 0) != 0) {
@@ -33,24 +37,26 @@ Handle OpenUnshared(const char *path) {
 } // namespace
 
 Handle Open(const char *path, WritableFile::Open how) {
+  const std::string native = NativePath(path);
   switch (how) {
   case WritableFile::Open::Truncate:
-    return ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+    return ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
   case WritableFile::Open::Keep:
-    return ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, kNewFileMode);
+    return ::open(native.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kNewFileMode);
   case WritableFile::Open::Exclusive:
-    return OpenUnshared(path);
+    return OpenUnshared(native);
   }
   return kNoHandle;
 }
 
 Handle OpenNew(const char *path, const char *model) {
-  unlink(path);
-  int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+  const std::string native = NativePath(path);
+  unlink(native.c_str());
+  int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
   if (fd < 0)
     return kNoHandle;
   struct stat status;
-  if (stat(model, &status) == 0)
+  if (stat(NativePath(model).c_str(), &status) == 0)
     fchmod(fd, status.st_mode & 07777);
   return fd;
 }
@@ -93,7 +99,7 @@ bool Close(Handle file) {
 }
 
 bool ForceFile(const char *path) {
-  int fd = ::open(path, O_RDWR | O_CLOEXEC);
+  int fd = ::open(NativePath(path).c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0)
     return false;
   bool forced = fsync(fd) == 0;
@@ -101,7 +107,7 @@ bool ForceFile(const char *path) {
 }
 
 bool ForceFolder(const char *folder) {
-  int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = ::open(NativePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0)
     return false;
   // A file system that cannot force a folder (EINVAL) keeps nothing more by being asked.
@@ -110,12 +116,14 @@ bool ForceFolder(const char *folder) {
   return forced;
 }
 
+// A file that an earlier build named in Windows-1252 bytes takes its UTF-8 name as it is replaced:
+// moved to that name first, then replaced there, so that one of the two names always holds it.
 bool MoveOver(const char *from, const char *to) {
-  return rename(from, to) == 0;
+  return rename(NativePath(from).c_str(), NativePathRenewed(to).c_str()) == 0;
 }
 
 bool Remove(const char *path) {
-  return unlink(path) == 0;
+  return unlink(NativePath(path).c_str()) == 0;
 }
 
 } // namespace system_files

@@ -7,9 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
 
 #include "platform/file_faults.h"
 #include "platform/file_title.h"
+#include "platform/posix/native_names.h"
 #include "platform/posix/read_only_mode.h"
 #include "platform/posix/regular_file.h"
 
@@ -24,44 +28,47 @@ std::string FileTitle(const char *path) {
 bool MakeDirectory(const char *path) {
   if (FileOperationFails("make folder", path))
     return false;
-  return mkdir(path, 0777) == 0;
+  return mkdir(NativePath(path).c_str(), 0777) == 0;
 }
 
 bool RemoveEmptyDirectory(const char *path) {
   if (FileOperationFails("remove folder", path))
     return false;
-  return rmdir(path) == 0;
+  return rmdir(NativePath(path).c_str()) == 0;
 }
 
 int RenamePath(const char *from, const char *to) {
   if (FileOperationFails("rename", from))
     return -1;
-  // Windows never replaces an existing target; POSIX rename would, and so lose it.
-  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+  // Windows never replaces an existing target; POSIX rename would, and so lose it. The target,
+  // which is not there, takes its UTF-8 name.
+  const std::string source = NativePath(from), target = NativePath(to);
+  if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
     return 0;
   if (errno != EINVAL && errno != ENOSYS)
     return -1;
   // A file system without the no-replace rename: check first.
   struct stat status;
-  if (lstat(to, &status) == 0 || errno != ENOENT)
+  if (lstat(target.c_str(), &status) == 0 || errno != ENOENT)
     return -1;
-  return rename(from, to) == 0 ? 0 : -1;
+  return rename(source.c_str(), target.c_str()) == 0 ? 0 : -1;
 }
 
 bool DeleteFilePath(const char *path) {
   if (FileOperationFails("delete", path))
     return false;
+  const std::string native = NativePath(path);
   struct stat status;
-  if (lstat(path, &status) != 0 || S_ISDIR(status.st_mode))
+  if (lstat(native.c_str(), &status) != 0 || S_ISDIR(status.st_mode))
     return false;
   if (!S_ISLNK(status.st_mode) && IsReadOnlyMode(status.st_mode))
     return false;
-  return unlink(path) == 0;
+  return unlink(native.c_str()) == 0;
 }
 
 bool PathExists(const char *path) {
   struct stat status;
-  return stat(path, &status) == 0;
+  return stat(NativePath(path).c_str(), &status) == 0;
 }
 
 bool CanOpenFileForReading(const char *path) {
@@ -74,8 +81,13 @@ bool CanOpenFileForReading(const char *path) {
 
 bool IsSameFile(const char *a, const char *b) {
   struct stat first, second;
-  return stat(a, &first) == 0 && stat(b, &second) == 0 && first.st_dev == second.st_dev &&
+  return stat(NativePath(a).c_str(), &first) == 0 &&
+         stat(NativePath(b).c_str(), &second) == 0 && first.st_dev == second.st_dev &&
          first.st_ino == second.st_ino;
+}
+
+std::FILE *OpenFileToRead(const char *path) {
+  return fopen(NativePath(path).c_str(), "rb");
 }
 
 bool FileHoldsExactly(const char *path, const std::string &bytes) {
@@ -96,24 +108,34 @@ bool FileHoldsExactly(const char *path, const std::string &bytes) {
 
 bool IsReadOnly(const char *path) {
   struct stat status;
-  return stat(path, &status) == 0 && IsReadOnlyMode(status.st_mode);
+  return stat(NativePath(path).c_str(), &status) == 0 && IsReadOnlyMode(status.st_mode);
 }
 
 bool SetReadOnly(const char *path, bool readOnly) {
   if (FileOperationFails("set attributes", path))
     return false;
+  const std::string native = NativePath(path);
   struct stat status;
-  if (stat(path, &status) != 0)
+  if (stat(native.c_str(), &status) != 0)
     return false;
   mode_t mode = status.st_mode & 07777;
   mode = readOnly ? (mode & ~kWriteBits) : (mode | S_IWUSR);
-  return chmod(path, mode) == 0;
+  return chmod(native.c_str(), mode) == 0;
 }
 
 bool GetWorkingDirectory(char *buffer, size_t size) {
-  return size > 0 && getcwd(buffer, size) != nullptr;
+  char native[PATH_MAX];
+  if (size == 0 || getcwd(native, sizeof native) == nullptr)
+    return false;
+  std::string ansi = AnsiFromNativePath(native);
+  if (ansi.size() >= size) {
+    errno = ERANGE;
+    return false;
+  }
+  memcpy(buffer, ansi.c_str(), ansi.size() + 1);
+  return true;
 }
 
 bool ChangeWorkingDirectory(const char *path) {
-  return chdir(path) == 0;
+  return chdir(NativePath(path).c_str()) == 0;
 }

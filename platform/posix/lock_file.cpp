@@ -12,10 +12,12 @@
 #include <cerrno>
 
 #include "platform/last_error.h"
+#include "platform/posix/native_names.h"
 
 LockFile::Attempt LockFile::take(const std::string &path, std::string *why) {
   release();
-  int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  const std::string native = NativePath(path);
+  int file = open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (file < 0) {
     *why = path + ": " + LastErrorText();
     return Attempt::Failed;
@@ -28,10 +30,10 @@ LockFile::Attempt LockFile::take(const std::string &path, std::string *why) {
     return held ? Attempt::Held : Attempt::Failed;
   }
   struct stat locked, named;
-  if (fstat(file, &locked) == 0 && lstat(path.c_str(), &named) == 0 &&
+  if (fstat(file, &locked) == 0 && lstat(native.c_str(), &named) == 0 &&
       locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
     file_ = file;
-    path_ = path;
+    path_ = native; // the file's own name, which release removes
     return Attempt::Taken;
   }
   close(file);

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/fold_case.h"
+#include "platform/posix/native_names.h"
 
 std::string ModuleFilePath(const void *address) {
   Dl_info info;
@@ -21,11 +22,11 @@ std::string ModuleFilePath(const void *address) {
   // The program's own entry has no name of its own (it is the one that argv names).
   if (address == nullptr || map->l_name[0] == '\0') {
     std::string path = std::filesystem::read_symlink("/proc/self/exe", error).string();
-    return error ? std::string() : path;
+    return error ? std::string() : AnsiFromNativePath(path);
   }
   // A library keeps the path it was loaded by, which may be relative to the working directory.
   std::string path = std::filesystem::absolute(map->l_name, error).string();
-  return error ? std::string() : path;
+  return error ? std::string() : AnsiFromNativePath(path);
 }
 
 std::string NativeLibraryName(std::string name) {
@@ -35,7 +36,7 @@ std::string NativeLibraryName(std::string name) {
 }
 
 void *LoadLibraryFile(const std::string &path, std::string *why) {
-  void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void *library = dlopen(NativePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr && why != nullptr) {
     const char *error = dlerror();
     *why = error ? error : "cannot be loaded";

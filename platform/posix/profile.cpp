@@ -17,6 +17,7 @@
 
 #include "platform/durable_file.h"
 #include "platform/fold_case.h"
+#include "platform/posix/native_names.h"
 #include "platform/posix/read_only_mode.h"
 #include "platform/posix/regular_file.h"
 #include "platform/profile_write.h"
@@ -145,7 +146,9 @@ FileRead ReadProfileBytes(int folder, const char *file, std::vector<char> &room,
     if (!isRegular)
       return FileRead::kNotRegular;
     struct stat status;
-    return fstatat(folder, file, &status, 0) != 0 ? FileRead::kMissing : FileRead::kUnreadable;
+    return fstatat(folder, NativePath(file, folder).c_str(), &status, 0) != 0
+               ? FileRead::kMissing
+               : FileRead::kUnreadable;
   }
   constexpr size_t kChunk = 4096;
   size_t length = 0;
@@ -458,7 +461,7 @@ bool WriteProfileString(const char *section, const char *key, const char *value,
   // One look tells a new file, which has nothing to read and no permissions to keep, from one
   // to rewrite; a read-only one Windows refuses.
   struct stat status;
-  const bool exists = stat(file, &status) == 0;
+  const bool exists = stat(NativePath(file).c_str(), &status) == 0;
   if (exists && IsReadOnlyMode(status.st_mode)) {
     errno = EACCES;
     return false;
@@ -484,7 +487,8 @@ bool WriteProfileString(const char *section, const char *key, const char *value,
 }
 
 ProfileFolder::ProfileFolder(std::string folder) : folder_(std::move(folder)) {
-  descriptor_ = open(folder_.empty() ? "." : folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  descriptor_ =
+      open(folder_.empty() ? "." : NativePath(folder_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 ProfileFolder::~ProfileFolder() {

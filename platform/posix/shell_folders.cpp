@@ -3,28 +3,26 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/environment.h"
 #include "platform/path.h"
+#include "platform/posix/native_names.h"
 
 bool GetFavoritesFolder(char *buffer) {
-  std::string folder;
-  const char *named = getenv(kFavoritesEnvironmentVariable);
-  const char *home = getenv("HOME");
-  if (named && *named)
-    folder = named;
-  else if (home && *home)
-    folder = std::string(home) + "/Favorites";
-  else
+  std::string folder = EnvironmentValue(kFavoritesEnvironmentVariable);
+  std::string home = EnvironmentValue("HOME");
+  if (folder.empty() && home.empty())
     return false;
+  if (folder.empty())
+    folder = home + "/Favorites";
   while (folder.size() > 1 && folder.back() == '/')
     folder.pop_back();
 
   // The shell's lookup without "create" fails for a folder that does not exist.
   struct stat status;
-  if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+  if (stat(NativePath(folder).c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
     return false;
   if (folder.size() >= kMaxPath)
     return false;

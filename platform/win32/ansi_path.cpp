@@ -27,3 +27,8 @@ std::string AnsiFromPath(const std::filesystem::path &path) {
   WideCharToMultiByte(CP_ACP, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
   return text;
 }
+
+bool AnsiPathFromArgument(const std::string &word, std::string &ansi) {
+  ansi = word;
+  return true;
+}

@@ -97,8 +97,12 @@ bool CanOpenFileForReading(const char *path) {
   return true;
 }
 
+std::FILE *OpenFileToRead(const char *path) {
+  return fopen(path, "rb");
+}
+
 bool FileHoldsExactly(const char *path, const std::string &bytes) {
-  FILE *file = fopen(path, "rb");
+  FILE *file = OpenFileToRead(path);
   if (file == nullptr)
     return false;
   // One byte more than expected tells a longer file from one that holds the bytes.

@@ -31,14 +31,11 @@ run=$work/run
 windows_run=$(printf 'Z:%s' "$run" | tr / '\\')
 steps=(synchronize handheld-overwrites-desktop desktop-overwrites-handheld synchronize)
 
-# The expected differences between the two builds' outputs:
-# 1. Names on disk in the Favorites folder: natively the conduit's own bytes (Windows-1252), as
-#    the folder on a Windows disk would spell them; under wine their UTF-8 form, wine's Unix
-#    spelling of the same names. The Windows run's input has its names in that form, and its
-#    names are turned back to Windows-1252 before they are compared.
-# 2. log.txt's line after its first (and the empty line that follows it) names the Favorites
+# The expected differences between the two builds' outputs (names on disk are not one: both
+# write them in UTF-8, natively the POSIX layer, under wine wine itself):
+# 1. log.txt's line after its first (and the empty line that follows it) names the Favorites
 #    folder in each build's own style: "Favorites folder=/…/run/favorites/" and "Favorites folder=Z:\…\run\favorites\".
-# 3. A path below the run folder that hotsync prints: natively "/…/run/…", under wine
+# 2. A path below the run folder that hotsync prints: natively "/…/run/…", under wine
 #    "Z:\…\run\…"; from the run folder to the end of its line the Windows spelling is turned
 #    into the native one before the printed output is compared.
 expected_log_line() { # expected_log_line native|windows
@@ -53,7 +50,9 @@ native_spelling_of_printed() {
     "$windows_run" "$run"
 }
 
-# Renames every name below folder from one character set to the other, deepest first.
+# Renames every name below folder from one character set to the other, deepest first: the input
+# is written below in Windows-1252, as the handheld's texts are given, and holds its names in
+# UTF-8, as a Linux disk holds them.
 recode_names() { # recode_names FOLDER FROM TO
   find "$1" -mindepth 1 -depth -print0 | while IFS= read -r -d '' path; do
     local name=${path##*/} recoded
@@ -109,6 +108,7 @@ make_input() {
   shortcut 'Private/Doctor' http://doctor.example/
   shortcut $'Private/\xdcberweisung' http://transfer.example/
   printf '[Web Tray]\r\nSynchronize=0\r\n' >"$work/input/favorites/Private/desktop.ini"
+  recode_names "$work/input/favorites" WINDOWS-1252 UTF-8 || fail "input names"
 }
 
 # Runs hotsync of one build with the data folder and the handheld of the run folder.
@@ -127,7 +127,6 @@ run_build() { # run_build native|windows
   local build=$1 step=0 folder
   rm -rf "$run"
   cp -a "$work/input" "$run"
-  [ "$build" = native ] || recode_names "$run/favorites" WINDOWS-1252 UTF-8 || fail "input names"
   [ "$build" = native ] && folder=$run || folder=$windows_run
   local sep=/
   [ "$build" = native ] || sep='\'
@@ -148,7 +147,6 @@ run_build() { # run_build native|windows
 # Compares one step's outputs of both builds, with the expected differences applied.
 compare_step() { # compare_step N
   local n=$1 native=$work/out/native/$1 windows=$work/out/windows/$1 what="step $1 (${steps[$1 - 1]})"
-  recode_names "$windows/favorites" UTF-8 WINDOWS-1252 || fail "$what: Windows names"
   for build in native windows; do
     local log=$work/out/$build/$n/conduit/log.txt line
     line=$(sed -n 3p "$log")

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "hotsync/bookmark_files/bookmark_file.h"
-#include "hotsync/windows_1252.h"
 #include "palm/host_environment.h"
+#include "platform/windows_1252.h"
 #include "tests/host/bookmark_outline.h"
 #include "tests/support/file_util.h"
 #include "tests/support/run_program.h"
@@ -145,8 +145,10 @@ TEST_F(BookmarkCommandsTest, TheExampleHandheldExportsUnchangedAndImportsBack) {
   EXPECT_EQ(ReadWholeFile(file).find("fourth"), std::string::npos);
 
   RunOk({"favorites", "import", file, "--favorites", favorites});
+  // The names on disk are UTF-8: "Café €" and the typographic quotes.
   EXPECT_EQ(Shortcuts(), (std::vector<std::string>{
-                             "Caf\xE9 \x80/Tom & Jerry %3c%22\x93q\x94%22%3e.url -> "
+                             "Caf\xC3\xA9 \xE2\x82\xAC/Tom & Jerry "
+                             "%3c%22\xE2\x80\x9Cq\xE2\x80\x9D%22%3e.url -> "
                              "javascript:alert(\"a&b\")",
                              "News/Debian News.url -> https://www.debian.org/News/",
                              "News/LWN.url -> https://lwn.net/",

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -680,9 +682,10 @@ TEST_F(HotSyncCommandLineTest, FoldersWithNonAsciiNamesSync) {
   favorites = temp / "Favoris \xe9";
   data = temp / "Donn\xe9"
                 "es";
+  // The paths here are ANSI, as the host takes them: on disk their names are the platform's.
   ASSERT_TRUE(fs::create_directory(PathFromAnsi(favorites)));
-  WriteWholeFile(favorites + sep + "Desk.url",
-                 "[InternetShortcut]\r\nURL=http://desk.example/\r\n");
+  std::ofstream(PathFromAnsi(favorites + sep + "Desk.url"), std::ios::binary)
+      << "[InternetShortcut]\r\nURL=http://desk.example/\r\n";
   PrepareHandheld();
   RunOk({"conduits", "register", "WTRY", "Web Tray.dll", "--remote-db", "WebTrayDBMain",
          "--local-file", "WebTray.txt"});
@@ -690,11 +693,37 @@ TEST_F(HotSyncCommandLineTest, FoldersWithNonAsciiNamesSync) {
       RunOk({"sync", "--handheld", handheld, "--favorites", favorites, "--user", "Alice"});
   EXPECT_NE(synced.out.find("WTRY: done\n"), std::string::npos) << synced.out;
   EXPECT_NE(RunOk({"handheld", "list", handheld}).out.find("\"Desk\""), std::string::npos);
+  std::ifstream written(PathFromAnsi(favorites + sep + "News" + sep + "Example.url"),
+                        std::ios::binary);
   EXPECT_NE(
-      ReadWholeFile(favorites + sep + "News" + sep + "Example.url").find("URL=http://example.com/"),
+      std::string(std::istreambuf_iterator<char>(written), {}).find("URL=http://example.com/"),
       std::string::npos);
-  EXPECT_TRUE(FileExists(data + sep + "Alice"));
+  EXPECT_TRUE(fs::exists(PathFromAnsi(data + sep + "Alice")));
 }
+
+#if !defined(_WIN32)
+// Natively a path is typed as the file system names it, in UTF-8: the folder the user made is
+// the one used. A path with a character that no name of the conduit can hold is refused.
+TEST_F(HotSyncCommandLineTest, PathsAreTakenInTheFileSystemsUtf8) {
+  PrepareHandheld();
+  RunOk({"conduits", "register", "WTRY", "Web Tray.dll", "--remote-db", "WebTrayDBMain",
+         "--local-file", "WebTray.txt"});
+  const std::string typed = temp / "Caf\xC3\xA9";
+  ASSERT_TRUE(fs::create_directory(typed));
+  RunOk({"sync", "--handheld", handheld, "--favorites", typed, "--user", "Alice"});
+  EXPECT_TRUE(fs::exists(typed + "/News/Example.url"));
+
+  const std::string arrow = temp / "A\xE2\x86\x92"
+                                   "B";
+  ASSERT_TRUE(fs::create_directory(arrow));
+  ProgramResult refused =
+      Run({"--data", data, "favorites", "export", "out.html", "--favorites", arrow});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find("--favorites: \"" + arrow + "\" holds a character that Windows-1252"),
+            std::string::npos)
+      << refused.err;
+}
+#endif
 
 // Every HotSync but a dry run adds its record to the user's kept log, after the runs before it;
 // hotsync log prints them, for the data folder's one user or the one --user names.

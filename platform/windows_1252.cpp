@@ -1,6 +1,6 @@
 // Windows-1252 to and from UTF-8: Latin-1 but for 0x80-0x9F, which hold the typographic
 // characters that this table lists.
-#include "hotsync/windows_1252.h"
+#include "platform/windows_1252.h"
 
 #include <cstdio>
 
@@ -80,7 +80,17 @@ bool ReadUtf8Character(const std::string &text, size_t &at, char32_t &c) {
   return true;
 }
 
-std::string Windows1252ToUtf8(const std::string &text) {
+bool IsUtf8(std::string_view text) {
+  std::string whole(text);
+  char32_t c = 0;
+  for (size_t at = 0; at < whole.size();) {
+    if (!ReadUtf8Character(whole, at, c))
+      return false;
+  }
+  return true;
+}
+
+std::string Windows1252ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (unsigned char byte : text)
