@@ -541,18 +541,18 @@ TEST_F(HotSyncCommandLineTest, AFileThatCannotBeReadOrWrittenIsNamedWithTheSyste
     int exitCode;
     std::string message;
   } cases[] = {
-      {otherData + sep + "conduits.txt",
-       {"--data", otherData, "conduits", "list"},
-       2,
-       "conduits.txt: cannot be read: " + reason},
-      {newHandheld + sep + "HotSyncUser.txt.new",
-       {"--data", data, "handheld", "init", newHandheld, "--user", "Bob"},
-       2,
-       "HotSyncUser.txt: cannot be written: " + reason},
-      {handheld + sep + "WebTrayDBMain.journal",
-       {"--data", data, "sync", "--handheld", handheld, "--favorites", favorites},
-       1,
-       "WebTrayDBMain.journal: cannot be opened for writing: " + reason},
+      {.inTheWay = otherData + sep + "conduits.txt",
+       .words = {"--data", otherData, "conduits", "list"},
+       .exitCode = 2,
+       .message = "conduits.txt: cannot be read: " + reason},
+      {.inTheWay = newHandheld + sep + "HotSyncUser.txt.new",
+       .words = {"--data", data, "handheld", "init", newHandheld, "--user", "Bob"},
+       .exitCode = 2,
+       .message = "HotSyncUser.txt: cannot be written: " + reason},
+      {.inTheWay = handheld + sep + "WebTrayDBMain.journal",
+       .words = {"--data", data, "sync", "--handheld", handheld, "--favorites", favorites},
+       .exitCode = 1,
+       .message = "WebTrayDBMain.journal: cannot be opened for writing: " + reason},
   };
   for (const auto &failure : cases) {
     SCOPED_TRACE(failure.message);
