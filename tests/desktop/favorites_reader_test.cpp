@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "conduit/hotsync/hotsync_log.h"
 #include "palm/hotsync_log_control.h"
 #include "platform/directory.h"
 #include "platform/path.h"
@@ -205,15 +206,17 @@ TEST(GetFavorites, NamesInTheHotSyncLogWhatItCannotOpen) {
 #if defined(_WIN32)
   for (const DirectoryEntry &entry : FindFiles(dir.withSeparator() + "*.url")) {
     if (entry.name != readable + ".url" && entry.name != "No URL.url")
-      expected.push_back({shortcutEntry + entry.name, 22});
+      expected.push_back({shortcutEntry + entry.name, kActivityWarning});
   }
   for (const DirectoryEntry &entry : FindFiles(dir.withSeparator() + "*.*")) {
     if (entry.isDirectory && entry.name != "." && entry.name != "..")
-      expected.push_back({"Category not read (its folder cannot be opened): " + entry.name, 22});
+      expected.push_back(
+          {"Category not read (its folder cannot be opened): " + entry.name, kActivityWarning});
   }
   EXPECT_EQ(expected.size(), 3u);
 #else
-  expected = {{shortcutEntry + "Gone.url", 22}, {shortcutEntry + "News/Gone too.url", 22}};
+  expected = {{shortcutEntry + "Gone.url", kActivityWarning},
+              {shortcutEntry + "News/Gone too.url", kActivityWarning}};
 #endif
   EXPECT_EQ(palm::HotSyncLogEntries(), expected);
 

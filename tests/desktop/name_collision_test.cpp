@@ -11,6 +11,7 @@
 #include "conduit/desktop/desktop_reconcile.h"
 #include "conduit/desktop/favorites_reader.h"
 #include "conduit/desktop/file_name.h"
+#include "conduit/hotsync/hotsync_log.h"
 #include "conduit/run/conduit_log.h"
 #include "palm/hotsync_log_control.h"
 #include "tests/desktop/desktop_fixture.h"
@@ -71,7 +72,7 @@ struct CollisionCase {
   // The bookmarks that both sides hold afterwards, as a snapshot (its statuses are ignored): the
   // Favorites folder read back and merged into it must show every one of them.
   TreeState known;
-  std::vector<std::string> hotsyncLog = {}; // activity 22
+  std::vector<std::string> hotsyncLog = {}; // kActivityWarning
 };
 
 // The HotSync log's word that a bookmark found no file of its own.
@@ -295,7 +296,7 @@ TEST_F(NameCollisions, EveryBookmarkKeepsAShortcutOfItsOwn) {
 
     std::vector<palm::LogEntry> expectedLog;
     for (const std::string &text : c.hotsyncLog)
-      expectedLog.push_back({text, 22, 0});
+      expectedLog.push_back({text, kActivityWarning, 0});
     EXPECT_EQ(palm::HotSyncLogEntries(), expectedLog);
     if (c.after) {
       EXPECT_EQ(ReadFavoritesFolder(), SortedFolder(*c.after));

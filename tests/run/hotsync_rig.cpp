@@ -50,7 +50,7 @@ const SyncMode kSyncModes[3] = {
 std::vector<std::string> Warnings(const HotSyncRig &rig) {
   std::vector<std::string> texts;
   for (const palm::LogEntry &entry : rig.log) {
-    if (entry.activity == 22)
+    if (entry.activity == kActivityWarning)
       texts.push_back(entry.text);
   }
   return texts;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "conduit/hotsync/hotsync_log.h"
 #include "conduit/run/sync_properties.h"
 #include "palm/handheld.h"
 #include "palm/hotsync_log_control.h"
@@ -72,10 +73,11 @@ struct SyncMode {
 };
 extern const SyncMode kSyncModes[3];
 
-// The HotSync log entries of activity 22 (warnings) that the rig's last run added, their texts.
+// The HotSync log entries of kActivityWarning that the rig's last run added, their texts.
 std::vector<std::string> Warnings(const HotSyncRig &rig);
 
-// The entry as a test names it: text and activity (the flag is always 0).
+// The entry as a test names it: text and activity, one of the kActivity codes (the flag is
+// always 0).
 palm::LogEntry Entry(const std::string &text, int32_t activity);
 
 // Both sides in step: the Favorites folder holds "Home" and the folder "News" with "BBC" and

@@ -25,14 +25,15 @@ using palm::SyncOp;
 
 constexpr int32_t kInjected = 0x4199;
 constexpr int32_t kFailure = 0x4001;
-const palm::LogEntry kStart = Entry("", 19);
-const palm::LogEntry kEnd = Entry("Web Tray", 20);
-const palm::LogEntry kCommunication = Entry("Communication with Palm device failed", 22);
+const palm::LogEntry kStart = Entry("", kActivityStart);
+const palm::LogEntry kEnd = Entry("Web Tray", kActivityEnd);
+const palm::LogEntry kCommunication =
+    Entry("Communication with Palm device failed", kActivityWarning);
 const palm::LogEntry kCritical =
     Entry("** WARNING **\nAn error occured during critical phase. The Web Tray database might be "
           "corrupt.\nPlease fix the problem and perform another HotSync with Desktop overwrites "
           "handheld option.",
-          22);
+          kActivityWarning);
 
 // The baseline handheld with one change, written over the store.
 std::function<void(HotSyncRig &)> HandheldWith(std::function<void(HandheldLiteral &)> change) {
@@ -108,9 +109,9 @@ TEST(OpenConduit, FailuresEndTheRunWithTheirCodeAndMessage) {
   const uint32_t sync = kSyncTypeSynchronize;
   const uint32_t hod = kSyncTypeHandheldOverwritesDesktop;
   const uint32_t doh = kSyncTypeDesktopOverwritesHandheld;
-  const palm::LogEntry readFailed = Entry("", 8);
-  const palm::LogEntry openFailed = Entry("Open DB failed", -1);
-  const palm::LogEntry listDamaged = Entry("Database WebTrayDBMain is damaged", 22);
+  const palm::LogEntry readFailed = Entry("", kActivityReadFailed);
+  const palm::LogEntry openFailed = Entry("Open DB failed", kActivityText);
+  const palm::LogEntry listDamaged = Entry("Database WebTrayDBMain is damaged", kActivityWarning);
   const std::vector<FailureRow> rows = {
       {.what = "main database cannot be opened",
        .syncType = sync,
@@ -131,23 +132,25 @@ TEST(OpenConduit, FailuresEndTheRunWithTheirCodeAndMessage) {
        .syncType = sync,
        .arrange = HandheldWith([](HandheldLiteral &h) { h.version = 1; }),
        .result = kFailure,
-       .entries = {Entry("Trying to synchronize a version of Web Tray prior to 2.0", 22),
+       .entries = {Entry("Trying to synchronize a version of Web Tray prior to 2.0",
+                         kActivityWarning),
                    kCommunication}},
       {.what = "version 3",
        .syncType = sync,
        .arrange = HandheldWith([](HandheldLiteral &h) { h.version = 3; }),
        .result = kFailure,
-       .entries = {Entry("Unknown database version. Possibly corrupt.", 22), kCommunication}},
+       .entries = {Entry("Unknown database version. Possibly corrupt.", kActivityWarning),
+                   kCommunication}},
       {.what = "header write-back fails",
        .syncType = sync,
        .inject = Inject(SyncOp::WriteRecord, 1),
        .result = kInjected,
-       .entries = {Entry("", 11), kCommunication}},
+       .entries = {Entry("", kActivityWriteFailed), kCommunication}},
       {.what = "web category not set",
        .syncType = sync,
        .arrange = HandheldWith([](HandheldLiteral &h) { h.flags = 0x0400; }),
        .result = kFailure,
-       .entries = {Entry("Web category not set on the device", 22), kCommunication}},
+       .entries = {Entry("Web category not set on the device", kActivityWarning), kCommunication}},
       {.what = "category list cannot be read",
        .syncType = sync,
        .inject = Inject(SyncOp::ReadRecordById, 1),
@@ -182,7 +185,7 @@ TEST(OpenConduit, FailuresEndTheRunWithTheirCodeAndMessage) {
        .syncType = sync,
        .arrange = CutBookmarkRecordAfterChanges,
        .result = kFailure,
-       .entries = {Entry("Database WebTrayUNFILDB is damaged", 22), kCommunication}},
+       .entries = {Entry("Database WebTrayUNFILDB is damaged", kActivityWarning), kCommunication}},
       {.what = "handheld overwrites desktop, category list cut short",
        .syncType = hod,
        .arrange = CutCategoryList,
@@ -203,13 +206,14 @@ TEST(OpenConduit, FailuresEndTheRunWithTheirCodeAndMessage) {
        .syncType = hod,
        .arrange = HandheldWith([](HandheldLiteral &h) { h.version = 1; }),
        .result = kFailure,
-       .entries = {Entry("Trying to synchronize a version of Web Tray prior to 2.0", 22),
+       .entries = {Entry("Trying to synchronize a version of Web Tray prior to 2.0",
+                         kActivityWarning),
                    kCommunication}},
       {.what = "handheld overwrites desktop, web category not set",
        .syncType = hod,
        .arrange = HandheldWith([](HandheldLiteral &h) { h.flags = 0x0400; }),
        .result = kFailure,
-       .entries = {Entry("Web category not set on the device", 22), kCommunication}},
+       .entries = {Entry("Web category not set on the device", kActivityWarning), kCommunication}},
       {.what = "handheld overwrites desktop, category list cannot be read",
        .syncType = hod,
        .inject = Inject(SyncOp::ReadRecordById, 1),
@@ -233,7 +237,7 @@ TEST(OpenConduit, FailuresEndTheRunWithTheirCodeAndMessage) {
        .result = -1,
        .entries = {Entry(
            "** WARNING **\nAn error occured in Handheld overwrites desktop mode. Please retry.",
-           22)}},
+           kActivityWarning)}},
       {.what = "desktop overwrites handheld, changes fail",
        .syncType = doh,
        .inject = [] { palm::InjectFailure(SyncOp::CreateDatabase, kInjected); },
@@ -247,7 +251,7 @@ TEST(OpenConduit, FailuresEndTheRunWithTheirCodeAndMessage) {
              std::filesystem::create_directory(rig.conduitFolder() + "WebTray.txt%new.txt");
            },
        .result = 0,
-       .entries = {Entry("Unable to write synchronization data on disk", 22), kEnd},
+       .entries = {Entry("Unable to write synchronization data on disk", kActivityWarning), kEnd},
        .favoritesCleared = false,
        .filesLeft = std::vector<std::string>{"WebTray.txt", "WebTray.txt%new.txt",
                                              "WebTrayNEWSSDB.txt", "WebTrayUNFILDB.txt"}},
@@ -260,7 +264,7 @@ TEST(OpenConduit, FailuresEndTheRunWithTheirCodeAndMessage) {
              std::filesystem::create_directory(rig.conduitFolder() + "WebTrayNEWSSDB.txt");
            },
        .result = kFailure,
-       .entries = {Entry("Unable to read synchronization data on disk", 22)}},
+       .entries = {Entry("Unable to read synchronization data on disk", kActivityWarning)}},
   };
   for (const FailureRow &row : rows) {
     SCOPED_TRACE(row.what);
@@ -316,8 +320,9 @@ uint32_t FileOperationOf(const std::string &part, uint32_t syncType, const Folde
 // warning. Nothing is lost, and once the folder takes writes again the next HotSync carries
 // what the failed one could not.
 TEST(OpenConduit, AFavoritesFolderThatTakesNoWritesEndsTheRunAfterSayingSo) {
-  const palm::LogEntry retry = Entry(
-      "** WARNING **\nAn error occured in Handheld overwrites desktop mode. Please retry.", 22);
+  const palm::LogEntry retry =
+      Entry("** WARNING **\nAn error occured in Handheld overwrites desktop mode. Please retry.",
+            kActivityWarning);
   HandheldLiteral withMail = BaselineHandheld();
   withMail.categories[1].records.push_back({2, "Mail", "http://mail.example/"});
   HandheldLiteral withSport = BaselineHandheld();
@@ -343,7 +348,7 @@ TEST(OpenConduit, AFavoritesFolderThatTakesNoWritesEndsTheRunAfterSayingSo) {
        .entry =
            Entry("Bookmark not written to the desktop (the Favorites folder cannot be written to): "
                  "unfiled, Mail",
-                 22),
+                 kActivityWarning),
        .warning = kCritical},
       {.what = "category new on the handheld",
        .syncType = kSyncTypeSynchronize,
@@ -352,7 +357,7 @@ TEST(OpenConduit, AFavoritesFolderThatTakesNoWritesEndsTheRunAfterSayingSo) {
        .result = 0x4001,
        .entry = Entry(
            "Category not made on the desktop (the Favorites folder cannot be written to): Sport",
-           22),
+           kActivityWarning),
        .warning = kCritical},
       {.what = "bookmark deleted on the handheld",
        .syncType = kSyncTypeSynchronize,
@@ -362,7 +367,7 @@ TEST(OpenConduit, AFavoritesFolderThatTakesNoWritesEndsTheRunAfterSayingSo) {
        .entry =
            Entry("Bookmark not deleted on the desktop (the Favorites folder cannot be written to): "
                  "News, CNN",
-                 22),
+                 kActivityWarning),
        .warning = kCritical},
       // The shortcuts that hold what the handheld does stay untouched: Mail's is the first
       // written.
@@ -374,7 +379,7 @@ TEST(OpenConduit, AFavoritesFolderThatTakesNoWritesEndsTheRunAfterSayingSo) {
        .entry =
            Entry("Bookmark not written to the desktop (the Favorites folder cannot be written to): "
                  "unfiled, Mail",
-                 22),
+                 kActivityWarning),
        .warning = retry},
   };
   for (const Row &row : rows) {
@@ -449,8 +454,8 @@ TEST(OpenConduit, SyncManagerOlderThan22IsRefused) {
       continue;
     }
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(rig.log,
-              (std::vector{kStart, Entry("You must use HotSync software 3.0 or above", 22)}));
+    EXPECT_EQ(rig.log, (std::vector{kStart, Entry("You must use HotSync software 3.0 or above",
+                                                  kActivityWarning)}));
     EXPECT_FALSE(FileExists(rig.conduitFolder() + "log.txt"));
   }
 }
@@ -545,8 +550,10 @@ TEST(OpenConduit, ReadsPathNameOnlyWithinItsField) {
 #if defined(_WIN32)
   // Windows moves no file whose path is longer than MAX_PATH, so the snapshot, written beside
   // its place, cannot be put there; the run says so.
-  EXPECT_EQ(rig.log,
-            (std::vector{kStart, Entry("Unable to write synchronization data on disk", 22), kEnd}));
+  EXPECT_EQ(
+      rig.log,
+      (std::vector{kStart, Entry("Unable to write synchronization data on disk", kActivityWarning),
+                   kEnd}));
 #else
   EXPECT_TRUE(FileExists(pathName + "WebTray.txt"));
 #endif
@@ -559,7 +566,8 @@ TEST(OpenConduit, FavoritesFolderThatCannotBeFoundEndsTheRunEarly) {
   const std::vector<std::string> files = rig.ConduitFiles();
   rig.SetFavoritesLookup(rig.favorites() + "/missing");
   EXPECT_EQ(rig.Sync(kSyncTypeSynchronize), kFailure);
-  EXPECT_EQ(rig.log, (std::vector{kStart, Entry("Favorites folder can't be determined\n", 22)}));
+  EXPECT_EQ(rig.log, (std::vector{kStart, Entry("Favorites folder can't be determined\n",
+                                                kActivityWarning)}));
   EXPECT_EQ(rig.ConduitFiles(), files);
 }
 #endif

@@ -130,7 +130,8 @@ struct Scenario {
   FolderLiteral startFavorites = BaselineFavorites();
   HandheldLiteral startHandheld = BaselineHandheld();
   // What the run cannot carry, for a reason of the item's own: the HotSync log entries
-  // (activity 22) that each HotSync adds, and the names of the bookmarks that stay on one side.
+  // (kActivityWarning) that each HotSync adds, and the names of the bookmarks that stay on one
+  // side.
   std::vector<std::string> warnings = {};
   std::set<std::string> notCarried = {};
   // Shortcuts (paths below the Favorites folder) made read-only before the run.
@@ -999,7 +1000,7 @@ struct UnreadableRow {
   uint32_t syncType;
   HandheldLiteral handheld; // at the start of the run with the shortcut unopenable
   bool runFails;
-  std::vector<std::string> warnings = {}; // the HotSync log entries of activity 22 of that run
+  std::vector<std::string> warnings = {}; // the HotSync log entries of kActivityWarning of that run
   // Both sides once the shortcut can be opened again and a HotSync has run.
   FolderLiteral settledFavorites;
   HandheldLiteral settledHandheld;
