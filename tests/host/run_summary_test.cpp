@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/path.h"
 #include "tests/run/hotsync_rig.h"
+#include "tests/support/baseline_sides.h"
 #include "tests/support/side_changes.h"
 
 namespace {
@@ -41,31 +42,6 @@ struct Row {
   // Shortcuts (paths below the Favorites folder) made read-only before the row's HotSync.
   std::vector<std::string> readOnly = {};
 };
-
-FolderLiteral Desktop(const std::function<void(FolderLiteral &)> &change = {}) {
-  FolderLiteral favorites = BaselineFavorites();
-  if (change)
-    change(favorites);
-  return favorites;
-}
-
-HandheldLiteral Palm(const std::function<void(HandheldLiteral &)> &change = {}) {
-  HandheldLiteral handheld = BaselineHandheld();
-  if (change)
-    change(handheld);
-  return handheld;
-}
-
-// The baseline's categories and folder, as the literals order them.
-FolderLiteral &News(FolderLiteral &favorites) {
-  return favorites.folders[0];
-}
-CategoryDbLiteral &News(HandheldLiteral &handheld) {
-  return handheld.categories[0];
-}
-CategoryDbLiteral &Unfiled(HandheldLiteral &handheld) {
-  return handheld.categories[1];
-}
 
 // A name longer than any file name may be; its log entries are cut.
 const std::string kLongName = std::string(280, 'x');

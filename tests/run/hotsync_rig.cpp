@@ -134,22 +134,6 @@ std::vector<std::string> HotSyncRig::ConduitFiles() const {
   return names;
 }
 
-FolderLiteral BaselineFavorites() {
-  return {
-      .shortcuts = {{"Home", "http://home.example/"}},
-      .folders = {{.name = "News",
-                   .shortcuts = {{"BBC", "http://bbc.example/"}, {"CNN", "http://cnn.example/"}}}}};
-}
-
-HandheldLiteral BaselineHandheld() {
-  return {.categories = {{"News",
-                          "WebTrayNEWSSDB",
-                          {{1, "BBC", "http://bbc.example/"}, {2, "CNN", "http://cnn.example/"}}},
-                         {"unfiled",
-                          "WebTrayUNFILDB",
-                          {{1, "Home", "http://home.example/", "third", "fourth", "fifth"}}}}};
-}
-
 int32_t SyncBaseline(HotSyncRig &rig) {
   rig.WriteSides(BaselineFavorites(), BaselineHandheld());
   return rig.Sync(kSyncTypeSynchronize);

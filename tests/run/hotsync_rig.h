@@ -12,6 +12,7 @@
 #include "conduit/run/sync_properties.h"
 #include "palm/handheld.h"
 #include "palm/hotsync_log_control.h"
+#include "tests/support/baseline_sides.h"
 #include "tests/support/favorites_fixture.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -80,9 +81,5 @@ std::vector<std::string> Warnings(const HotSyncRig &rig);
 // always 0).
 palm::LogEntry Entry(const std::string &text, int32_t activity);
 
-// Both sides in step: the Favorites folder holds "Home" and the folder "News" with "BBC" and
-// "CNN"; the handheld holds the same as the categories "News" and "unfiled".
-FolderLiteral BaselineFavorites();
-HandheldLiteral BaselineHandheld();
 // Writes the baseline to both sides and runs the first HotSync, which leaves the snapshot.
 int32_t SyncBaseline(HotSyncRig &rig);

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/path.h"
 #include "tests/run/hotsync_rig.h"
+#include "tests/support/baseline_sides.h"
 #include "tests/support/file_util.h"
 
 namespace {
@@ -34,14 +35,6 @@ const std::string kBbc = "http://bbc.example/";
 const std::string kCnn = "http://cnn.example/";
 const std::string kFirstTwin = "http://twin.example/first";
 const std::string kSecondTwin = "http://twin.example/second";
-
-// The baseline handheld, changed by a function: rows state only what differs.
-HandheldLiteral Palm(std::function<void(HandheldLiteral &)> change = {}) {
-  HandheldLiteral handheld = BaselineHandheld();
-  if (change)
-    change(handheld);
-  return handheld;
-}
 
 // The handheld holding two bookmarks named "Twin" in News, with the URLs given.
 HandheldLiteral PalmWithTwins(const std::string &first, const std::string &second) {

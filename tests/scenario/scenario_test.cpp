@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/path.h"
 #include "tests/run/hotsync_rig.h"
+#include "tests/support/baseline_sides.h"
 #include "tests/support/file_util.h"
 #include "tests/support/temp_dir.h"
 
@@ -145,31 +146,6 @@ struct Scenario {
   // edit of one side that went into the folder that the other side moved it to or renamed.
   std::set<Item> superseded = {};
 };
-
-// The baseline literals, changed by a function: rows state only what differs.
-FolderLiteral Desktop(std::function<void(FolderLiteral &)> change = {}) {
-  FolderLiteral favorites = BaselineFavorites();
-  if (change)
-    change(favorites);
-  return favorites;
-}
-
-HandheldLiteral Palm(std::function<void(HandheldLiteral &)> change = {}) {
-  HandheldLiteral handheld = BaselineHandheld();
-  if (change)
-    change(handheld);
-  return handheld;
-}
-
-FolderLiteral &News(FolderLiteral &favorites) {
-  return favorites.folders[0];
-}
-CategoryDbLiteral &News(HandheldLiteral &handheld) {
-  return handheld.categories[0];
-}
-CategoryDbLiteral &Unfiled(HandheldLiteral &handheld) {
-  return handheld.categories[1];
-}
 
 const RecordLiteral kReutersRecord = {3, "Reuters", "http://reuters.example/"};
 const ShortcutLiteral kReutersShortcut = {"Reuters", "http://reuters.example/"};
