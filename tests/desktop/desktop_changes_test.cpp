@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "api/hotsync_log.h"
 #include "palm/hotsync_log_control.h"
 #include "platform/file_faults.h"
 #include "platform/files.h"
@@ -222,7 +223,7 @@ TEST_F(DesktopChanges, ReportsWhatCouldNotBeDone) {
   };
   std::vector<std::string> texts;
   for (const palm::LogEntry &entry : palm::HotSyncLogEntries()) {
-    EXPECT_EQ(entry.activity, 22) << entry.text;
+    EXPECT_EQ(entry.activity, kActivityWarning) << entry.text;
     texts.push_back(entry.text);
   }
   EXPECT_EQ(texts, expected);

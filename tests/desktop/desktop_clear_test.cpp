@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "api/hotsync_log.h"
 #include "palm/hotsync_log_control.h"
 #include "platform/files.h"
 #include "tests/desktop/desktop_fixture.h"
@@ -65,7 +66,7 @@ TEST_F(DeleteFavoritesTest, DeletesShortcutsOfTheRootAndItsDirectSubfolders) {
   ASSERT_EQ(palm::HotSyncLogEntries().size(), 1u);
   EXPECT_EQ(palm::HotSyncLogEntries()[0].text,
             "Bookmark not deleted on the desktop (its shortcut is read-only): Held, kept");
-  EXPECT_EQ(palm::HotSyncLogEntries()[0].activity, 22);
+  EXPECT_EQ(palm::HotSyncLogEntries()[0].activity, kActivityWarning);
   SetReadOnly(FavoritesFile("locked.url").c_str(), false);
   SetReadOnly(FavoritesFile("Held/kept.url").c_str(), false);
 }

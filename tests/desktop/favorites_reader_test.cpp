@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "api/hotsync_log.h"
 #include "palm/hotsync_log_control.h"
 #include "platform/directory.h"
 #include "platform/path.h"
@@ -27,32 +28,31 @@ FolderLiteral ReadTree(const TempDir &dir, FavoritesFolder &root) {
 // what an excluded folder holds.
 TEST(GetFavorites, ReadsTheRootAndItsDirectSubfoldersOnly) {
   TempDir dir;
-  WriteFavorites(
-      dir.path(),
-      {.shortcuts = {{"Root A", "http://a/"},
-                     {"No URL", std::nullopt},
-                     {"Empty", ""},
-                     {"Star", "*err*"},
-                     {"a%3ab", "http://colon/"}},
-       .folders = {{.name = "News",
-                    .shortcuts = {{"Daily", "http://daily/"}, {"Undated", {}}},
-                    .folders = {{.name = "Old",
-                                 .shortcuts = {{"Older", "http://o/"}, {"Undated", {}}},
-                                 .folders = {{.name = "Older still",
-                                              .shortcuts = {{"Oldest", "http://o/"}}}}}},
-                    .otherFiles = {"notes.txt"}},
-                   {.name = "100%25", .shortcuts = {{"x", "http://x/"}}},
-                   {.name = "Private",
-                    .synchronize = 0,
-                    .shortcuts = {{"Bank", "http://bank/"}, {"Blank", {}}},
-                    .folders = {{.name = "Archive", .shortcuts = {{"a", "http://a/"}}}}},
-                   {.name = "Nothing here"},
-                   {.name = "Only folders",
-                    .folders = {{.name = "Deep", .shortcuts = {{"d", "http://d/"}}}}},
-                   {.name = "No URLs", .synchronize = 0, .shortcuts = {{"n", {}}}},
-                   {.name = "Kept", .synchronize = 7, .shortcuts = {{"k", "k:"}}},
-                   {.name = "unfiled", .shortcuts = {{"u", "http://u/"}}}},
-       .otherFiles = {"readme.txt"}});
+  WriteFavorites(dir.path(),
+                 {.shortcuts = {{"Root A", "http://a/"},
+                                {"No URL", std::nullopt},
+                                {"Empty", ""},
+                                {"Star", "*err*"},
+                                {"a%3ab", "http://colon/"}},
+                  .folders = {{.name = "News",
+                               .shortcuts = {{"Daily", "http://daily/"}, {"Undated", {}}},
+                               .folders = {{.name = "Old",
+                                            .shortcuts = {{"Older", "http://o/"}, {"Undated", {}}},
+                                            .folders = {{.name = "Older still",
+                                                         .shortcuts = {{"Oldest", "http://o/"}}}}}},
+                               .otherFiles = {"notes.txt"}},
+                              {.name = "100%25", .shortcuts = {{"x", "http://x/"}}},
+                              {.name = "Private",
+                               .synchronize = 0,
+                               .shortcuts = {{"Bank", "http://bank/"}, {"Blank", {}}},
+                               .folders = {{.name = "Archive", .shortcuts = {{"a", "http://a/"}}}}},
+                              {.name = "Nothing here"},
+                              {.name = "Only folders",
+                               .folders = {{.name = "Deep", .shortcuts = {{"d", "http://d/"}}}}},
+                              {.name = "No URLs", .synchronize = 0, .shortcuts = {{"n", {}}}},
+                              {.name = "Kept", .synchronize = 7, .shortcuts = {{"k", "k:"}}},
+                              {.name = "unfiled", .shortcuts = {{"u", "http://u/"}}}},
+                  .otherFiles = {"readme.txt"}});
 
   palm::ResetHotSyncLog();
   FavoritesFolder root(nullptr);
@@ -231,19 +231,20 @@ TEST(GetFavorites, NamesInTheHotSyncLogWhatItCannotOpen) {
 #if defined(_WIN32)
   for (const DirectoryEntry &entry : FindFiles(dir.withSeparator() + "*.url")) {
     if (entry.name == "No URL.url")
-      expected.push_back({noUrlEntry, 22});
+      expected.push_back({noUrlEntry, kActivityWarning});
     else if (entry.name != readable + ".url")
-      expected.push_back({shortcutEntry + entry.name, 22});
+      expected.push_back({shortcutEntry + entry.name, kActivityWarning});
   }
   for (const DirectoryEntry &entry : FindFiles(dir.withSeparator() + "*.*")) {
     if (entry.isDirectory && entry.name != "." && entry.name != "..")
-      expected.push_back({"Category not read (its folder cannot be opened): " + entry.name, 22});
+      expected.push_back(
+          {"Category not read (its folder cannot be opened): " + entry.name, kActivityWarning});
   }
   EXPECT_EQ(expected.size(), 4u);
 #else
-  expected = {{shortcutEntry + "Gone.url", 22},
-              {noUrlEntry, 22},
-              {shortcutEntry + "News/Gone too.url", 22}};
+  expected = {{shortcutEntry + "Gone.url", kActivityWarning},
+              {noUrlEntry, kActivityWarning},
+              {shortcutEntry + "News/Gone too.url", kActivityWarning}};
 #endif
   EXPECT_EQ(palm::HotSyncLogEntries(), expected);
 

@@ -88,18 +88,24 @@ TEST(CategoryListRecord, Parses) {
     const char *label;
     std::string record;
     std::string root;
-    std::vector<std::pair<std::string, std::string>> pairs;
+    std::vector<std::pair<std::string, std::string>> pairs = {};
   };
   const std::vector<Case> cases = {
-      {"root only", "Bookmarks\0\0"s, "Bookmarks", {}},
-      {"two pairs",
-       "Root\0News\0WebTrayAAAAADB\0Mail\0WebTrayAAAABDB\0\0"s,
-       "Root",
-       {{"News", "WebTrayAAAAADB"}, {"Mail", "WebTrayAAAABDB"}}},
-      {"bytes after the closing string are ignored", "R\0A\0a\0\0B\0b\0"s, "R", {{"A", "a"}}},
-      {"empty root name", "\0A\0a\0\0"s, "", {{"A", "a"}}},
-      {"empty database name", "R\0A\0\0\0"s, "R", {{"A", ""}}},
-      {"high bytes pass through", "\xe9\0\xff\0d\0\0"s, "\xe9", {{"\xff", "d"}}},
+      {.label = "root only", .record = "Bookmarks\0\0"s, .root = "Bookmarks"},
+      {.label = "two pairs",
+       .record = "Root\0News\0WebTrayAAAAADB\0Mail\0WebTrayAAAABDB\0\0"s,
+       .root = "Root",
+       .pairs = {{"News", "WebTrayAAAAADB"}, {"Mail", "WebTrayAAAABDB"}}},
+      {.label = "bytes after the closing string are ignored",
+       .record = "R\0A\0a\0\0B\0b\0"s,
+       .root = "R",
+       .pairs = {{"A", "a"}}},
+      {.label = "empty root name", .record = "\0A\0a\0\0"s, .root = "", .pairs = {{"A", "a"}}},
+      {.label = "empty database name", .record = "R\0A\0\0\0"s, .root = "R", .pairs = {{"A", ""}}},
+      {.label = "high bytes pass through",
+       .record = "\xe9\0\xff\0d\0\0"s,
+       .root = "\xe9",
+       .pairs = {{"\xff", "d"}}},
   };
   for (const Case &c : cases) {
     // A copy of exactly the record's size, so that ASan sees any read past it.

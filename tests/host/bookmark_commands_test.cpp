@@ -13,6 +13,8 @@
 #include "palm/host_environment.h"
 #include "platform/windows_1252.h"
 #include "tests/host/bookmark_outline.h"
+#include "tests/host/host_fixture.h"
+#include "tests/support/run_program.h"
 #include "tests/support/file_util.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_variable.h"
@@ -22,25 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BookmarkCommandsTest : public ::testing::Test {
+class BookmarkCommandsTest : public HostTest {
 protected:
-  void SetUp() override {
-    for (const std::string &folder : {scratch, handheld, favorites})
-      fs::create_directory(folder);
-    SetEnvironmentValue(kHotSyncDataVariable, temp / "unused-default");
-  }
-
-  ProgramResult Run(std::vector<std::string> words) {
-    words.insert(words.begin(), {"--data", data});
-    return RunHotSync(words, scratch);
-  }
-  ProgramResult RunOk(const std::vector<std::string> &words) {
-    ProgramResult result = Run(words);
-    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
-    EXPECT_EQ(result.err, "");
-    return result;
-  }
-
   // The example handheld of the quick start, and what a browser-shaped reader must find in its
   // export: its "unfiled" bookmarks at the top, the fourth text nowhere.
   void PrepareExampleHandheld() {
@@ -82,12 +67,6 @@ protected:
     RunOk({"conduits", "register", "WTRY", "Web Tray.dll", "--remote-db", "WebTrayDBMain",
            "--local-file", "WebTray.txt", "--name", "Web Tray", "--folder", "Web Tray"});
   }
-
-  TempDir temp;
-  std::string scratch = temp / "scratch";
-  std::string data = temp / "data";
-  std::string handheld = temp / "handheld";
-  std::string favorites = temp / "favorites";
 };
 
 TEST_F(BookmarkCommandsTest, EachCommandHasHelpAndNamesWhatIsMissing) {

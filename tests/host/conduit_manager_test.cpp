@@ -58,9 +58,18 @@ Operations BindOperations() {
   Bind(module, 67, ops.registerCreator);
   Bind(module, 90, ops.programPath);
 #else
-  ops = {CountConduits,       GetConduitCreator,  SetConduitPriority, SetConduitLibrary,
-         SetConduitName,      SetConduitRemoteDb, SetConduitFolder,   SetConduitTitle,
-         SetConduitLocalFile, RemoveCreator,      RegisterCreator,    GetHotSyncProgramPath};
+  ops = {.count = CountConduits,
+         .creatorAt = GetConduitCreator,
+         .setPriority = SetConduitPriority,
+         .setLibrary = SetConduitLibrary,
+         .setName = SetConduitName,
+         .setRemoteDb = SetConduitRemoteDb,
+         .setFolder = SetConduitFolder,
+         .setTitle = SetConduitTitle,
+         .setLocalFile = SetConduitLocalFile,
+         .remove = RemoveCreator,
+         .registerCreator = RegisterCreator,
+         .programPath = GetHotSyncProgramPath};
 #endif
   return ops;
 }

@@ -15,6 +15,8 @@
 
 #include "palm/handheld.h"
 #include "palm/host_environment.h"
+#include "tests/host/host_fixture.h"
+#include "tests/support/run_program.h"
 #include "tests/support/favorites_fixture.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/run_program.h"
@@ -49,12 +51,12 @@ const FolderLiteral kDesktop = {
     .shortcuts = {{"Desk", "http://desk.example/"}},
     .folders = {{.name = "Reading", .shortcuts = {{"Book", "http://book.example/"}}}}};
 
-class GuardScenarioTest : public ::testing::Test {
+class GuardScenarioTest : public HostTest {
 protected:
   void SetUp() override {
-    for (const std::string &folder : {scratch, handheld, favorites, empty, temp / "lib"})
-      fs::create_directory(folder);
-    SetEnvironmentValue(kHotSyncDataVariable, temp / "unused-default");
+    HostTest::SetUp();
+    fs::create_directory(empty);
+    fs::create_directory(temp / "lib");
     WriteFavorites(favorites, kDesktop);
     Host({"conduits", "register", "WTRY", "Web Tray.dll", "--remote-db", "WebTrayDBMain",
           "--local-file", "WebTray.txt"});
@@ -62,10 +64,6 @@ protected:
     Host({"handheld", "add", handheld, "News", "Example", "http://example.com/"});
   }
 
-  ProgramResult Run(std::vector<std::string> words) {
-    words.insert(words.begin(), {"--data", data});
-    return RunHotSync(words, scratch);
-  }
   // Runs words and expects success.
   ProgramResult Host(const std::vector<std::string> &words) {
     ProgramResult result = Run(words);
@@ -106,16 +104,6 @@ protected:
     EXPECT_EQ(desktop, onHandheld);
   }
 
-#if defined(_WIN32)
-  const std::string sep = "\\";
-#else
-  const std::string sep = "/";
-#endif
-  TempDir temp;
-  std::string scratch = temp / "scratch";
-  std::string data = temp / "data";
-  std::string handheld = temp / "handheld";
-  std::string favorites = temp / "Favorites";
   std::string empty = temp / "Empty";
 };
 

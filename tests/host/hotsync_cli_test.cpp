@@ -16,6 +16,7 @@
 #include "palm/handheld.h"
 #include "palm/host_environment.h"
 #include "platform/ansi_path.h"
+#include "tests/host/host_fixture.h"
 #include "tests/support/file_util.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_variable.h"
@@ -25,26 +26,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HotSyncCommandLineTest : public ::testing::Test {
+class HotSyncCommandLineTest : public HostTest {
 protected:
   void SetUp() override {
-    fs::create_directory(scratch);
-    fs::create_directory(handheld);
-    fs::create_directory(favorites);
-    // Nothing may fall back on the real home folder.
-    SetEnvironmentValue(kHotSyncDataVariable, temp / "unused-default");
+    HostTest::SetUp();
     SetEnvironmentValue("WEBTRAY_PROBE_RESULT", "0");
   }
 
-  ProgramResult Run(const std::vector<std::string> &words) { return RunHotSync(words, scratch); }
-  // Runs words with the test's data folder and expects success.
-  ProgramResult RunOk(std::vector<std::string> words) {
-    words.insert(words.begin(), {"--data", data});
-    ProgramResult result = Run(words);
-    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
-    EXPECT_EQ(result.err, "");
-    return result;
-  }
   // A handheld with one category of one bookmark and one empty category.
   void PrepareHandheld() {
     RunOk({"handheld", "init", handheld, "--user", "Alice"});
@@ -71,17 +59,6 @@ protected:
     }
     return report;
   }
-
-#if defined(_WIN32)
-  const std::string sep = "\\";
-#else
-  const std::string sep = "/";
-#endif
-  TempDir temp;
-  std::string scratch = temp / "scratch";
-  std::string data = temp / "data";
-  std::string handheld = temp / "handheld";
-  std::string favorites = temp / "favorites";
 };
 
 TEST_F(HotSyncCommandLineTest, EveryCommandHasItsOwnHelpAndTheVersion) {
@@ -103,14 +80,14 @@ TEST_F(HotSyncCommandLineTest, EveryCommandHasItsOwnHelpAndTheVersion) {
       {{"handheld", "edit", "-h"}, "Usage: hotsync handheld edit"},
   };
   for (const Case &c : cases) {
-    ProgramResult result = Run(c.words);
+    ProgramResult result = RunAsGiven(c.words);
     EXPECT_EQ(result.exitCode, 0) << c.usage;
     EXPECT_NE(result.out.find(c.usage), std::string::npos) << c.usage << result.out;
     EXPECT_EQ(result.err, "");
   }
-  EXPECT_NE(Run({"sync", "--help"}).out.find("\"X.so\""), std::string::npos);
-  EXPECT_NE(Run({"handheld", "--help"}).out.find("rename-category"), std::string::npos);
-  ProgramResult version = Run({"--version"});
+  EXPECT_NE(RunAsGiven({"sync", "--help"}).out.find("\"X.so\""), std::string::npos);
+  EXPECT_NE(RunAsGiven({"handheld", "--help"}).out.find("rename-category"), std::string::npos);
+  ProgramResult version = RunAsGiven({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out.rfind("hotsync ", 0), 0u) << version.out;
 }
@@ -119,13 +96,13 @@ TEST_F(HotSyncCommandLineTest, EveryCommandHasItsOwnHelpAndTheVersion) {
 // argument that looks like an option.
 TEST_F(HotSyncCommandLineTest, OptionsFollowTheConventions) {
   RunOk({"handheld", "init", "--root=Links", handheld});
-  ProgramResult added =
-      Run({"handheld", "add", handheld, "--data", data, "News", "--", "--dash", "http://d/"});
+  ProgramResult added = RunAsGiven(
+      {"handheld", "add", handheld, "--data", data, "News", "--", "--dash", "http://d/"});
   EXPECT_EQ(added.exitCode, 0) << added.err;
   EXPECT_NE(RunOk({"handheld", "list", handheld}).out.find("\"--dash\""), std::string::npos);
   RegisterProbe();
-  ProgramResult synced = Run({"sync", "--user=Alice", "--favorites", favorites, "--handheld",
-                              handheld, "--data=" + data, "--action=1"});
+  ProgramResult synced = RunAsGiven({"sync", "--user=Alice", "--favorites", favorites, "--handheld",
+                                     handheld, "--data=" + data, "--action=1"});
   EXPECT_EQ(synced.exitCode, 0) << synced.out << synced.err;
   EXPECT_EQ(ProbeReport("Alice")["syncType"], "1");
 }
@@ -215,7 +192,7 @@ TEST_F(HotSyncCommandLineTest, BadArgumentsAreOneLineAndExitTwoAndChangeNothing)
   for (const Case &c : cases) {
     std::vector<std::string> words = c.words;
     words.insert(words.begin(), {"--data", data});
-    ProgramResult result = Run(words);
+    ProgramResult result = RunAsGiven(words);
     EXPECT_EQ(result.exitCode, 2) << c.said;
     EXPECT_EQ(result.out, "") << c.said;
     EXPECT_EQ(result.err.rfind("hotsync: ", 0), 0u) << c.said << ": " << result.err;
@@ -242,15 +219,15 @@ TEST_F(HotSyncCommandLineTest, ConduitsRegisterListRemove) {
                                              "  priority    4\n"
                                              "  type        0\n");
 
-  ProgramResult again = Run({"--data", data, "conduits", "register", "WTRY", "probe_conduit.dll",
-                             "--remote-db", "WebTrayDBMain", "--local-file", "WebTray.txt"});
+  ProgramResult again = Run({"conduits", "register", "WTRY", "probe_conduit.dll", "--remote-db",
+                             "WebTrayDBMain", "--local-file", "WebTray.txt"});
   EXPECT_EQ(again.exitCode, 1);
   EXPECT_NE(again.err.find("registered already"), std::string::npos) << again.err;
   EXPECT_NE(again.err.find("(-1005)"), std::string::npos) << again.err;
   EXPECT_NE(RunOk({"conduits", "list"}).out.find("library     Web Tray.dll"), std::string::npos);
 
   RunOk({"conduits", "remove", "WTRY"});
-  ProgramResult gone = Run({"--data", data, "conduits", "remove", "WTRY"});
+  ProgramResult gone = Run({"conduits", "remove", "WTRY"});
   EXPECT_EQ(gone.exitCode, 1);
   EXPECT_NE(gone.err.find("(-1003)"), std::string::npos) << gone.err;
   EXPECT_EQ(RunOk({"conduits", "list"}).out, "no conduits registered\n");
@@ -266,7 +243,7 @@ TEST_F(HotSyncCommandLineTest, ConduitsRegisterListRemove) {
       {"sync", "--handheld", handheld, "--favorites", favorites, "--user", "Alice"}};
   for (std::vector<std::string> words : commands) {
     words.insert(words.begin(), {"--data", data});
-    ProgramResult result = Run(words);
+    ProgramResult result = RunAsGiven(words);
     EXPECT_EQ(result.exitCode, 2) << words[2];
     EXPECT_NE(result.err.find("conduits.txt:3: not a registration line"), std::string::npos)
         << result.err;
@@ -406,9 +383,9 @@ TEST_F(HotSyncCommandLineTest, FourthTextHoldingTheScrambleKeyIsRefused) {
   const auto before = FolderContents(handheld);
   // U+009D, the character that stands for the byte 0x9D, which Windows-1252 leaves undefined.
   ScopedVariable locale("LC_ALL", "C.UTF-8");
-  ProgramResult result = Run({"handheld", "add", handheld, "News", "n", "u", "",
-                              "a\xC2\x9D"
-                              "b"});
+  ProgramResult result = RunAsGiven({"handheld", "add", handheld, "News", "n", "u", "",
+                                     "a\xC2\x9D"
+                                     "b"});
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_NE(result.err.find("the fourth text holds byte 0x9D"), std::string::npos) << result.err;
   EXPECT_EQ(FolderContents(handheld), before);
@@ -473,7 +450,7 @@ TEST_F(HotSyncCommandLineTest, TextsAreTakenInTheTerminalsCharacterSet) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.locale + (" " + c.words[0]));
     ScopedVariable locale("LC_ALL", c.locale);
-    std::vector<std::string> words = {"--data", data, "handheld", "add", handheld, "News"};
+    std::vector<std::string> words = {"handheld", "add", handheld, "News"};
     words.insert(words.end(), c.words.begin(), c.words.end());
     const auto before = FolderContents(handheld);
     ProgramResult result = Run(words);
@@ -576,8 +553,7 @@ TEST_F(HotSyncCommandLineTest, ConduitFailuresExitOneWithTheResult) {
   PrepareHandheld();
   RegisterProbe();
   SetEnvironmentValue("WEBTRAY_PROBE_RESULT", "16385");
-  ProgramResult failed =
-      Run({"--data", data, "sync", "--handheld", handheld, "--favorites", favorites});
+  ProgramResult failed = Run({"sync", "--handheld", handheld, "--favorites", favorites});
   EXPECT_EQ(failed.exitCode, 1);
   EXPECT_NE(failed.err.find("PROB: failed with result 16385 (0x4001)\n"), std::string::npos)
       << failed.err;
@@ -591,8 +567,7 @@ TEST_F(HotSyncCommandLineTest, ConduitFailuresExitOneWithTheResult) {
   WriteWholeFile(temp / "broken.so", "not a library");
 #endif
   RegisterProbe(temp / "broken.dll");
-  ProgramResult missing =
-      Run({"--data", data, "sync", "--handheld", handheld, "--favorites", favorites});
+  ProgramResult missing = Run({"sync", "--handheld", handheld, "--favorites", favorites});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.err.find("PROB: cannot load "), std::string::npos) << missing.err;
 }
@@ -608,8 +583,7 @@ TEST_F(HotSyncCommandLineTest, AStoreFailureFailsTheHotSyncWhateverTheConduitAns
                  "[InternetShortcut]\r\nURL=http://desk.example/\r\n");
   std::string inTheWay = handheld + sep + "WebTrayDBMain.pdb.new";
   fs::create_directory(inTheWay);
-  ProgramResult failed =
-      Run({"--data", data, "sync", "--handheld", handheld, "--favorites", favorites});
+  ProgramResult failed = Run({"sync", "--handheld", handheld, "--favorites", favorites});
   EXPECT_EQ(failed.exitCode, 1) << failed.out << failed.err;
   EXPECT_NE(failed.err.find("WTRY: handheld: "), std::string::npos) << failed.err;
   EXPECT_NE(failed.err.find("WebTrayDBMain.pdb.new: cannot be written"), std::string::npos)
@@ -652,23 +626,23 @@ TEST_F(HotSyncCommandLineTest, AFileThatCannotBeReadOrWrittenIsNamedWithTheSyste
     int exitCode;
     std::string message;
   } cases[] = {
-      {otherData + sep + "conduits.txt",
-       {"--data", otherData, "conduits", "list"},
-       2,
-       "conduits.txt: cannot be read: " + reason},
-      {newHandheld + sep + "HotSyncUser.txt.new",
-       {"--data", data, "handheld", "init", newHandheld, "--user", "Bob"},
-       2,
-       "HotSyncUser.txt: cannot be written: " + reason},
-      {handheld + sep + "WebTrayDBMain.journal",
-       {"--data", data, "sync", "--handheld", handheld, "--favorites", favorites},
-       1,
-       "WebTrayDBMain.journal: cannot be opened for writing: " + reason},
+      {.inTheWay = otherData + sep + "conduits.txt",
+       .words = {"--data", otherData, "conduits", "list"},
+       .exitCode = 2,
+       .message = "conduits.txt: cannot be read: " + reason},
+      {.inTheWay = newHandheld + sep + "HotSyncUser.txt.new",
+       .words = {"--data", data, "handheld", "init", newHandheld, "--user", "Bob"},
+       .exitCode = 2,
+       .message = "HotSyncUser.txt: cannot be written: " + reason},
+      {.inTheWay = handheld + sep + "WebTrayDBMain.journal",
+       .words = {"--data", data, "sync", "--handheld", handheld, "--favorites", favorites},
+       .exitCode = 1,
+       .message = "WebTrayDBMain.journal: cannot be opened for writing: " + reason},
   };
   for (const auto &failure : cases) {
     SCOPED_TRACE(failure.message);
     ASSERT_TRUE(fs::create_directories(failure.inTheWay));
-    ProgramResult result = Run(failure.words);
+    ProgramResult result = RunAsGiven(failure.words);
     EXPECT_EQ(result.exitCode, failure.exitCode) << result.out << result.err;
     EXPECT_NE(result.err.find(failure.message + "\n"), std::string::npos) << result.err;
   }
@@ -717,7 +691,7 @@ TEST_F(HotSyncCommandLineTest, PathsAreTakenInTheFileSystemsUtf8) {
                                    "B";
   ASSERT_TRUE(fs::create_directory(arrow));
   ProgramResult refused =
-      Run({"--data", data, "favorites", "export", "out.html", "--favorites", arrow});
+      Run({"favorites", "export", "out.html", "--favorites", arrow});
   EXPECT_EQ(refused.exitCode, 2);
   EXPECT_NE(refused.err.find("--favorites: \"" + arrow + "\" holds a character that Windows-1252"),
             std::string::npos)
@@ -730,7 +704,7 @@ TEST_F(HotSyncCommandLineTest, PathsAreTakenInTheFileSystemsUtf8) {
 TEST_F(HotSyncCommandLineTest, TheHotSyncLogIsKeptAcrossRuns) {
   PrepareHandheld();
   RegisterProbe();
-  ProgramResult none = Run({"--data", data, "log"});
+  ProgramResult none = Run({"log"});
   EXPECT_EQ(none.exitCode, 2);
   EXPECT_NE(none.err.find("give --user NAME"), std::string::npos) << none.err;
 
@@ -776,7 +750,7 @@ TEST_F(HotSyncCommandLineTest, TheHotSyncLogIsKeptAcrossRuns) {
   for (const Case &c : refused) {
     std::vector<std::string> words = c.words;
     words.insert(words.begin(), {"--data", data});
-    ProgramResult result = Run(words);
+    ProgramResult result = RunAsGiven(words);
     EXPECT_EQ(result.exitCode, 2) << c.said;
     EXPECT_EQ(result.out, "") << c.said;
     EXPECT_NE(result.err.find(c.said), std::string::npos) << c.said << ": " << result.err;
@@ -788,7 +762,7 @@ TEST_F(HotSyncCommandLineTest, TheHotSyncLogIsKeptAcrossRuns) {
 TEST_F(HotSyncCommandLineTest, SyncWithoutConduitsIsRefusedWithAHint) {
   PrepareHandheld();
   ProgramResult result =
-      Run({"--data", data, "sync", "--handheld", handheld, "--favorites", favorites});
+      Run({"sync", "--handheld", handheld, "--favorites", favorites});
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "hotsync: no conduits registered in the data folder " + data +

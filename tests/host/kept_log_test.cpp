@@ -49,15 +49,24 @@ TEST(KeptLog, DropsTheOldestRunsWholeToStayWithinItsSize) {
   const std::string half = RunOf(5, 2 * quarter), huge = RunOf(6, kKeptLogBytes + 1000);
   const std::string fits = RunOf(7, 298), over = RunOf(8, quarter + 290);
   const Case cases[] = {
-      {"no log yet", "", small, {small}},
-      {"room for the run", Joined({a, b, c, d}), fits, {a, b, c, d, fits}},
-      {"the oldest run goes", Joined({a, b, c, d}), small, {b, c, d, small}},
-      {"two runs go", Joined({a, b, c, d}), half, {c, d, half}},
-      {"a run larger than the cap is kept alone", Joined({a, small}), huge, {huge}},
-      {"text before the first heading goes first",
-       "not a run\n\n" + Joined({b, c, d}),
-       over,
-       {b, c, d, over}},
+      {.what = "no log yet", .before = "", .run = small, .after = {small}},
+      {.what = "room for the run",
+       .before = Joined({a, b, c, d}),
+       .run = fits,
+       .after = {a, b, c, d, fits}},
+      {.what = "the oldest run goes",
+       .before = Joined({a, b, c, d}),
+       .run = small,
+       .after = {b, c, d, small}},
+      {.what = "two runs go", .before = Joined({a, b, c, d}), .run = half, .after = {c, d, half}},
+      {.what = "a run larger than the cap is kept alone",
+       .before = Joined({a, small}),
+       .run = huge,
+       .after = {huge}},
+      {.what = "text before the first heading goes first",
+       .before = "not a run\n\n" + Joined({b, c, d}),
+       .run = over,
+       .after = {b, c, d, over}},
   };
   for (const Case &test : cases) {
     SCOPED_TRACE(test.what);

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/path.h"
 #include "tests/run/hotsync_rig.h"
+#include "tests/support/baseline_sides.h"
 #include "tests/support/side_changes.h"
 
 namespace {
@@ -45,62 +46,42 @@ struct Row {
   size_t notSynchronized = 0;
 };
 
-FolderLiteral Desktop(const std::function<void(FolderLiteral &)> &change = {}) {
-  FolderLiteral favorites = BaselineFavorites();
-  if (change)
-    change(favorites);
-  return favorites;
-}
-
-HandheldLiteral Palm(const std::function<void(HandheldLiteral &)> &change = {}) {
-  HandheldLiteral handheld = BaselineHandheld();
-  if (change)
-    change(handheld);
-  return handheld;
-}
-
-// The baseline's categories and folder, as the literals order them.
-FolderLiteral &News(FolderLiteral &favorites) {
-  return favorites.folders[0];
-}
-CategoryDbLiteral &News(HandheldLiteral &handheld) {
-  return handheld.categories[0];
-}
-CategoryDbLiteral &Unfiled(HandheldLiteral &handheld) {
-  return handheld.categories[1];
-}
-
 // A name longer than any file name may be; its log entries are cut.
 const std::string kLongName = std::string(280, 'x');
 
 std::vector<Row> Rows() {
   return {
       // What the run cannot carry for a reason of the item's own is not counted.
-      {"bookmark deleted on the handheld whose shortcut is read-only",
-       Desktop(),
-       Palm([](auto &h) { Unfiled(h).records.clear(); }),
-       {"Home.url"}},
-      {"bookmark changed on the handheld whose shortcut is read-only",
-       Desktop(),
-       Palm([](auto &h) { Unfiled(h).records[0].url = "http://home.example/new"; }),
-       {"Home.url"}},
-      {"bookmark new on the handheld whose name no file name can hold", Desktop(),
-       Palm([](auto &h) {
+      {.what = "bookmark deleted on the handheld whose shortcut is read-only",
+       .favorites = Desktop(),
+       .handheld = Palm([](auto &h) { Unfiled(h).records.clear(); }),
+       .readOnly = {"Home.url"}},
+      {.what = "bookmark changed on the handheld whose shortcut is read-only",
+       .favorites = Desktop(),
+       .handheld = Palm([](auto &h) { Unfiled(h).records[0].url = "http://home.example/new"; }),
+       .readOnly = {"Home.url"}},
+      {.what = "bookmark new on the handheld whose name no file name can hold",
+       .favorites = Desktop(),
+       .handheld = Palm([](auto &h) {
          Unfiled(h).records.push_back({2, kLongName, "http://long/"});
        })},
-      {"bookmark new on the handheld with a line break in its URL", Desktop(), Palm([](auto &h) {
+      {.what = "bookmark new on the handheld with a line break in its URL",
+       .favorites = Desktop(),
+       .handheld = Palm([](auto &h) {
          News(h).records.push_back({5, "Broken", "http://b/\r\n[Other]"});
          News(h).records.push_back({6, "Reuters", "http://reuters.example/"});
        })},
-      {"category new on the handheld whose name no folder name can hold", Desktop(),
-       Palm([](auto &h) {
+      {.what = "category new on the handheld whose name no folder name can hold",
+       .favorites = Desktop(),
+       .handheld = Palm([](auto &h) {
          h.categories.push_back({kLongName, "WebTrayLONGGDB", {{1, "In", "http://in/"}}});
        })},
-      {"bookmark new on the desktop too long for the handheld", Desktop([](auto &f) {
+      {.what = "bookmark new on the desktop too long for the handheld",
+       .favorites = Desktop([](auto &f) {
          News(f).shortcuts.push_back({"Huge", "http://huge.example/" + std::string(21000, 'h')});
          News(f).shortcuts.push_back({"Small", "http://small.example/"});
        }),
-       Palm()},
+       .handheld = Palm()},
       // What the conduit does not read: a folder inside a category folder (one entry for all it
       // holds) and a shortcut without a URL.
       {.what = "folder inside a category folder and a shortcut without a URL",
@@ -113,39 +94,46 @@ std::vector<Row> Rows() {
        .handheld = Palm(),
        .notSynchronized = 2},
       // What the run carries, each side's own way.
-      {"bookmark changed on the desktop",
-       Desktop([](auto &f) { News(f).shortcuts[0].url = "http://bbc.example/desk"; }), Palm()},
-      {"bookmark changed and one renamed on the handheld", Desktop(), Palm([](auto &h) {
+      {.what = "bookmark changed on the desktop",
+       .favorites = Desktop([](auto &f) { News(f).shortcuts[0].url = "http://bbc.example/desk"; }),
+       .handheld = Palm()},
+      {.what = "bookmark changed and one renamed on the handheld",
+       .favorites = Desktop(),
+       .handheld = Palm([](auto &h) {
          News(h).records[0].url = "http://bbc.example/palm";
          News(h).records[1].name = "CNN World";
        })},
-      {"bookmark moved to another folder on the desktop", Desktop([](auto &f) {
+      {.what = "bookmark moved to another folder on the desktop",
+       .favorites = Desktop([](auto &f) {
          News(f).shortcuts.pop_back();
          f.shortcuts.push_back({"CNN", "http://cnn.example/"});
        }),
-       Palm()},
+       .handheld = Palm()},
       // Changes that meet: what each side gains is told, the second bookmark of a conflict too.
-      {"bookmark changed on both sides",
-       Desktop([](auto &f) { News(f).shortcuts[0].url = "http://bbc.example/desk"; }),
-       Palm([](auto &h) { News(h).records[0].url = "http://bbc.example/palm"; })},
-      {"bookmark changed on the handheld and deleted on the desktop",
-       Desktop([](auto &f) { News(f).shortcuts.erase(News(f).shortcuts.begin()); }),
-       Palm([](auto &h) { News(h).records[0].url = "http://bbc.example/palm"; })},
-      {"folder renamed on the desktop and otherwise on the handheld",
-       Desktop([](auto &f) { News(f).name = "Headlines"; }),
-       Palm([](auto &h) { News(h).name = "World"; })},
-      {"category deleted on the handheld with a bookmark added to its folder", Desktop([](auto &f) {
+      {.what = "bookmark changed on both sides",
+       .favorites = Desktop([](auto &f) { News(f).shortcuts[0].url = "http://bbc.example/desk"; }),
+       .handheld = Palm([](auto &h) { News(h).records[0].url = "http://bbc.example/palm"; })},
+      {.what = "bookmark changed on the handheld and deleted on the desktop",
+       .favorites = Desktop([](auto &f) { News(f).shortcuts.erase(News(f).shortcuts.begin()); }),
+       .handheld = Palm([](auto &h) { News(h).records[0].url = "http://bbc.example/palm"; })},
+      {.what = "folder renamed on the desktop and otherwise on the handheld",
+       .favorites = Desktop([](auto &f) { News(f).name = "Headlines"; }),
+       .handheld = Palm([](auto &h) { News(h).name = "World"; })},
+      {.what = "category deleted on the handheld with a bookmark added to its folder",
+       .favorites = Desktop([](auto &f) {
          News(f).shortcuts.push_back({"Reuters", "http://reuters.example/"});
        }),
-       Palm([](auto &h) { h.categories.erase(h.categories.begin()); })},
-      {"folder deleted on the desktop with a bookmark added to its category",
-       Desktop([](auto &f) { f.folders.clear(); }), Palm([](auto &h) {
+       .handheld = Palm([](auto &h) { h.categories.erase(h.categories.begin()); })},
+      {.what = "folder deleted on the desktop with a bookmark added to its category",
+       .favorites = Desktop([](auto &f) { f.folders.clear(); }),
+       .handheld = Palm([](auto &h) {
          News(h).records.push_back({3, "Reuters", "http://reuters.example/"});
        })},
-      {"category renamed on the handheld and one added on the desktop", Desktop([](auto &f) {
+      {.what = "category renamed on the handheld and one added on the desktop",
+       .favorites = Desktop([](auto &f) {
          f.folders.push_back({.name = "Sport", .shortcuts = {{"ESPN", "http://espn.example/"}}});
        }),
-       Palm([](auto &h) { News(h).name = "Daily"; })},
+       .handheld = Palm([](auto &h) { News(h).name = "Daily"; })},
   };
 }
 

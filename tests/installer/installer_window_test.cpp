@@ -273,24 +273,24 @@ TEST_F(InstallerWindowTest, TellsEachFailedInstallInOneBox) {
     int button;
   };
   const Row rows[] = {
-      {"the third setting fails",
-       "48:-1004",
-       false,
-       true,
-       {"Unable to install conduit !", "error"},
-       IDOK},
-      {"the library missing",
-       "",
-       false,
-       false,
-       {"Unable to copy Web Tray.dll file !", "error"},
-       IDOK},
-      {"reinstall cancelled",
-       "",
-       true,
-       true,
-       {"Conduit already installed.\nReinstall ?", "none", true},
-       IDCANCEL},
+      {.what = "the third setting fails",
+       .failures = "48:-1004",
+       .registered = false,
+       .withLibrary = true,
+       .box = {"Unable to install conduit !", "error"},
+       .button = IDOK},
+      {.what = "the library missing",
+       .failures = "",
+       .registered = false,
+       .withLibrary = false,
+       .box = {"Unable to copy Web Tray.dll file !", "error"},
+       .button = IDOK},
+      {.what = "reinstall cancelled",
+       .failures = "",
+       .registered = true,
+       .withLibrary = true,
+       .box = {"Conduit already installed.\nReinstall ?", "none", true},
+       .button = IDCANCEL},
   };
   for (const Row &row : rows) {
     InstallerRig fresh;
@@ -318,13 +318,21 @@ TEST_F(InstallerWindowTest, TellsEachFailedUninstallAndThenTheOutcome) {
     Box box;
   };
   const Row rows[] = {
-      {"not found", "", true, true, {"Conduit not found", "information"}},
-      {"an unknown result", "65:-1010", false, true, {"Error -1010", "information"}},
-      {"the copy already gone",
-       "",
-       false,
-       false,
-       {"Web Tray.dll file could not be deleted", "none"}},
+      {.what = "not found",
+       .failures = "",
+       .removedMeanwhile = true,
+       .installedCopy = true,
+       .box = {"Conduit not found", "information"}},
+      {.what = "an unknown result",
+       .failures = "65:-1010",
+       .removedMeanwhile = false,
+       .installedCopy = true,
+       .box = {"Error -1010", "information"}},
+      {.what = "the copy already gone",
+       .failures = "",
+       .removedMeanwhile = false,
+       .installedCopy = false,
+       .box = {"Web Tray.dll file could not be deleted", "none"}},
   };
   for (const Row &row : rows) {
     InstallerRig fresh;

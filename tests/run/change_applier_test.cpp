@@ -178,7 +178,7 @@ TEST(MakeChanges, FailureLeavesNoDatabaseTheListDoesNotName) {
 
   ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
   for (const palm::LogEntry &entry : rig.log)
-    EXPECT_NE(entry.activity, 22) << entry.text;
+    EXPECT_NE(entry.activity, kActivityWarning) << entry.text;
   HandheldLiteral handheld = rig.Handheld();
   expected.categories.push_back({"C", "", {{0, "Site", "http://C/"}}});
   EXPECT_TRUE(HandheldMatches(expected, handheld));
@@ -223,7 +223,7 @@ TEST(CreateRecordOnPalm, RecordTooLongForTheHandheldStaysOnTheDesktop) {
     for (const palm::LogEntry &entry : rig.log)
       warnings += entry.text == "Bookmark not written to the handheld (it is too long for the "
                                 "handheld): Long, Huge" &&
-                  entry.activity == 22;
+                  entry.activity == kActivityWarning;
     EXPECT_EQ(warnings, 1u) << run;
     EXPECT_TRUE(rig.Favorites() == SortedFolder(favorites)) << run;
     HandheldLiteral handheld = SortedHandheld(rig.Handheld());

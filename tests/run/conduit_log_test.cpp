@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "api/hotsync_log.h"
 #include "palm/hotsync_log_control.h"
 #include "tests/support/file_util.h"
 #include "tests/support/temp_dir.h"
@@ -103,14 +104,14 @@ TEST(AddHotSyncLogEntry, ShortensWhatDoesNotFitAndLogsItWhole) {
     // From two arguments, as entries are made: the whole text is formatted from them again.
     const std::string head = row.text.substr(0, row.text.size() / 2);
     const std::string tail = row.text.substr(head.size());
-    AddHotSyncLogEntry(22, "%s%s", head.c_str(), tail.c_str());
+    AddHotSyncLogEntry(kActivityWarning, "%s%s", head.c_str(), tail.c_str());
 
     ConduitLog.close();
     ASSERT_EQ(palm::HotSyncLogEntries().size(), 1u);
     const palm::LogEntry entry = palm::HotSyncLogEntries()[0];
     EXPECT_EQ(entry.text, row.expected);
     EXPECT_LE(entry.text.size(), ConduitLogFile::kLineSize - 1);
-    EXPECT_EQ(entry.activity, 22);
+    EXPECT_EQ(entry.activity, kActivityWarning);
     const std::string logged = ReadWholeFile(conduit / "log.txt");
     if (row.expected == row.text)
       EXPECT_EQ(logged, "");

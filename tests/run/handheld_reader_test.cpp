@@ -42,12 +42,23 @@ TEST(SyncWithPalm, WritesTheHeaderBackWithItsResetWordCleared) {
     bool writtenBack;
   };
   const Case cases[] = {
-      {"synchronise", kSyncTypeSynchronize, 0, true},
-      {"desktop overwrites handheld", kSyncTypeDesktopOverwritesHandheld, 0, true},
-      {"handheld overwrites desktop", kSyncTypeHandheldOverwritesDesktop, 0, false},
-      {"web category not set", kSyncTypeSynchronize, 0x0400, true},
-      {"web category not set, handheld overwrites", kSyncTypeHandheldOverwritesDesktop, 0x0400,
-       false},
+      {.what = "synchronise", .syncType = kSyncTypeSynchronize, .flags = 0, .writtenBack = true},
+      {.what = "desktop overwrites handheld",
+       .syncType = kSyncTypeDesktopOverwritesHandheld,
+       .flags = 0,
+       .writtenBack = true},
+      {.what = "handheld overwrites desktop",
+       .syncType = kSyncTypeHandheldOverwritesDesktop,
+       .flags = 0,
+       .writtenBack = false},
+      {.what = "web category not set",
+       .syncType = kSyncTypeSynchronize,
+       .flags = 0x0400,
+       .writtenBack = true},
+      {.what = "web category not set, handheld overwrites",
+       .syncType = kSyncTypeHandheldOverwritesDesktop,
+       .flags = 0x0400,
+       .writtenBack = false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

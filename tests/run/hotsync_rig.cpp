@@ -50,7 +50,7 @@ const SyncMode kSyncModes[3] = {
 std::vector<std::string> Warnings(const HotSyncRig &rig) {
   std::vector<std::string> texts;
   for (const palm::LogEntry &entry : rig.log) {
-    if (entry.activity == 22)
+    if (entry.activity == kActivityWarning)
       texts.push_back(entry.text);
   }
   return texts;
@@ -132,22 +132,6 @@ std::vector<std::string> HotSyncRig::ConduitFiles() const {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-FolderLiteral BaselineFavorites() {
-  return {
-      .shortcuts = {{"Home", "http://home.example/"}},
-      .folders = {{.name = "News",
-                   .shortcuts = {{"BBC", "http://bbc.example/"}, {"CNN", "http://cnn.example/"}}}}};
-}
-
-HandheldLiteral BaselineHandheld() {
-  return {.categories = {{"News",
-                          "WebTrayNEWSSDB",
-                          {{1, "BBC", "http://bbc.example/"}, {2, "CNN", "http://cnn.example/"}}},
-                         {"unfiled",
-                          "WebTrayUNFILDB",
-                          {{1, "Home", "http://home.example/", "third", "fourth", "fifth"}}}}};
 }
 
 int32_t SyncBaseline(HotSyncRig &rig) {

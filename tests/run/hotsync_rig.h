@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "api/hotsync_log.h"
 #include "api/sync_properties.h"
 #include "palm/handheld.h"
 #include "palm/hotsync_log_control.h"
+#include "tests/support/baseline_sides.h"
 #include "tests/support/favorites_fixture.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -72,15 +74,12 @@ struct SyncMode {
 };
 extern const SyncMode kSyncModes[3];
 
-// The HotSync log entries of activity 22 (warnings) that the rig's last run added, their texts.
+// The HotSync log entries of kActivityWarning that the rig's last run added, their texts.
 std::vector<std::string> Warnings(const HotSyncRig &rig);
 
-// The entry as a test names it: text and activity (the flag is always 0).
+// The entry as a test names it: text and activity, one of the kActivity codes (the flag is
+// always 0).
 palm::LogEntry Entry(const std::string &text, int32_t activity);
 
-// Both sides in step: the Favorites folder holds "Home" and the folder "News" with "BBC" and
-// "CNN"; the handheld holds the same as the categories "News" and "unfiled".
-FolderLiteral BaselineFavorites();
-HandheldLiteral BaselineHandheld();
 // Writes the baseline to both sides and runs the first HotSync, which leaves the snapshot.
 int32_t SyncBaseline(HotSyncRig &rig);

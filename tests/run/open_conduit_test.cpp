@@ -25,14 +25,15 @@ using palm::SyncOp;
 
 constexpr int32_t kInjected = 0x4199;
 constexpr int32_t kFailure = 0x4001;
-const palm::LogEntry kStart = Entry("", 19);
-const palm::LogEntry kEnd = Entry("Web Tray", 20);
-const palm::LogEntry kCommunication = Entry("Communication with Palm device failed", 22);
+const palm::LogEntry kStart = Entry("", kActivityStart);
+const palm::LogEntry kEnd = Entry("Web Tray", kActivityEnd);
+const palm::LogEntry kCommunication =
+    Entry("Communication with Palm device failed", kActivityWarning);
 const palm::LogEntry kCritical =
     Entry("** WARNING **\nAn error occured during critical phase. The Web Tray database might be "
           "corrupt.\nPlease fix the problem and perform another HotSync with Desktop overwrites "
           "handheld option.",
-          22);
+          kActivityWarning);
 
 // The baseline handheld with one change, written over the store.
 std::function<void(HotSyncRig &)> HandheldWith(std::function<void(HandheldLiteral &)> change) {
@@ -84,8 +85,8 @@ void CutBookmarkRecordAfterChanges(HotSyncRig &rig) {
 struct FailureRow {
   const char *what;
   uint32_t syncType;
-  std::function<void(HotSyncRig &)> arrange; // changes a side after the first HotSync
-  std::function<void()> inject;              // failures injected for the run
+  std::function<void(HotSyncRig &)> arrange = {}; // changes a side after the first HotSync
+  std::function<void()> inject = {};              // failures injected for the run
   int32_t result;
   std::vector<palm::LogEntry> entries; // the HotSync log after the start entry
   bool favoritesCleared = false;       // else the Favorites folder is as it was before the run
@@ -108,175 +109,162 @@ TEST(OpenConduit, FailuresEndTheRunWithTheirCodeAndMessage) {
   const uint32_t sync = kSyncTypeSynchronize;
   const uint32_t hod = kSyncTypeHandheldOverwritesDesktop;
   const uint32_t doh = kSyncTypeDesktopOverwritesHandheld;
-  const palm::LogEntry readFailed = Entry("", 8);
-  const palm::LogEntry openFailed = Entry("Open DB failed", -1);
-  const palm::LogEntry listDamaged = Entry("Database WebTrayDBMain is damaged", 22);
+  const palm::LogEntry readFailed = Entry("", kActivityReadFailed);
+  const palm::LogEntry openFailed = Entry("Open DB failed", kActivityText);
+  const palm::LogEntry listDamaged = Entry("Database WebTrayDBMain is damaged", kActivityWarning);
   const std::vector<FailureRow> rows = {
-      {"main database cannot be opened",
-       sync,
-       {},
-       Inject(SyncOp::OpenDatabase, 1),
-       kInjected,
-       {openFailed, kCommunication}},
-      {"header cannot be read",
-       sync,
-       {},
-       Inject(SyncOp::ReadRecordByIndex, 1),
-       kInjected,
-       {readFailed, kCommunication}},
-      {"header larger than 47 bytes",
-       sync,
-       LengthenHeaderRecord,
-       {},
-       kFailure,
-       {readFailed, kCommunication}},
-      {"version 1",
-       sync,
-       HandheldWith([](HandheldLiteral &h) { h.version = 1; }),
-       {},
-       kFailure,
-       {Entry("Trying to synchronize a version of Web Tray prior to 2.0", 22), kCommunication}},
-      {"version 3",
-       sync,
-       HandheldWith([](HandheldLiteral &h) { h.version = 3; }),
-       {},
-       kFailure,
-       {Entry("Unknown database version. Possibly corrupt.", 22), kCommunication}},
-      {"header write-back fails",
-       sync,
-       {},
-       Inject(SyncOp::WriteRecord, 1),
-       kInjected,
-       {Entry("", 11), kCommunication}},
-      {"web category not set",
-       sync,
-       HandheldWith([](HandheldLiteral &h) { h.flags = 0x0400; }),
-       {},
-       kFailure,
-       {Entry("Web category not set on the device", 22), kCommunication}},
-      {"category list cannot be read",
-       sync,
-       {},
-       Inject(SyncOp::ReadRecordById, 1),
-       kInjected,
-       {readFailed, kCommunication}},
-      {"category list larger than 20480 bytes",
-       sync,
-       HandheldWith([](HandheldLiteral &h) { h.rootName = std::string(20480, 'r'); }),
-       {},
-       kFailure,
-       {readFailed, kCommunication}},
-      {"category database cannot be opened",
-       sync,
-       {},
-       Inject(SyncOp::OpenDatabase, 2),
-       kInjected,
-       {openFailed, kCommunication}},
-      {"record count cannot be had",
-       sync,
-       {},
-       Inject(SyncOp::GetRecordCount, 1),
-       kInjected,
-       {readFailed, kCommunication}},
-      {"bookmark record cannot be read",
-       sync,
-       {},
-       Inject(SyncOp::ReadRecordByIndex, 2),
-       kInjected,
-       {readFailed, kCommunication}},
-      {"category list cut short",
-       sync,
-       CutCategoryList,
-       {},
-       kFailure,
-       {listDamaged, kCommunication}},
-      {"bookmark record cut short after a rename and a change",
-       sync,
-       CutBookmarkRecordAfterChanges,
-       {},
-       kFailure,
-       {Entry("Database WebTrayUNFILDB is damaged", 22), kCommunication}},
-      {"handheld overwrites desktop, category list cut short",
-       hod,
-       CutCategoryList,
-       {},
-       kFailure,
-       {listDamaged, kCommunication}},
-      {"desktop overwrites handheld, category list cut short",
-       doh,
-       CutCategoryList,
-       {},
-       kFailure,
-       {listDamaged, kCommunication}},
-      {"bookmark record larger than 20480 bytes",
-       sync,
-       HandheldWith([](HandheldLiteral &h) { h.categories[0].records[0].url.assign(20480, 'u'); }),
-       {},
-       kFailure,
-       {readFailed, kCommunication}},
-      {"handheld overwrites desktop, version 1",
-       hod,
-       HandheldWith([](HandheldLiteral &h) { h.version = 1; }),
-       {},
-       kFailure,
-       {Entry("Trying to synchronize a version of Web Tray prior to 2.0", 22), kCommunication}},
-      {"handheld overwrites desktop, web category not set",
-       hod,
-       HandheldWith([](HandheldLiteral &h) { h.flags = 0x0400; }),
-       {},
-       kFailure,
-       {Entry("Web category not set on the device", 22), kCommunication}},
-      {"handheld overwrites desktop, category list cannot be read",
-       hod,
-       {},
-       Inject(SyncOp::ReadRecordById, 1),
-       kInjected,
-       {readFailed, kCommunication}},
-      {"changes fail: a category cannot be created",
-       sync,
-       [](HotSyncRig &rig) {
-         WriteFavorites(rig.favorites(),
-                        {.folders = {{.name = "Sport", .shortcuts = {{"ESPN", "http://espn/"}}}}});
-       },
-       [] { palm::InjectFailure(SyncOp::CreateDatabase, kInjected); },
-       kFailure,
-       {kCritical}},
+      {.what = "main database cannot be opened",
+       .syncType = sync,
+       .inject = Inject(SyncOp::OpenDatabase, 1),
+       .result = kInjected,
+       .entries = {openFailed, kCommunication}},
+      {.what = "header cannot be read",
+       .syncType = sync,
+       .inject = Inject(SyncOp::ReadRecordByIndex, 1),
+       .result = kInjected,
+       .entries = {readFailed, kCommunication}},
+      {.what = "header larger than 47 bytes",
+       .syncType = sync,
+       .arrange = LengthenHeaderRecord,
+       .result = kFailure,
+       .entries = {readFailed, kCommunication}},
+      {.what = "version 1",
+       .syncType = sync,
+       .arrange = HandheldWith([](HandheldLiteral &h) { h.version = 1; }),
+       .result = kFailure,
+       .entries = {Entry("Trying to synchronize a version of Web Tray prior to 2.0",
+                         kActivityWarning),
+                   kCommunication}},
+      {.what = "version 3",
+       .syncType = sync,
+       .arrange = HandheldWith([](HandheldLiteral &h) { h.version = 3; }),
+       .result = kFailure,
+       .entries = {Entry("Unknown database version. Possibly corrupt.", kActivityWarning),
+                   kCommunication}},
+      {.what = "header write-back fails",
+       .syncType = sync,
+       .inject = Inject(SyncOp::WriteRecord, 1),
+       .result = kInjected,
+       .entries = {Entry("", kActivityWriteFailed), kCommunication}},
+      {.what = "web category not set",
+       .syncType = sync,
+       .arrange = HandheldWith([](HandheldLiteral &h) { h.flags = 0x0400; }),
+       .result = kFailure,
+       .entries = {Entry("Web category not set on the device", kActivityWarning), kCommunication}},
+      {.what = "category list cannot be read",
+       .syncType = sync,
+       .inject = Inject(SyncOp::ReadRecordById, 1),
+       .result = kInjected,
+       .entries = {readFailed, kCommunication}},
+      {.what = "category list larger than 20480 bytes",
+       .syncType = sync,
+       .arrange = HandheldWith([](HandheldLiteral &h) { h.rootName = std::string(20480, 'r'); }),
+       .result = kFailure,
+       .entries = {readFailed, kCommunication}},
+      {.what = "category database cannot be opened",
+       .syncType = sync,
+       .inject = Inject(SyncOp::OpenDatabase, 2),
+       .result = kInjected,
+       .entries = {openFailed, kCommunication}},
+      {.what = "record count cannot be had",
+       .syncType = sync,
+       .inject = Inject(SyncOp::GetRecordCount, 1),
+       .result = kInjected,
+       .entries = {readFailed, kCommunication}},
+      {.what = "bookmark record cannot be read",
+       .syncType = sync,
+       .inject = Inject(SyncOp::ReadRecordByIndex, 2),
+       .result = kInjected,
+       .entries = {readFailed, kCommunication}},
+      {.what = "category list cut short",
+       .syncType = sync,
+       .arrange = CutCategoryList,
+       .result = kFailure,
+       .entries = {listDamaged, kCommunication}},
+      {.what = "bookmark record cut short after a rename and a change",
+       .syncType = sync,
+       .arrange = CutBookmarkRecordAfterChanges,
+       .result = kFailure,
+       .entries = {Entry("Database WebTrayUNFILDB is damaged", kActivityWarning), kCommunication}},
+      {.what = "handheld overwrites desktop, category list cut short",
+       .syncType = hod,
+       .arrange = CutCategoryList,
+       .result = kFailure,
+       .entries = {listDamaged, kCommunication}},
+      {.what = "desktop overwrites handheld, category list cut short",
+       .syncType = doh,
+       .arrange = CutCategoryList,
+       .result = kFailure,
+       .entries = {listDamaged, kCommunication}},
+      {.what = "bookmark record larger than 20480 bytes",
+       .syncType = sync,
+       .arrange = HandheldWith(
+           [](HandheldLiteral &h) { h.categories[0].records[0].url.assign(20480, 'u'); }),
+       .result = kFailure,
+       .entries = {readFailed, kCommunication}},
+      {.what = "handheld overwrites desktop, version 1",
+       .syncType = hod,
+       .arrange = HandheldWith([](HandheldLiteral &h) { h.version = 1; }),
+       .result = kFailure,
+       .entries = {Entry("Trying to synchronize a version of Web Tray prior to 2.0",
+                         kActivityWarning),
+                   kCommunication}},
+      {.what = "handheld overwrites desktop, web category not set",
+       .syncType = hod,
+       .arrange = HandheldWith([](HandheldLiteral &h) { h.flags = 0x0400; }),
+       .result = kFailure,
+       .entries = {Entry("Web category not set on the device", kActivityWarning), kCommunication}},
+      {.what = "handheld overwrites desktop, category list cannot be read",
+       .syncType = hod,
+       .inject = Inject(SyncOp::ReadRecordById, 1),
+       .result = kInjected,
+       .entries = {readFailed, kCommunication}},
+      {.what = "changes fail: a category cannot be created",
+       .syncType = sync,
+       .arrange =
+           [](HotSyncRig &rig) {
+             WriteFavorites(
+                 rig.favorites(),
+                 {.folders = {{.name = "Sport", .shortcuts = {{"ESPN", "http://espn/"}}}}});
+           },
+       .inject = [] { palm::InjectFailure(SyncOp::CreateDatabase, kInjected); },
+       .result = kFailure,
+       .entries = {kCritical}},
       // The bookmarks are back on the desktop by then: only the list's open fails.
-      {"handheld overwrites desktop, changes fail",
-       hod,
-       {},
-       Inject(SyncOp::OpenDatabase, 4),
-       -1,
-       {Entry("** WARNING **\nAn error occured in Handheld overwrites desktop mode. Please retry.",
-              22)}},
-      {"desktop overwrites handheld, changes fail",
-       doh,
-       {},
-       [] { palm::InjectFailure(SyncOp::CreateDatabase, kInjected); },
-       kFailure,
-       {kCritical}},
+      {.what = "handheld overwrites desktop, changes fail",
+       .syncType = hod,
+       .inject = Inject(SyncOp::OpenDatabase, 4),
+       .result = -1,
+       .entries = {Entry(
+           "** WARNING **\nAn error occured in Handheld overwrites desktop mode. Please retry.",
+           kActivityWarning)}},
+      {.what = "desktop overwrites handheld, changes fail",
+       .syncType = doh,
+       .inject = [] { palm::InjectFailure(SyncOp::CreateDatabase, kInjected); },
+       .result = kFailure,
+       .entries = {kCritical}},
       // The last snapshot stays as it was, and stays the base.
-      {"snapshot cannot be written",
-       sync,
-       [](HotSyncRig &rig) {
-         std::filesystem::create_directory(rig.conduitFolder() + "WebTray.txt%new.txt");
-       },
-       {},
-       0,
-       {Entry("Unable to write synchronization data on disk", 22), kEnd},
-       false,
-       std::vector<std::string>{"WebTray.txt", "WebTray.txt%new.txt", "WebTrayNEWSSDB.txt",
-                                "WebTrayUNFILDB.txt"}},
+      {.what = "snapshot cannot be written",
+       .syncType = sync,
+       .arrange =
+           [](HotSyncRig &rig) {
+             std::filesystem::create_directory(rig.conduitFolder() + "WebTray.txt%new.txt");
+           },
+       .result = 0,
+       .entries = {Entry("Unable to write synchronization data on disk", kActivityWarning), kEnd},
+       .favoritesCleared = false,
+       .filesLeft = std::vector<std::string>{"WebTray.txt", "WebTray.txt%new.txt",
+                                             "WebTrayNEWSSDB.txt", "WebTrayUNFILDB.txt"}},
       // Merged as a first HotSync, the run would bring back what either side deleted since.
-      {"snapshot cannot be read",
-       sync,
-       [](HotSyncRig &rig) {
-         std::filesystem::remove(rig.conduitFolder() + "WebTrayNEWSSDB.txt");
-         std::filesystem::create_directory(rig.conduitFolder() + "WebTrayNEWSSDB.txt");
-       },
-       {},
-       kFailure,
-       {Entry("Unable to read synchronization data on disk", 22)}},
+      {.what = "snapshot cannot be read",
+       .syncType = sync,
+       .arrange =
+           [](HotSyncRig &rig) {
+             std::filesystem::remove(rig.conduitFolder() + "WebTrayNEWSSDB.txt");
+             std::filesystem::create_directory(rig.conduitFolder() + "WebTrayNEWSSDB.txt");
+           },
+       .result = kFailure,
+       .entries = {Entry("Unable to read synchronization data on disk", kActivityWarning)}},
   };
   for (const FailureRow &row : rows) {
     SCOPED_TRACE(row.what);
@@ -332,8 +320,9 @@ uint32_t FileOperationOf(const std::string &part, uint32_t syncType, const Folde
 // warning. Nothing is lost, and once the folder takes writes again the next HotSync carries
 // what the failed one could not.
 TEST(OpenConduit, AFavoritesFolderThatTakesNoWritesEndsTheRunAfterSayingSo) {
-  const palm::LogEntry retry = Entry(
-      "** WARNING **\nAn error occured in Handheld overwrites desktop mode. Please retry.", 22);
+  const palm::LogEntry retry =
+      Entry("** WARNING **\nAn error occured in Handheld overwrites desktop mode. Please retry.",
+            kActivityWarning);
   HandheldLiteral withMail = BaselineHandheld();
   withMail.categories[1].records.push_back({2, "Mail", "http://mail.example/"});
   HandheldLiteral withSport = BaselineHandheld();
@@ -351,28 +340,47 @@ TEST(OpenConduit, AFavoritesFolderThatTakesNoWritesEndsTheRunAfterSayingSo) {
     palm::LogEntry warning;
   };
   const Row rows[] = {
-      {"bookmark new on the handheld", kSyncTypeSynchronize, withMail, "Mail.url", -1,
-       Entry("Bookmark not written to the desktop (the Favorites folder cannot be written to): "
-             "unfiled, Mail",
-             22),
-       kCritical},
-      {"category new on the handheld", kSyncTypeSynchronize, withSport, "Sport", 0x4001,
-       Entry("Category not made on the desktop (the Favorites folder cannot be written to): Sport",
-             22),
-       kCritical},
-      {"bookmark deleted on the handheld", kSyncTypeSynchronize, withoutCnn, "CNN.url", -1,
-       Entry("Bookmark not deleted on the desktop (the Favorites folder cannot be written to): "
-             "News, CNN",
-             22),
-       kCritical},
+      {.what = "bookmark new on the handheld",
+       .syncType = kSyncTypeSynchronize,
+       .handheld = withMail,
+       .firstFailing = "Mail.url",
+       .result = -1,
+       .entry =
+           Entry("Bookmark not written to the desktop (the Favorites folder cannot be written to): "
+                 "unfiled, Mail",
+                 kActivityWarning),
+       .warning = kCritical},
+      {.what = "category new on the handheld",
+       .syncType = kSyncTypeSynchronize,
+       .handheld = withSport,
+       .firstFailing = "Sport",
+       .result = 0x4001,
+       .entry = Entry(
+           "Category not made on the desktop (the Favorites folder cannot be written to): Sport",
+           kActivityWarning),
+       .warning = kCritical},
+      {.what = "bookmark deleted on the handheld",
+       .syncType = kSyncTypeSynchronize,
+       .handheld = withoutCnn,
+       .firstFailing = "CNN.url",
+       .result = -1,
+       .entry =
+           Entry("Bookmark not deleted on the desktop (the Favorites folder cannot be written to): "
+                 "News, CNN",
+                 kActivityWarning),
+       .warning = kCritical},
       // The shortcuts that hold what the handheld does stay untouched: Mail's is the first
       // written.
-      {"handheld overwrites desktop", kSyncTypeHandheldOverwritesDesktop, withMail, "Mail.url",
-       0x4001,
-       Entry("Bookmark not written to the desktop (the Favorites folder cannot be written to): "
-             "unfiled, Mail",
-             22),
-       retry},
+      {.what = "handheld overwrites desktop",
+       .syncType = kSyncTypeHandheldOverwritesDesktop,
+       .handheld = withMail,
+       .firstFailing = "Mail.url",
+       .result = 0x4001,
+       .entry =
+           Entry("Bookmark not written to the desktop (the Favorites folder cannot be written to): "
+                 "unfiled, Mail",
+                 kActivityWarning),
+       .warning = retry},
   };
   for (const Row &row : rows) {
     const uint32_t k =
@@ -446,8 +454,8 @@ TEST(OpenConduit, SyncManagerOlderThan22IsRefused) {
       continue;
     }
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(rig.log,
-              (std::vector{kStart, Entry("You must use HotSync software 3.0 or above", 22)}));
+    EXPECT_EQ(rig.log, (std::vector{kStart, Entry("You must use HotSync software 3.0 or above",
+                                                  kActivityWarning)}));
     EXPECT_FALSE(FileExists(rig.conduitFolder() + "log.txt"));
   }
 }
@@ -542,8 +550,10 @@ TEST(OpenConduit, ReadsPathNameOnlyWithinItsField) {
 #if defined(_WIN32)
   // Windows moves no file whose path is longer than MAX_PATH, so the snapshot, written beside
   // its place, cannot be put there; the run says so.
-  EXPECT_EQ(rig.log,
-            (std::vector{kStart, Entry("Unable to write synchronization data on disk", 22), kEnd}));
+  EXPECT_EQ(
+      rig.log,
+      (std::vector{kStart, Entry("Unable to write synchronization data on disk", kActivityWarning),
+                   kEnd}));
 #else
   EXPECT_TRUE(FileExists(pathName + "WebTray.txt"));
 #endif
@@ -556,7 +566,8 @@ TEST(OpenConduit, FavoritesFolderThatCannotBeFoundEndsTheRunEarly) {
   const std::vector<std::string> files = rig.ConduitFiles();
   rig.SetFavoritesLookup(rig.favorites() + "/missing");
   EXPECT_EQ(rig.Sync(kSyncTypeSynchronize), kFailure);
-  EXPECT_EQ(rig.log, (std::vector{kStart, Entry("Favorites folder can't be determined\n", 22)}));
+  EXPECT_EQ(rig.log, (std::vector{kStart, Entry("Favorites folder can't be determined\n",
+                                                kActivityWarning)}));
   EXPECT_EQ(rig.ConduitFiles(), files);
 }
 #endif

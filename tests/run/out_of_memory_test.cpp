@@ -107,9 +107,9 @@ TEST(OutOfMemory, AnywhereInARunEndsItCleanly) {
     // The stand-in shares the allocator natively, so the failing allocation may be its own:
     // whether a database stays open then is the stand-in's business, not looked at here.
     if (result == 0) {
-      EXPECT_EQ(rig.log.back(), Entry("Web Tray", 20));
+      EXPECT_EQ(rig.log.back(), Entry("Web Tray", kActivityEnd));
     } else if (!rig.log.empty()) { // else the stand-in refused the registration
-      EXPECT_EQ(rig.log.back().activity, 22);
+      EXPECT_EQ(rig.log.back().activity, kActivityWarning);
     }
     ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
     EXPECT_EQ(rig.Favorites(), SortedFolder(expectedFavorites));

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/path.h"
 #include "tests/run/hotsync_rig.h"
+#include "tests/support/baseline_sides.h"
 #include "tests/support/file_util.h"
 
 namespace {
@@ -34,14 +35,6 @@ const std::string kBbc = "http://bbc.example/";
 const std::string kCnn = "http://cnn.example/";
 const std::string kFirstTwin = "http://twin.example/first";
 const std::string kSecondTwin = "http://twin.example/second";
-
-// The baseline handheld, changed by a function: rows state only what differs.
-HandheldLiteral Palm(std::function<void(HandheldLiteral &)> change = {}) {
-  HandheldLiteral handheld = BaselineHandheld();
-  if (change)
-    change(handheld);
-  return handheld;
-}
 
 // The handheld holding two bookmarks named "Twin" in News, with the URLs given.
 HandheldLiteral PalmWithTwins(const std::string &first, const std::string &second) {
@@ -65,11 +58,11 @@ Tree InStep(const Tree &more = {}) {
 struct Row {
   const char *what;
   Tree before;
-  std::set<std::string> readOnly; // paths of before made read-only
+  std::set<std::string> readOnly = {}; // paths of before made read-only
   HandheldLiteral handheld;
   Tree after;
-  std::set<std::string> readOnlyAfter;
-  std::vector<std::string> warnings;
+  std::set<std::string> readOnlyAfter = {};
+  std::vector<std::string> warnings = {};
   // What the run names in the conduit's log: each shortcut and folder that the clearing
   // deletes, then each folder and shortcut written; none for what stays in place.
   std::vector<std::string> entries = {};
@@ -77,155 +70,138 @@ struct Row {
 
 const std::vector<Row> &Rows() {
   static const std::vector<Row> rows = {
-      {"a desktop in step stays as it is", InStep(), {}, Palm(), InStep(), {}, {}},
-      {"a shortcut with other lines, another URL or other line ends is written anew",
-       InStep({{"Home.url", Shortcut(kHome) + "IconIndex=1\r\n"},
-               {"News/BBC.url", Shortcut("http://bbc.example/old")},
-               {"News/CNN.url", "[InternetShortcut]\nURL=" + kCnn + "\n"}}),
-       {},
-       Palm(),
-       InStep(),
-       {},
-       {},
-       {"DeleteRecordOnPC|unfiled|Home", "DeleteRecordOnPC|News|BBC", "DeleteRecordOnPC|News|CNN",
-        "DeleteCategoryOnPC|News", "CreateRecordOnPC|unfiled|Home", "CreateCategoryOnPC|News",
-        "CreateRecordOnPC|News|BBC", "CreateRecordOnPC|News|CNN"}},
-      {"a shortcut whose URL ends in a blank is written anew",
-       InStep({{"News/BBC.url", Shortcut(kBbc + " ")}}),
-       {},
-       Palm([](auto &h) { h.categories[0].records[0].url = kBbc + " "; }),
-       InStep({{"News/BBC.url", Shortcut(kBbc + " ")}}),
-       {},
-       {},
-       {"DeleteRecordOnPC|News|BBC", "DeleteRecordOnPC|News|CNN", "DeleteCategoryOnPC|News",
-        "CreateCategoryOnPC|News", "CreateRecordOnPC|News|BBC", "CreateRecordOnPC|News|CNN"}},
-      {"what the handheld lacks goes; other files, deeper folders and made categories stay",
-       InStep({{"Extra.url", Shortcut("http://extra.example/")},
-               {"Old/Gone.url", Shortcut("http://gone.example/")},
-               {"Kept/desktop.ini", "[.ShellClassInfo]\r\nIconIndex=3\r\n"},
-               {"Kept/Gone.url", Shortcut("http://gone.example/")},
-               {"Deep/Gone.url", Shortcut("http://gone.example/")},
-               {"Deep/Sub/Inner.url", Shortcut("http://inner.example/")},
-               {"News/notes.txt", "notes"},
-               {"Sport/ESPN.url", Shortcut("http://espn.example/")}}),
-       {},
-       Palm([](auto &h) {
+      {.what = "a desktop in step stays as it is",
+       .before = InStep(),
+       .handheld = Palm(),
+       .after = InStep()},
+      {.what = "a shortcut with other lines, another URL or other line ends is written anew",
+       .before = InStep({{"Home.url", Shortcut(kHome) + "IconIndex=1\r\n"},
+                         {"News/BBC.url", Shortcut("http://bbc.example/old")},
+                         {"News/CNN.url", "[InternetShortcut]\nURL=" + kCnn + "\n"}}),
+       .handheld = Palm(),
+       .after = InStep(),
+       .entries = {"DeleteRecordOnPC|unfiled|Home", "DeleteRecordOnPC|News|BBC",
+                   "DeleteRecordOnPC|News|CNN", "DeleteCategoryOnPC|News",
+                   "CreateRecordOnPC|unfiled|Home", "CreateCategoryOnPC|News",
+                   "CreateRecordOnPC|News|BBC", "CreateRecordOnPC|News|CNN"}},
+      {.what = "a shortcut whose URL ends in a blank is written anew",
+       .before = InStep({{"News/BBC.url", Shortcut(kBbc + " ")}}),
+       .handheld = Palm([](auto &h) { h.categories[0].records[0].url = kBbc + " "; }),
+       .after = InStep({{"News/BBC.url", Shortcut(kBbc + " ")}}),
+       .entries = {"DeleteRecordOnPC|News|BBC", "DeleteRecordOnPC|News|CNN",
+                   "DeleteCategoryOnPC|News", "CreateCategoryOnPC|News",
+                   "CreateRecordOnPC|News|BBC", "CreateRecordOnPC|News|CNN"}},
+      {.what = "what the handheld lacks goes; other files, deeper folders and made categories stay",
+       .before = InStep({{"Extra.url", Shortcut("http://extra.example/")},
+                         {"Old/Gone.url", Shortcut("http://gone.example/")},
+                         {"Kept/desktop.ini", "[.ShellClassInfo]\r\nIconIndex=3\r\n"},
+                         {"Kept/Gone.url", Shortcut("http://gone.example/")},
+                         {"Deep/Gone.url", Shortcut("http://gone.example/")},
+                         {"Deep/Sub/Inner.url", Shortcut("http://inner.example/")},
+                         {"News/notes.txt", "notes"},
+                         {"Sport/ESPN.url", Shortcut("http://espn.example/")}}),
+       .handheld = Palm([](auto &h) {
          h.categories.push_back({"Sport", "WebTraySPORTDB", {{1, "ESPN", "http://espn.example/"}}});
          h.categories.push_back({"Made", "WebTrayMADEEDB", {{1, "New", "http://new.example/"}}});
        }),
-       InStep({{"Kept/", ""},
-               {"Kept/desktop.ini", "[.ShellClassInfo]\r\nIconIndex=3\r\n"},
-               {"Deep/", ""},
-               {"Deep/Sub/", ""},
-               {"Deep/Sub/Inner.url", Shortcut("http://inner.example/")},
-               {"News/notes.txt", "notes"},
-               {"Sport/", ""},
-               {"Sport/ESPN.url", Shortcut("http://espn.example/")},
-               {"Made/", ""},
-               {"Made/New.url", Shortcut("http://new.example/")}}),
-       {},
-       {},
-       {"DeleteRecordOnPC|unfiled|Extra", "DeleteRecordOnPC|Deep|Gone",
-        "DeleteRecordOnPC|Kept|Gone", "DeleteRecordOnPC|Old|Gone", "DeleteCategoryOnPC|Old",
-        "CreateCategoryOnPC|Made", "CreateRecordOnPC|Made|New"}},
-      {"two bookmarks of one name in their places stay",
-       InStep(
+       .after = InStep({{"Kept/", ""},
+                        {"Kept/desktop.ini", "[.ShellClassInfo]\r\nIconIndex=3\r\n"},
+                        {"Deep/", ""},
+                        {"Deep/Sub/", ""},
+                        {"Deep/Sub/Inner.url", Shortcut("http://inner.example/")},
+                        {"News/notes.txt", "notes"},
+                        {"Sport/", ""},
+                        {"Sport/ESPN.url", Shortcut("http://espn.example/")},
+                        {"Made/", ""},
+                        {"Made/New.url", Shortcut("http://new.example/")}}),
+       .entries = {"DeleteRecordOnPC|unfiled|Extra", "DeleteRecordOnPC|Deep|Gone",
+                   "DeleteRecordOnPC|Kept|Gone", "DeleteRecordOnPC|Old|Gone",
+                   "DeleteCategoryOnPC|Old", "CreateCategoryOnPC|Made",
+                   "CreateRecordOnPC|Made|New"}},
+      {.what = "two bookmarks of one name in their places stay",
+       .before = InStep(
            {{"News/Twin.url", Shortcut(kFirstTwin)}, {"News/%54win.url", Shortcut(kSecondTwin)}}),
-       {},
-       PalmWithTwins(kFirstTwin, kSecondTwin),
-       InStep(
+       .handheld = PalmWithTwins(kFirstTwin, kSecondTwin),
+       .after = InStep(
+           {{"News/Twin.url", Shortcut(kFirstTwin)}, {"News/%54win.url", Shortcut(kSecondTwin)}})},
+      {.what = "two bookmarks of one name in each other's places change places",
+       .before = InStep(
+           {{"News/Twin.url", Shortcut(kSecondTwin)}, {"News/%54win.url", Shortcut(kFirstTwin)}}),
+       .handheld = PalmWithTwins(kFirstTwin, kSecondTwin),
+       .after = InStep(
            {{"News/Twin.url", Shortcut(kFirstTwin)}, {"News/%54win.url", Shortcut(kSecondTwin)}}),
-       {},
-       {}},
-      {"two bookmarks of one name in each other's places change places",
-       InStep(
+       .entries = {"DeleteRecordOnPC|News|Twin", "DeleteRecordOnPC|News|Twin",
+                   "CreateRecordOnPC|News|Twin", "CreateRecordOnPC|News|Twin"}},
+      {.what = "two bookmarks of one name and URL share one shortcut",
+       .before = InStep(
+           {{"News/Twin.url", Shortcut(kFirstTwin)}, {"News/%54win.url", Shortcut(kFirstTwin)}}),
+       .handheld = PalmWithTwins(kFirstTwin, kFirstTwin),
+       .after = InStep({{"News/Twin.url", Shortcut(kFirstTwin)}}),
+       .entries = {"DeleteRecordOnPC|News|Twin", "CreateRecordOnPC|News|Twin"}},
+      {.what = "a read-only shortcut that holds its bookmark stays read-only",
+       .before = InStep(),
+       .readOnly = {"Home.url"},
+       .handheld = Palm(),
+       .after = InStep(),
+       .readOnlyAfter = {"Home.url"}},
+      {.what = "a read-only shortcut the handheld lacks stays, named in the log",
+       .before = InStep({{"News/Gone.url", Shortcut("http://gone.example/")}}),
+       .readOnly = {"News/Gone.url"},
+       .handheld = Palm(),
+       .after = InStep({{"News/Gone.url", Shortcut("http://gone.example/")}}),
+       .readOnlyAfter = {"News/Gone.url"},
+       .warnings = {"Bookmark not deleted on the desktop (its shortcut is read-only): News, Gone"},
+       .entries = {"DeleteRecordOnPC|News|Gone"}},
+      {.what = "a read-only shortcut in the place of another bookmark of its name moves that one",
+       .before = InStep(
            {{"News/Twin.url", Shortcut(kSecondTwin)}, {"News/%54win.url", Shortcut(kFirstTwin)}}),
-       {},
-       PalmWithTwins(kFirstTwin, kSecondTwin),
-       InStep(
-           {{"News/Twin.url", Shortcut(kFirstTwin)}, {"News/%54win.url", Shortcut(kSecondTwin)}}),
-       {},
-       {},
-       {"DeleteRecordOnPC|News|Twin", "DeleteRecordOnPC|News|Twin", "CreateRecordOnPC|News|Twin",
-        "CreateRecordOnPC|News|Twin"}},
-      {"two bookmarks of one name and URL share one shortcut",
-       InStep({{"News/Twin.url", Shortcut(kFirstTwin)}, {"News/%54win.url", Shortcut(kFirstTwin)}}),
-       {},
-       PalmWithTwins(kFirstTwin, kFirstTwin),
-       InStep({{"News/Twin.url", Shortcut(kFirstTwin)}}),
-       {},
-       {},
-       {"DeleteRecordOnPC|News|Twin", "CreateRecordOnPC|News|Twin"}},
-      {"a read-only shortcut that holds its bookmark stays read-only",
-       InStep(),
-       {"Home.url"},
-       Palm(),
-       InStep(),
-       {"Home.url"},
-       {}},
-      {"a read-only shortcut the handheld lacks stays, named in the log",
-       InStep({{"News/Gone.url", Shortcut("http://gone.example/")}}),
-       {"News/Gone.url"},
-       Palm(),
-       InStep({{"News/Gone.url", Shortcut("http://gone.example/")}}),
-       {"News/Gone.url"},
-       {"Bookmark not deleted on the desktop (its shortcut is read-only): News, Gone"},
-       {"DeleteRecordOnPC|News|Gone"}},
-      {"a read-only shortcut in the place of another bookmark of its name moves that one",
-       InStep(
+       .readOnly = {"News/Twin.url"},
+       .handheld = PalmWithTwins(kFirstTwin, kSecondTwin),
+       .after = InStep(
            {{"News/Twin.url", Shortcut(kSecondTwin)}, {"News/%54win.url", Shortcut(kFirstTwin)}}),
-       {"News/Twin.url"},
-       PalmWithTwins(kFirstTwin, kSecondTwin),
-       InStep(
-           {{"News/Twin.url", Shortcut(kSecondTwin)}, {"News/%54win.url", Shortcut(kFirstTwin)}}),
-       {"News/Twin.url"},
-       {},
-       {"DeleteRecordOnPC|News|Twin", "DeleteRecordOnPC|News|Twin", "DeleteRecordOnPC|News|BBC",
-        "DeleteRecordOnPC|News|CNN", "CreateRecordOnPC|News|BBC", "CreateRecordOnPC|News|CNN",
-        "CreateRecordOnPC|News|Twin", "CreateRecordOnPC|News|Twin"}},
-      {"a read-only shortcut of another URL stays, and the bookmark is written beside it",
-       InStep({{"Home.url", Shortcut("http://home.example/old")}}),
-       {"Home.url"},
-       Palm(),
-       InStep({{"Home.url", Shortcut("http://home.example/old")}, {"%48ome.url", Shortcut(kHome)}}),
-       {"Home.url"},
-       {"Bookmark not deleted on the desktop (its shortcut is read-only): unfiled, Home"},
-       {"DeleteRecordOnPC|unfiled|Home", "CreateRecordOnPC|unfiled|Home"}},
-      {"an excluded folder is left alone",
-       InStep({{"News/desktop.ini", "[Web Tray]\r\nSynchronize=0\r\n"},
-               {"News/BBC.url", Shortcut("http://bbc.example/old")},
-               {"News/Reuters.url", Shortcut("http://reuters.example/")}}),
-       {},
-       Palm(),
-       InStep({{"News/desktop.ini", "[Web Tray]\r\nSynchronize=0\r\n"},
-               {"News/BBC.url", Shortcut("http://bbc.example/old")},
-               {"News/Reuters.url", Shortcut("http://reuters.example/")}}),
-       {},
-       {}},
-      {"names that differ in letter case only are written as the handheld has them",
-       {{"home.url", Shortcut(kHome)},
-        {"news/BBC.url", Shortcut(kBbc)},
-        {"news/CNN.url", Shortcut(kCnn)}},
-       {},
-       Palm(),
-       InStep(),
-       {},
-       {},
-       {"DeleteRecordOnPC|unfiled|home", "DeleteRecordOnPC|news|BBC", "DeleteRecordOnPC|news|CNN",
-        "DeleteCategoryOnPC|news", "CreateRecordOnPC|unfiled|Home", "CreateCategoryOnPC|News",
-        "CreateRecordOnPC|News|BBC", "CreateRecordOnPC|News|CNN"}},
-      {"a folder of a name the conduit would write otherwise is made under that name",
-       InStep(
+       .readOnlyAfter = {"News/Twin.url"},
+       .entries = {"DeleteRecordOnPC|News|Twin", "DeleteRecordOnPC|News|Twin",
+                   "DeleteRecordOnPC|News|BBC", "DeleteRecordOnPC|News|CNN",
+                   "CreateRecordOnPC|News|BBC", "CreateRecordOnPC|News|CNN",
+                   "CreateRecordOnPC|News|Twin", "CreateRecordOnPC|News|Twin"}},
+      {.what = "a read-only shortcut of another URL stays, and the bookmark is written beside it",
+       .before = InStep({{"Home.url", Shortcut("http://home.example/old")}}),
+       .readOnly = {"Home.url"},
+       .handheld = Palm(),
+       .after = InStep(
+           {{"Home.url", Shortcut("http://home.example/old")}, {"%48ome.url", Shortcut(kHome)}}),
+       .readOnlyAfter = {"Home.url"},
+       .warnings =
+           {"Bookmark not deleted on the desktop (its shortcut is read-only): unfiled, Home"},
+       .entries = {"DeleteRecordOnPC|unfiled|Home", "CreateRecordOnPC|unfiled|Home"}},
+      {.what = "an excluded folder is left alone",
+       .before = InStep({{"News/desktop.ini", "[Web Tray]\r\nSynchronize=0\r\n"},
+                         {"News/BBC.url", Shortcut("http://bbc.example/old")},
+                         {"News/Reuters.url", Shortcut("http://reuters.example/")}}),
+       .handheld = Palm(),
+       .after = InStep({{"News/desktop.ini", "[Web Tray]\r\nSynchronize=0\r\n"},
+                        {"News/BBC.url", Shortcut("http://bbc.example/old")},
+                        {"News/Reuters.url", Shortcut("http://reuters.example/")}})},
+      {.what = "names that differ in letter case only are written as the handheld has them",
+       .before = {{"home.url", Shortcut(kHome)},
+                  {"news/BBC.url", Shortcut(kBbc)},
+                  {"news/CNN.url", Shortcut(kCnn)}},
+       .handheld = Palm(),
+       .after = InStep(),
+       .entries = {"DeleteRecordOnPC|unfiled|home", "DeleteRecordOnPC|news|BBC",
+                   "DeleteRecordOnPC|news|CNN", "DeleteCategoryOnPC|news",
+                   "CreateRecordOnPC|unfiled|Home", "CreateCategoryOnPC|News",
+                   "CreateRecordOnPC|News|BBC", "CreateRecordOnPC|News|CNN"}},
+      {.what = "a folder of a name the conduit would write otherwise is made under that name",
+       .before = InStep(
            {{"a%3Ab/x.url", Shortcut("http://x.example/")}, {"unfiled/Home.url", Shortcut(kHome)}}),
-       {},
-       Palm([](auto &h) {
+       .handheld = Palm([](auto &h) {
          h.categories.push_back({"a:b", "WebTrayABABDB", {{1, "x", "http://x.example/"}}});
        }),
-       InStep({{"a%3ab/", ""}, {"a%3ab/x.url", Shortcut("http://x.example/")}}),
-       {},
-       {},
-       {"DeleteRecordOnPC|a:b|x", "DeleteCategoryOnPC|a:b", "DeleteRecordOnPC|unfiled|Home",
-        "DeleteCategoryOnPC|unfiled", "CreateCategoryOnPC|a:b", "CreateRecordOnPC|a:b|x"}},
+       .after = InStep({{"a%3ab/", ""}, {"a%3ab/x.url", Shortcut("http://x.example/")}}),
+       .entries = {"DeleteRecordOnPC|a:b|x", "DeleteCategoryOnPC|a:b",
+                   "DeleteRecordOnPC|unfiled|Home", "DeleteCategoryOnPC|unfiled",
+                   "CreateCategoryOnPC|a:b", "CreateRecordOnPC|a:b|x"}},
   };
   return rows;
 }

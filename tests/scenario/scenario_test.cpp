@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/path.h"
 #include "tests/run/hotsync_rig.h"
+#include "tests/support/baseline_sides.h"
 #include "tests/support/file_util.h"
 #include "tests/support/temp_dir.h"
 
@@ -130,7 +131,8 @@ struct Scenario {
   FolderLiteral startFavorites = BaselineFavorites();
   HandheldLiteral startHandheld = BaselineHandheld();
   // What the run cannot carry, for a reason of the item's own: the HotSync log entries
-  // (activity 22) that each HotSync adds, and the names of the bookmarks that stay on one side.
+  // (kActivityWarning) that each HotSync adds, and the names of the bookmarks that stay on one
+  // side.
   std::vector<std::string> warnings = {};
   std::set<std::string> notCarried = {};
   // Shortcuts (paths below the Favorites folder) made read-only before the run.
@@ -144,31 +146,6 @@ struct Scenario {
   // edit of one side that went into the folder that the other side moved it to or renamed.
   std::set<Item> superseded = {};
 };
-
-// The baseline literals, changed by a function: rows state only what differs.
-FolderLiteral Desktop(std::function<void(FolderLiteral &)> change = {}) {
-  FolderLiteral favorites = BaselineFavorites();
-  if (change)
-    change(favorites);
-  return favorites;
-}
-
-HandheldLiteral Palm(std::function<void(HandheldLiteral &)> change = {}) {
-  HandheldLiteral handheld = BaselineHandheld();
-  if (change)
-    change(handheld);
-  return handheld;
-}
-
-FolderLiteral &News(FolderLiteral &favorites) {
-  return favorites.folders[0];
-}
-CategoryDbLiteral &News(HandheldLiteral &handheld) {
-  return handheld.categories[0];
-}
-CategoryDbLiteral &Unfiled(HandheldLiteral &handheld) {
-  return handheld.categories[1];
-}
 
 const RecordLiteral kReutersRecord = {3, "Reuters", "http://reuters.example/"};
 const ShortcutLiteral kReutersShortcut = {"Reuters", "http://reuters.example/"};
@@ -276,259 +253,347 @@ std::vector<Scenario> Scenarios() {
       "Bookmark not synchronized (its shortcut has no URL): News" + sep + "Undated.url",
       "Folder not synchronized (it is inside another folder): News" + sep + "Projects"};
   return {
-      {"nothing changed", sync, Desktop(), Palm(), Desktop(), Palm()},
-      {"bookmark added on the desktop", sync,
-       Desktop([](auto &f) { News(f).shortcuts.push_back(kReutersShortcut); }), Palm(),
-       Desktop([](auto &f) { News(f).shortcuts.push_back(kReutersShortcut); }), Palm([](auto &h) {
+      {.what = "nothing changed",
+       .syncType = sync,
+       .favorites = Desktop(),
+       .handheld = Palm(),
+       .expectedFavorites = Desktop(),
+       .expectedHandheld = Palm()},
+      {.what = "bookmark added on the desktop",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) { News(f).shortcuts.push_back(kReutersShortcut); }),
+       .handheld = Palm(),
+       .expectedFavorites = Desktop([](auto &f) { News(f).shortcuts.push_back(kReutersShortcut); }),
+       .expectedHandheld = Palm([](auto &h) {
          News(h).records.push_back({0, "Reuters", "http://reuters.example/"});
        })},
-      {"bookmark added on the handheld", sync, Desktop(),
-       Palm([](auto &h) { News(h).records.push_back(kReutersRecord); }),
-       Desktop([](auto &f) { News(f).shortcuts.push_back(kReutersShortcut); }),
-       Palm([](auto &h) { News(h).records.push_back(kReutersRecord); })},
-      {"bookmark deleted on the desktop", sync,
-       Desktop([](auto &f) { News(f).shortcuts.pop_back(); }), Palm(),
-       Desktop([](auto &f) { News(f).shortcuts.pop_back(); }),
-       Palm([](auto &h) { News(h).records.pop_back(); })},
-      {"bookmark deleted on the handheld", sync, Desktop(),
-       Palm([](auto &h) { Unfiled(h).records.clear(); }),
-       Desktop([](auto &f) { f.shortcuts.clear(); }),
-       Palm([](auto &h) { Unfiled(h).records.clear(); })},
-      {"bookmark deleted on both sides", sync,
-       Desktop([](auto &f) { News(f).shortcuts.pop_back(); }),
-       Palm([](auto &h) { News(h).records.pop_back(); }),
-       Desktop([](auto &f) { News(f).shortcuts.pop_back(); }),
-       Palm([](auto &h) { News(h).records.pop_back(); })},
-      {"bookmark changed on the handheld", sync, Desktop(), Palm([](auto &h) {
+      {.what = "bookmark added on the handheld",
+       .syncType = sync,
+       .favorites = Desktop(),
+       .handheld = Palm([](auto &h) { News(h).records.push_back(kReutersRecord); }),
+       .expectedFavorites = Desktop([](auto &f) { News(f).shortcuts.push_back(kReutersShortcut); }),
+       .expectedHandheld = Palm([](auto &h) { News(h).records.push_back(kReutersRecord); })},
+      {.what = "bookmark deleted on the desktop",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) { News(f).shortcuts.pop_back(); }),
+       .handheld = Palm(),
+       .expectedFavorites = Desktop([](auto &f) { News(f).shortcuts.pop_back(); }),
+       .expectedHandheld = Palm([](auto &h) { News(h).records.pop_back(); })},
+      {.what = "bookmark deleted on the handheld",
+       .syncType = sync,
+       .favorites = Desktop(),
+       .handheld = Palm([](auto &h) { Unfiled(h).records.clear(); }),
+       .expectedFavorites = Desktop([](auto &f) { f.shortcuts.clear(); }),
+       .expectedHandheld = Palm([](auto &h) { Unfiled(h).records.clear(); })},
+      {.what = "bookmark deleted on both sides",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) { News(f).shortcuts.pop_back(); }),
+       .handheld = Palm([](auto &h) { News(h).records.pop_back(); }),
+       .expectedFavorites = Desktop([](auto &f) { News(f).shortcuts.pop_back(); }),
+       .expectedHandheld = Palm([](auto &h) { News(h).records.pop_back(); })},
+      {.what = "bookmark changed on the handheld",
+       .syncType = sync,
+       .favorites = Desktop(),
+       .handheld = Palm([](auto &h) {
          News(h).records[0] = {1, "BBC News", "http://bbc.example/news", "3"};
        }),
-       Desktop([](auto &f) {
+       .expectedFavorites = Desktop([](auto &f) {
          News(f).shortcuts[0] = {"BBC News", "http://bbc.example/news"};
        }),
-       Palm([](auto &h) {
+       .expectedHandheld = Palm([](auto &h) {
          News(h).records[0] = {1, "BBC News", "http://bbc.example/news", "3"};
        })},
-      {"bookmark's URL changed on the desktop", sync,
-       Desktop([](auto &f) { News(f).shortcuts[0].url = "http://bbc.example/news"; }), Palm(),
-       Desktop([](auto &f) { News(f).shortcuts[0].url = "http://bbc.example/news"; }),
-       Palm([](auto &h) {
+      {.what = "bookmark's URL changed on the desktop",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) { News(f).shortcuts[0].url = "http://bbc.example/news"; }),
+       .handheld = Palm(),
+       .expectedFavorites =
+           Desktop([](auto &f) { News(f).shortcuts[0].url = "http://bbc.example/news"; }),
+       .expectedHandheld = Palm([](auto &h) {
          News(h).records[0] = {0, "BBC", "http://bbc.example/news"};
        })},
-      {"bookmark new on both sides", sync,
-       Desktop([](auto &f) { News(f).shortcuts.push_back(kReutersShortcut); }),
-       Palm([](auto &h) { News(h).records.push_back(kReutersRecord); }),
-       Desktop([](auto &f) { News(f).shortcuts.push_back(kReutersShortcut); }),
-       Palm([](auto &h) { News(h).records.push_back(kReutersRecord); })},
-      {"category added on the desktop", sync, Desktop([](auto &f) {
+      {.what = "bookmark new on both sides",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) { News(f).shortcuts.push_back(kReutersShortcut); }),
+       .handheld = Palm([](auto &h) { News(h).records.push_back(kReutersRecord); }),
+       .expectedFavorites = Desktop([](auto &f) { News(f).shortcuts.push_back(kReutersShortcut); }),
+       .expectedHandheld = Palm([](auto &h) { News(h).records.push_back(kReutersRecord); })},
+      {.what = "category added on the desktop",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) {
          f.folders.push_back({.name = "Sport", .shortcuts = {{"ESPN", "http://espn.example/"}}});
        }),
-       Palm(), Desktop([](auto &f) {
+       .handheld = Palm(),
+       .expectedFavorites = Desktop([](auto &f) {
          f.folders.push_back({.name = "Sport", .shortcuts = {{"ESPN", "http://espn.example/"}}});
        }),
-       Palm([](auto &h) {
+       .expectedHandheld = Palm([](auto &h) {
          h.categories.push_back({"Sport", "", {{0, "ESPN", "http://espn.example/"}}});
        })},
-      {"category added on the handheld", sync, Desktop(), Palm([](auto &h) {
+      {.what = "category added on the handheld",
+       .syncType = sync,
+       .favorites = Desktop(),
+       .handheld = Palm([](auto &h) {
          h.categories.push_back({"Sport", "WebTraySPORTDB", {{1, "ESPN", "http://espn.example/"}}});
        }),
-       Desktop([](auto &f) {
+       .expectedFavorites = Desktop([](auto &f) {
          f.folders.push_back({.name = "Sport", .shortcuts = {{"ESPN", "http://espn.example/"}}});
        }),
-       Palm([](auto &h) {
+       .expectedHandheld = Palm([](auto &h) {
          h.categories.push_back({"Sport", "WebTraySPORTDB", {{1, "ESPN", "http://espn.example/"}}});
        })},
-      {"category deleted on the desktop", sync, Desktop([](auto &f) { f.folders.clear(); }), Palm(),
-       Desktop([](auto &f) { f.folders.clear(); }),
-       Palm([](auto &h) { h.categories.erase(h.categories.begin()); })},
-      {"category deleted on the handheld", sync, Desktop(),
-       Palm([](auto &h) { h.categories.erase(h.categories.begin()); }),
-       Desktop([](auto &f) { f.folders.clear(); }),
-       Palm([](auto &h) { h.categories.erase(h.categories.begin()); })},
-      {"category renamed on the handheld", sync, Desktop(),
-       Palm([](auto &h) { News(h).name = "Headlines"; }),
-       Desktop([](auto &f) { News(f).name = "Headlines"; }),
-       Palm([](auto &h) { News(h).name = "Headlines"; })},
+      {.what = "category deleted on the desktop",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) { f.folders.clear(); }),
+       .handheld = Palm(),
+       .expectedFavorites = Desktop([](auto &f) { f.folders.clear(); }),
+       .expectedHandheld = Palm([](auto &h) { h.categories.erase(h.categories.begin()); })},
+      {.what = "category deleted on the handheld",
+       .syncType = sync,
+       .favorites = Desktop(),
+       .handheld = Palm([](auto &h) { h.categories.erase(h.categories.begin()); }),
+       .expectedFavorites = Desktop([](auto &f) { f.folders.clear(); }),
+       .expectedHandheld = Palm([](auto &h) { h.categories.erase(h.categories.begin()); })},
+      {.what = "category renamed on the handheld",
+       .syncType = sync,
+       .favorites = Desktop(),
+       .handheld = Palm([](auto &h) { News(h).name = "Headlines"; }),
+       .expectedFavorites = Desktop([](auto &f) { News(f).name = "Headlines"; }),
+       .expectedHandheld = Palm([](auto &h) { News(h).name = "Headlines"; })},
       // A folder renamed on the desktop renames its category: its database and records stay.
-      {"folder renamed on the desktop", sync, Desktop([](auto &f) { News(f).name = "Daily"; }),
-       Palm(), Desktop([](auto &f) { News(f).name = "Daily"; }),
-       Palm([](auto &h) { News(h).name = "Daily"; })},
+      {.what = "folder renamed on the desktop",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) { News(f).name = "Daily"; }),
+       .handheld = Palm(),
+       .expectedFavorites = Desktop([](auto &f) { News(f).name = "Daily"; }),
+       .expectedHandheld = Palm([](auto &h) { News(h).name = "Daily"; })},
       // The handheld's texts 3 to 5 go with a bookmark whose folder was renamed, or that moved
       // to another folder, on the desktop.
-      {"folder renamed on the desktop keeps the handheld's texts", sync,
-       Desktop([](auto &f) { News(f).name = "Daily"; }), PalmWithNotes(),
-       Desktop([](auto &f) { News(f).name = "Daily"; }),
-       PalmWithNotes([](auto &h) { News(h).name = "Daily"; }), BaselineFavorites(),
-       PalmWithNotes()},
-      {"folder renamed on the desktop with a shortcut added and one deleted", sync,
-       Desktop([](auto &f) {
+      {.what = "folder renamed on the desktop keeps the handheld's texts",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) { News(f).name = "Daily"; }),
+       .handheld = PalmWithNotes(),
+       .expectedFavorites = Desktop([](auto &f) { News(f).name = "Daily"; }),
+       .expectedHandheld = PalmWithNotes([](auto &h) { News(h).name = "Daily"; }),
+       .startHandheld = PalmWithNotes()},
+      {.what = "folder renamed on the desktop with a shortcut added and one deleted",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) {
          News(f).name = "Daily";
          News(f).shortcuts[1] = kReutersShortcut;
        }),
-       Palm(), Desktop([](auto &f) {
+       .handheld = Palm(),
+       .expectedFavorites = Desktop([](auto &f) {
          News(f).name = "Daily";
          News(f).shortcuts[1] = kReutersShortcut;
        }),
-       Palm([](auto &h) {
+       .expectedHandheld = Palm([](auto &h) {
          News(h).name = "Daily";
          News(h).records[1] = {0, "Reuters", "http://reuters.example/"};
        })},
-      {"bookmark moved to another folder on the desktop keeps its texts", sync,
-       Desktop([](auto &f) {
+      {.what = "bookmark moved to another folder on the desktop keeps its texts",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) {
          News(f).shortcuts.pop_back();
          f.shortcuts.push_back({"CNN", "http://cnn.example/"});
        }),
-       PalmWithNotes(), Desktop([](auto &f) {
+       .handheld = PalmWithNotes(),
+       .expectedFavorites = Desktop([](auto &f) {
          News(f).shortcuts.pop_back();
          f.shortcuts.push_back({"CNN", "http://cnn.example/"});
        }),
-       PalmWithNotes([](auto &h) {
+       .expectedHandheld = PalmWithNotes([](auto &h) {
          Unfiled(h).records.push_back(News(h).records.back());
          Unfiled(h).records.back().id = 0;
          News(h).records.pop_back();
        }),
-       BaselineFavorites(), PalmWithNotes()},
-      {"excluded folder with a new shortcut", sync, Desktop([](auto &f) {
+       .startHandheld = PalmWithNotes()},
+      {.what = "excluded folder with a new shortcut",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) {
          News(f).synchronize = 0;
          News(f).shortcuts.push_back(kReutersShortcut);
        }),
-       Palm(), Desktop([](auto &f) {
+       .handheld = Palm(),
+       .expectedFavorites = Desktop([](auto &f) {
          News(f).synchronize = 0;
          News(f).shortcuts.push_back(kReutersShortcut);
        }),
-       Palm()},
+       .expectedHandheld = Palm()},
       // The handheld keeps listing a category whose folder is excluded, with what it added
       // there, when the list is rewritten for another reason.
-      {"excluded folder when the list is rewritten", sync, Desktop([](auto &f) {
+      {.what = "excluded folder when the list is rewritten",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) {
          News(f).synchronize = 0;
          f.folders.push_back({.name = "Sport", .shortcuts = {{"ESPN", "http://espn.example/"}}});
        }),
-       Palm([](auto &h) { News(h).records.push_back(kReutersRecord); }), Desktop([](auto &f) {
+       .handheld = Palm([](auto &h) { News(h).records.push_back(kReutersRecord); }),
+       .expectedFavorites = Desktop([](auto &f) {
          News(f).synchronize = 0;
          f.folders.push_back({.name = "Sport", .shortcuts = {{"ESPN", "http://espn.example/"}}});
        }),
-       Palm([](auto &h) {
+       .expectedHandheld = Palm([](auto &h) {
          News(h).records.push_back(kReutersRecord);
          h.categories.push_back({"Sport", "", {{0, "ESPN", "http://espn.example/"}}});
        })},
       // The handheld's list is another record than the snapshot's: the state is rebuilt from
       // the Favorites folder, so a bookmark the desktop lacks is not taken as deleted there.
-      {"another category list on the handheld", sync,
-       Desktop([](auto &f) { News(f).shortcuts.pop_back(); }),
-       Palm([](auto &h) { h.listRecordId = 9; }), Desktop(),
-       Palm([](auto &h) { h.listRecordId = 9; })},
+      {.what = "another category list on the handheld",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) { News(f).shortcuts.pop_back(); }),
+       .handheld = Palm([](auto &h) { h.listRecordId = 9; }),
+       .expectedFavorites = Desktop(),
+       .expectedHandheld = Palm([](auto &h) { h.listRecordId = 9; })},
       // Both records come to the desktop as one shortcut, which must stand for both of them.
-      {"two records of one name and URL with notes of their own", sync, Desktop(), PalmWithTwins(),
-       DesktopWithTwin(), PalmWithTwins()},
-      {"one of two records of a shortcut deleted on the handheld", sync, DesktopWithTwin(),
-       PalmWithTwins([](auto &h) { News(h).records.erase(News(h).records.begin() + 2); }),
-       DesktopWithTwin(),
-       PalmWithTwins([](auto &h) { News(h).records.erase(News(h).records.begin() + 2); }),
-       DesktopWithTwin(), PalmWithTwins()},
-      {"both records of a shortcut deleted on the handheld", sync, DesktopWithTwin(), Palm(),
-       Desktop(), Palm(), DesktopWithTwin(), PalmWithTwins()},
-      {"one of two records of a shortcut renamed on the handheld", sync, DesktopWithTwin(),
-       PalmWithTwins([](auto &h) { News(h).records[2].name = "Twin renamed"; }),
-       Desktop([](auto &f) {
+      {.what = "two records of one name and URL with notes of their own",
+       .syncType = sync,
+       .favorites = Desktop(),
+       .handheld = PalmWithTwins(),
+       .expectedFavorites = DesktopWithTwin(),
+       .expectedHandheld = PalmWithTwins()},
+      {.what = "one of two records of a shortcut deleted on the handheld",
+       .syncType = sync,
+       .favorites = DesktopWithTwin(),
+       .handheld =
+           PalmWithTwins([](auto &h) { News(h).records.erase(News(h).records.begin() + 2); }),
+       .expectedFavorites = DesktopWithTwin(),
+       .expectedHandheld =
+           PalmWithTwins([](auto &h) { News(h).records.erase(News(h).records.begin() + 2); }),
+       .startFavorites = DesktopWithTwin(),
+       .startHandheld = PalmWithTwins()},
+      {.what = "both records of a shortcut deleted on the handheld",
+       .syncType = sync,
+       .favorites = DesktopWithTwin(),
+       .handheld = Palm(),
+       .expectedFavorites = Desktop(),
+       .expectedHandheld = Palm(),
+       .startFavorites = DesktopWithTwin(),
+       .startHandheld = PalmWithTwins()},
+      {.what = "one of two records of a shortcut renamed on the handheld",
+       .syncType = sync,
+       .favorites = DesktopWithTwin(),
+       .handheld = PalmWithTwins([](auto &h) { News(h).records[2].name = "Twin renamed"; }),
+       .expectedFavorites = Desktop([](auto &f) {
          News(f).shortcuts.push_back(kTwinShortcut);
          News(f).shortcuts.push_back({"Twin renamed", "http://twin.example/"});
        }),
-       PalmWithTwins([](auto &h) { News(h).records[2].name = "Twin renamed"; }), DesktopWithTwin(),
-       PalmWithTwins()},
-      {"the shortcut of two records deleted on the desktop", sync, Desktop(), PalmWithTwins(),
-       Desktop(), Palm(), DesktopWithTwin(), PalmWithTwins()},
+       .expectedHandheld = PalmWithTwins([](auto &h) { News(h).records[2].name = "Twin renamed"; }),
+       .startFavorites = DesktopWithTwin(),
+       .startHandheld = PalmWithTwins()},
+      {.what = "the shortcut of two records deleted on the desktop",
+       .syncType = sync,
+       .favorites = Desktop(),
+       .handheld = PalmWithTwins(),
+       .expectedFavorites = Desktop(),
+       .expectedHandheld = Palm(),
+       .startFavorites = DesktopWithTwin(),
+       .startHandheld = PalmWithTwins()},
       // An empty folder is read only for a category that the last HotSync knew: else the next
       // HotSync would delete the category from the handheld and leave the folder.
-      {"empty category added on the handheld", sync, Desktop(), Palm([](auto &h) {
+      {.what = "empty category added on the handheld",
+       .syncType = sync,
+       .favorites = Desktop(),
+       .handheld = Palm([](auto &h) {
          h.categories.push_back({"Empty", "WebTrayEMPTYDB"});
        }),
-       Desktop([](auto &f) { f.folders.push_back({.name = "Empty"}); }), Palm([](auto &h) {
+       .expectedFavorites = Desktop([](auto &f) { f.folders.push_back({.name = "Empty"}); }),
+       .expectedHandheld = Palm([](auto &h) {
          h.categories.push_back({"Empty", "WebTrayEMPTYDB"});
        })},
-      {"category emptied on the handheld", sync, Desktop(), PalmWithEmptyNews(),
-       DesktopWithEmptyNews(), PalmWithEmptyNews()},
-      {"folder emptied on the desktop", sync, DesktopWithEmptyNews(), Palm(),
-       DesktopWithEmptyNews(), PalmWithEmptyNews()},
-      {"empty folder never synchronised", sync,
-       Desktop([](auto &f) { f.folders.push_back({.name = "Fresh"}); }), Palm(),
-       Desktop([](auto &f) { f.folders.push_back({.name = "Fresh"}); }), Palm()},
+      {.what = "category emptied on the handheld",
+       .syncType = sync,
+       .favorites = Desktop(),
+       .handheld = PalmWithEmptyNews(),
+       .expectedFavorites = DesktopWithEmptyNews(),
+       .expectedHandheld = PalmWithEmptyNews()},
+      {.what = "folder emptied on the desktop",
+       .syncType = sync,
+       .favorites = DesktopWithEmptyNews(),
+       .handheld = Palm(),
+       .expectedFavorites = DesktopWithEmptyNews(),
+       .expectedHandheld = PalmWithEmptyNews()},
+      {.what = "empty folder never synchronised",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) { f.folders.push_back({.name = "Fresh"}); }),
+       .handheld = Palm(),
+       .expectedFavorites = Desktop([](auto &f) { f.folders.push_back({.name = "Fresh"}); }),
+       .expectedHandheld = Palm()},
       // The folder's name decodes to an empty name, which the list cannot hold as it stands.
-      {"folder whose name decodes to empty", sync,
-       Desktop([](auto &f) { f.folders.push_back(kEmptyNameFolder); }), Palm(),
-       Desktop([](auto &f) { f.folders.push_back(kEmptyNameFolder); }), Palm([](auto &h) {
+      {.what = "folder whose name decodes to empty",
+       .syncType = sync,
+       .favorites = Desktop([](auto &f) { f.folders.push_back(kEmptyNameFolder); }),
+       .handheld = Palm(),
+       .expectedFavorites = Desktop([](auto &f) { f.folders.push_back(kEmptyNameFolder); }),
+       .expectedHandheld = Palm([](auto &h) {
          h.categories.push_back({"%00", "", {{0, "A", "http://a.example/"}}});
        })},
       // What cannot be carried for a reason of the item's own is reported and stays where it
       // is; the run goes on with the rest, and the next one offers it again.
-      {"bookmark new on the handheld with a line break in its URL",
-       sync,
-       Desktop(),
-       Palm([](auto &h) {
+      {.what = "bookmark new on the handheld with a line break in its URL",
+       .syncType = sync,
+       .favorites = Desktop(),
+       .handheld = Palm([](auto &h) {
          News(h).records.push_back({5, "Broken", "http://b/\r\n[Other]"});
          News(h).records.push_back(kReutersRecord);
        }),
-       Desktop([](auto &f) { News(f).shortcuts.push_back(kReutersShortcut); }),
-       Palm([](auto &h) {
+       .expectedFavorites = Desktop([](auto &f) { News(f).shortcuts.push_back(kReutersShortcut); }),
+       .expectedHandheld = Palm([](auto &h) {
          News(h).records.push_back({5, "Broken", "http://b/\r\n[Other]"});
          News(h).records.push_back(kReutersRecord);
        }),
-       BaselineFavorites(),
-       BaselineHandheld(),
-       {"Bookmark not written to the desktop (its URL holds a line break): News, Broken"},
-       {"Broken"}},
-      {"bookmark new on the handheld whose name no file name can hold",
-       sync,
-       Desktop(),
-       Palm([](auto &h) {
+       .warnings =
+           {"Bookmark not written to the desktop (its URL holds a line break): News, Broken"},
+       .notCarried = {"Broken"}},
+      {.what = "bookmark new on the handheld whose name no file name can hold",
+       .syncType = sync,
+       .favorites = Desktop(),
+       .handheld = Palm([](auto &h) {
          Unfiled(h).records.push_back({2, kLongName, "http://long/"});
        }),
-       Desktop(),
-       Palm([](auto &h) {
+       .expectedFavorites = Desktop(),
+       .expectedHandheld = Palm([](auto &h) {
          Unfiled(h).records.push_back({2, kLongName, "http://long/"});
        }),
-       BaselineFavorites(),
-       BaselineHandheld(),
-       {"Bookmark not written to the desktop (its name is too long for a file name): unfiled, " +
-        ShortenedLongName(83, 84)},
-       {kLongName}},
-      {"category new on the handheld whose name no folder name can hold",
-       sync,
-       Desktop(),
-       Palm([](auto &h) {
+       .warnings = {"Bookmark not written to the desktop (its name is too long for a file name): "
+                    "unfiled, " +
+                    ShortenedLongName(83, 84)},
+       .notCarried = {kLongName}},
+      {.what = "category new on the handheld whose name no folder name can hold",
+       .syncType = sync,
+       .favorites = Desktop(),
+       .handheld = Palm([](auto &h) {
          h.categories.push_back({kLongName, "WebTrayLONGGDB", {{1, "In", "http://in/"}}});
        }),
-       Desktop(),
-       Palm([](auto &h) {
+       .expectedFavorites = Desktop(),
+       .expectedHandheld = Palm([](auto &h) {
          h.categories.push_back({kLongName, "WebTrayLONGGDB", {{1, "In", "http://in/"}}});
        }),
-       BaselineFavorites(),
-       BaselineHandheld(),
-       {"Category not made on the desktop (its name is too long for a folder name): " +
-        ShortenedLongName(88, 89)},
-       {"In"}},
-      {"bookmark changed on the handheld whose shortcut is read-only",
-       sync,
-       Desktop(),
-       Palm([](auto &h) { Unfiled(h).records[0].url = "http://home.example/new"; }),
-       Desktop(),
-       Palm([](auto &h) { Unfiled(h).records[0].url = "http://home.example/new"; }),
-       BaselineFavorites(),
-       BaselineHandheld(),
-       {"Bookmark not changed on the desktop (its shortcut is read-only): unfiled, Home"},
-       {"Home"},
-       {"Home.url"}},
-      {"bookmark deleted on the handheld whose shortcut is read-only",
-       sync,
-       Desktop(),
-       Palm([](auto &h) { Unfiled(h).records.clear(); }),
-       Desktop(),
-       Palm([](auto &h) { Unfiled(h).records.clear(); }),
-       BaselineFavorites(),
-       BaselineHandheld(),
-       {"Bookmark not deleted on the desktop (its shortcut is read-only): unfiled, Home"},
-       {"Home"},
-       {"Home.url"},
-       {},
-       Palm([](auto &h) {
+       .warnings = {"Category not made on the desktop (its name is too long for a folder name): " +
+                    ShortenedLongName(88, 89)},
+       .notCarried = {"In"}},
+      {.what = "bookmark changed on the handheld whose shortcut is read-only",
+       .syncType = sync,
+       .favorites = Desktop(),
+       .handheld = Palm([](auto &h) { Unfiled(h).records[0].url = "http://home.example/new"; }),
+       .expectedFavorites = Desktop(),
+       .expectedHandheld =
+           Palm([](auto &h) { Unfiled(h).records[0].url = "http://home.example/new"; }),
+       .warnings =
+           {"Bookmark not changed on the desktop (its shortcut is read-only): unfiled, Home"},
+       .notCarried = {"Home"},
+       .readOnly = {"Home.url"}},
+      {.what = "bookmark deleted on the handheld whose shortcut is read-only",
+       .syncType = sync,
+       .favorites = Desktop(),
+       .handheld = Palm([](auto &h) { Unfiled(h).records.clear(); }),
+       .expectedFavorites = Desktop(),
+       .expectedHandheld = Palm([](auto &h) { Unfiled(h).records.clear(); }),
+       .warnings =
+           {"Bookmark not deleted on the desktop (its shortcut is read-only): unfiled, Home"},
+       .notCarried = {"Home"},
+       .readOnly = {"Home.url"},
+       .settledHandheld = Palm([](auto &h) {
          Unfiled(h).records = {{0, "Home", "http://home.example/"}};
        })},
       // What the conduit does not read stays on the desktop, and is named at every HotSync: a
@@ -563,17 +628,13 @@ std::vector<Scenario> Scenarios() {
        .warnings = unread,
        .notCarried = {"Undated"}},
       // A shortcut that holds the URL it should hold counts as written, read-only or not.
-      {"handheld overwrites desktop with a read-only shortcut",
-       kSyncTypeHandheldOverwritesDesktop,
-       Desktop(),
-       Palm(),
-       Desktop(),
-       Palm(),
-       BaselineFavorites(),
-       BaselineHandheld(),
-       {},
-       {},
-       {"Home.url"}},
+      {.what = "handheld overwrites desktop with a read-only shortcut",
+       .syncType = kSyncTypeHandheldOverwritesDesktop,
+       .favorites = Desktop(),
+       .handheld = Palm(),
+       .expectedFavorites = Desktop(),
+       .expectedHandheld = Palm(),
+       .readOnly = {"Home.url"}},
       // A fourth text whose stored form holds the key reads as ended there, at every HotSync.
       // A URL like any other, which once stood for a shortcut without one.
       {.what = "bookmark whose URL is *err*",
@@ -588,26 +649,27 @@ std::vector<Scenario> Scenarios() {
        .expectedHandheld = Palm([](auto &h) {
          Unfiled(h).records.push_back({2, "E", "*err*"});
        })},
-      {"fourth text with a byte that is stored as the key", sync, Desktop(),
-       Palm([](auto &h) { Unfiled(h).records[0].text4 = std::string("ab\0cd", 5); }), Desktop(),
-       Palm([](auto &h) { Unfiled(h).records[0].text4 = std::string("ab\0cd", 5); })},
+      {.what = "fourth text with a byte that is stored as the key",
+       .syncType = sync,
+       .favorites = Desktop(),
+       .handheld = Palm([](auto &h) { Unfiled(h).records[0].text4 = std::string("ab\0cd", 5); }),
+       .expectedFavorites = Desktop(),
+       .expectedHandheld =
+           Palm([](auto &h) { Unfiled(h).records[0].text4 = std::string("ab\0cd", 5); })},
       // A run stopped between deleting the category databases and rewriting the list leaves the
       // list naming a database that is gone: it is made anew from the desktop.
-      {"category database that the list names is gone",
-       sync,
-       Desktop(),
-       Palm(),
-       Desktop(),
-       Palm([](auto &h) {
+      {.what = "category database that the list names is gone",
+       .syncType = sync,
+       .favorites = Desktop(),
+       .handheld = Palm(),
+       .expectedFavorites = Desktop(),
+       .expectedHandheld = Palm([](auto &h) {
          News(h).records = {{0, "BBC", "http://bbc.example/"}, {0, "CNN", "http://cnn.example/"}};
        }),
-       BaselineFavorites(),
-       BaselineHandheld(),
-       {"Database WebTrayNEWSSDB of category News was missing on the handheld and has been made "
-        "anew from the desktop"},
-       {},
-       {},
-       {"WebTrayNEWSSDB"}},
+       .warnings = {"Database WebTrayNEWSSDB of category News was missing on the handheld and has "
+                    "been made "
+                    "anew from the desktop"},
+       .goneDatabases = {"WebTrayNEWSSDB"}},
       // A folder excluded from synchronisation holds bookmarks the handheld does not have (here
       // Reuters): overwriting the desktop leaves it alone, as every other run does.
       // Changes that meet: a change beats no change, and two different changes are both kept.
@@ -755,63 +817,92 @@ std::vector<Scenario> Scenarios() {
        .startHandheld = PalmWithNotes(),
        .warnings = {"Conflict: category News was deleted on the desktop while the handheld added "
                     "or changed bookmarks in it; made its folder again with those"}},
-      {"handheld overwrites desktop with an excluded folder", kSyncTypeHandheldOverwritesDesktop,
-       Desktop([](auto &f) {
+      {.what = "handheld overwrites desktop with an excluded folder",
+       .syncType = kSyncTypeHandheldOverwritesDesktop,
+       .favorites = Desktop([](auto &f) {
          News(f).synchronize = 0;
          News(f).shortcuts.push_back(kReutersShortcut);
        }),
-       Palm(), Desktop([](auto &f) {
+       .handheld = Palm(),
+       .expectedFavorites = Desktop([](auto &f) {
          News(f).synchronize = 0;
          News(f).shortcuts.push_back(kReutersShortcut);
        }),
-       Palm()},
+       .expectedHandheld = Palm()},
       // A folder excluded from synchronisation and the handheld's category of its name stay as
       // they are in every mode: what the handheld added there (Reuters) and what the desktop
       // did (Private) survive, whichever side overwrites the other.
-      {"handheld overwrites desktop with an excluded folder the handheld's category differs from",
-       kSyncTypeHandheldOverwritesDesktop, DesktopWithExcludedNews(), PalmWithReuters(),
-       DesktopWithExcludedNews(), PalmWithReuters()},
-      {"handheld overwrites desktop with an excluded folder the handheld lacks",
-       kSyncTypeHandheldOverwritesDesktop, DesktopWithPrivate(), Palm(), DesktopWithPrivate(),
-       Palm()},
-      {"desktop overwrites handheld with an excluded folder the handheld's category differs from",
-       kSyncTypeDesktopOverwritesHandheld, DesktopWithExcludedNews(), PalmWithReuters(),
-       DesktopWithExcludedNews(), PalmWithReuters([](auto &h) {
+      {.what = "handheld overwrites desktop with an excluded folder the handheld's category "
+               "differs from",
+       .syncType = kSyncTypeHandheldOverwritesDesktop,
+       .favorites = DesktopWithExcludedNews(),
+       .handheld = PalmWithReuters(),
+       .expectedFavorites = DesktopWithExcludedNews(),
+       .expectedHandheld = PalmWithReuters()},
+      {.what = "handheld overwrites desktop with an excluded folder the handheld lacks",
+       .syncType = kSyncTypeHandheldOverwritesDesktop,
+       .favorites = DesktopWithPrivate(),
+       .handheld = Palm(),
+       .expectedFavorites = DesktopWithPrivate(),
+       .expectedHandheld = Palm()},
+      {.what = "desktop overwrites handheld with an excluded folder the handheld's category "
+               "differs from",
+       .syncType = kSyncTypeDesktopOverwritesHandheld,
+       .favorites = DesktopWithExcludedNews(),
+       .handheld = PalmWithReuters(),
+       .expectedFavorites = DesktopWithExcludedNews(),
+       .expectedHandheld = PalmWithReuters([](auto &h) {
          Unfiled(h) = {"unfiled", "", {{0, "Home", "http://home.example/"}}};
        })},
-      {"desktop overwrites handheld with an excluded folder the handheld lacks",
-       kSyncTypeDesktopOverwritesHandheld, DesktopWithPrivate(), Palm(), DesktopWithPrivate(),
-       Palm([](auto &h) {
+      {.what = "desktop overwrites handheld with an excluded folder the handheld lacks",
+       .syncType = kSyncTypeDesktopOverwritesHandheld,
+       .favorites = DesktopWithPrivate(),
+       .handheld = Palm(),
+       .expectedFavorites = DesktopWithPrivate(),
+       .expectedHandheld = Palm([](auto &h) {
          h.categories = {
              {"News", "", {{0, "BBC", "http://bbc.example/"}, {0, "CNN", "http://cnn.example/"}}},
              {"unfiled", "", {{0, "Home", "http://home.example/"}}}};
        })},
       // An excluded folder without shortcuts that no HotSync has met is excluded all the same.
-      {"desktop overwrites handheld with an empty excluded folder",
-       kSyncTypeDesktopOverwritesHandheld, DesktopWithEmptyPrivate(), PalmWithPrivate(),
-       DesktopWithEmptyPrivate(), PalmWithPrivate([](auto &h) {
+      {.what = "desktop overwrites handheld with an empty excluded folder",
+       .syncType = kSyncTypeDesktopOverwritesHandheld,
+       .favorites = DesktopWithEmptyPrivate(),
+       .handheld = PalmWithPrivate(),
+       .expectedFavorites = DesktopWithEmptyPrivate(),
+       .expectedHandheld = PalmWithPrivate([](auto &h) {
          h.categories[0] = {
              "News", "", {{0, "BBC", "http://bbc.example/"}, {0, "CNN", "http://cnn.example/"}}};
          h.categories[1] = {"unfiled", "", {{0, "Home", "http://home.example/"}}};
        })},
-      {"empty excluded folder and the handheld's category of its name", sync,
-       DesktopWithEmptyPrivate(), PalmWithPrivate(), DesktopWithEmptyPrivate(), PalmWithPrivate()},
-      {"handheld overwrites desktop", kSyncTypeHandheldOverwritesDesktop, Desktop([](auto &f) {
+      {.what = "empty excluded folder and the handheld's category of its name",
+       .syncType = sync,
+       .favorites = DesktopWithEmptyPrivate(),
+       .handheld = PalmWithPrivate(),
+       .expectedFavorites = DesktopWithEmptyPrivate(),
+       .expectedHandheld = PalmWithPrivate()},
+      {.what = "handheld overwrites desktop",
+       .syncType = kSyncTypeHandheldOverwritesDesktop,
+       .favorites = Desktop([](auto &f) {
          f.shortcuts.push_back({"Extra", "http://extra.example/"});
          f.folders.push_back({.name = "Old", .shortcuts = {{"Gone", "http://gone.example/"}}});
          News(f).otherFiles.push_back("notes.txt");
        }),
-       Palm([](auto &h) { News(h).records.pop_back(); }), Desktop([](auto &f) {
+       .handheld = Palm([](auto &h) { News(h).records.pop_back(); }),
+       .expectedFavorites = Desktop([](auto &f) {
          News(f).shortcuts.pop_back();
          News(f).otherFiles.push_back("notes.txt");
        }),
-       Palm([](auto &h) { News(h).records.pop_back(); })},
-      {"desktop overwrites handheld", kSyncTypeDesktopOverwritesHandheld,
-       Desktop([](auto &f) { News(f).shortcuts.pop_back(); }), Palm([](auto &h) {
+       .expectedHandheld = Palm([](auto &h) { News(h).records.pop_back(); })},
+      {.what = "desktop overwrites handheld",
+       .syncType = kSyncTypeDesktopOverwritesHandheld,
+       .favorites = Desktop([](auto &f) { News(f).shortcuts.pop_back(); }),
+       .handheld = Palm([](auto &h) {
          h.categories.push_back({"Gone", "WebTrayGONEEDB", {{1, "Old", "http://old.example/"}}});
          News(h).records.push_back(kReutersRecord);
        }),
-       Desktop([](auto &f) { News(f).shortcuts.pop_back(); }), Palm([](auto &h) {
+       .expectedFavorites = Desktop([](auto &f) { News(f).shortcuts.pop_back(); }),
+       .expectedHandheld = Palm([](auto &h) {
          h.categories = {{"News", "", {{0, "BBC", "http://bbc.example/"}}},
                          {"unfiled", "", {{0, "Home", "http://home.example/"}}}};
        })},
@@ -931,7 +1022,7 @@ struct UnreadableRow {
   uint32_t syncType;
   HandheldLiteral handheld; // at the start of the run with the shortcut unopenable
   bool runFails;
-  std::vector<std::string> warnings; // the HotSync log entries of activity 22 of that run
+  std::vector<std::string> warnings = {}; // the HotSync log entries of kActivityWarning of that run
   // Both sides once the shortcut can be opened again and a HotSync has run.
   FolderLiteral settledFavorites;
   HandheldLiteral settledHandheld;
@@ -949,41 +1040,42 @@ std::vector<UnreadableRow> Rows() {
   FolderLiteral movedHome = BaselineFavorites();
   movedHome.shortcuts[0].url = "http://home.example/moved";
   std::vector<UnreadableRow> rows = {
-      {"synchronise keeps the bookmark and its texts on the handheld",
-       kSyncTypeSynchronize,
-       BaselineHandheld(),
-       false,
-       {kHomeNotRead},
-       BaselineFavorites(),
-       BaselineHandheld()},
-      {"a change on the handheld waits until the shortcut can be opened",
-       kSyncTypeSynchronize,
-       PalmWithHome("http://home.example/moved"),
-       false,
-       {kHomeNotRead,
-        "Bookmark not changed on the desktop (its shortcut is not found): unfiled, Home"},
-       movedHome,
-       PalmWithHome("http://home.example/moved")},
+      {.what = "synchronise keeps the bookmark and its texts on the handheld",
+       .syncType = kSyncTypeSynchronize,
+       .handheld = BaselineHandheld(),
+       .runFails = false,
+       .warnings = {kHomeNotRead},
+       .settledFavorites = BaselineFavorites(),
+       .settledHandheld = BaselineHandheld()},
+      {.what = "a change on the handheld waits until the shortcut can be opened",
+       .syncType = kSyncTypeSynchronize,
+       .handheld = PalmWithHome("http://home.example/moved"),
+       .runFails = false,
+       .warnings =
+           {kHomeNotRead,
+            "Bookmark not changed on the desktop (its shortcut is not found): unfiled, Home"},
+       .settledFavorites = movedHome,
+       .settledHandheld = PalmWithHome("http://home.example/moved")},
       // Made anew from the desktop alone, the handheld would lose the bookmark and its texts.
-      {"desktop overwrites handheld leaves the handheld as it was",
-       kSyncTypeDesktopOverwritesHandheld,
-       BaselineHandheld(),
-       true,
-       {kHomeNotRead, "Desktop overwrites handheld not done: bookmarks of the Favorites folder "
-                      "cannot be read. The handheld is left as it was."},
-       BaselineFavorites(),
-       BaselineHandheld()},
+      {.what = "desktop overwrites handheld leaves the handheld as it was",
+       .syncType = kSyncTypeDesktopOverwritesHandheld,
+       .handheld = BaselineHandheld(),
+       .runFails = true,
+       .warnings = {kHomeNotRead,
+                    "Desktop overwrites handheld not done: bookmarks of the Favorites folder "
+                    "cannot be read. The handheld is left as it was."},
+       .settledFavorites = BaselineFavorites(),
+       .settledHandheld = BaselineHandheld()},
   };
 #if !defined(_WIN32)
   // The Favorites folder is not read: the link is deleted with the rest and the handheld's
   // bookmark written in its place. (A shortcut in use under Windows stays, named in the log.)
-  rows.push_back({"handheld overwrites desktop deletes nothing on the handheld",
-                  kSyncTypeHandheldOverwritesDesktop,
-                  BaselineHandheld(),
-                  false,
-                  {},
-                  BaselineFavorites(),
-                  BaselineHandheld()});
+  rows.push_back({.what = "handheld overwrites desktop deletes nothing on the handheld",
+                  .syncType = kSyncTypeHandheldOverwritesDesktop,
+                  .handheld = BaselineHandheld(),
+                  .runFails = false,
+                  .settledFavorites = BaselineFavorites(),
+                  .settledHandheld = BaselineHandheld()});
 #endif
   return rows;
 }

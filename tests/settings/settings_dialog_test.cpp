@@ -51,20 +51,20 @@ TEST(ScrollTable, MovesByLinesAndPagesOfFiveWithinTheLimit) {
   };
   const int32_t limit = 15; // 25 folders
   const Row rows[] = {
-      {kScrollLineUp, 0, 0, 0},
-      {kScrollLineUp, 7, 0, 6},
-      {kScrollLineDown, 14, 0, 15},
-      {kScrollLineDown, 15, 0, 15},
-      {kScrollPageUp, 3, 0, 0},
-      {kScrollPageUp, 12, 0, 7},
-      {kScrollPageDown, 0, 0, 5},
-      {kScrollPageDown, 12, 0, 15},
-      {kScrollThumbPosition, 2, 9, 9},
-      {kScrollThumbTrack, 2, 11, 11},
-      {kScrollTop, 9, 0, 0},
-      {kScrollBottom, 0, 0, 15},
-      {kScrollEnd, 4, 0, std::nullopt},
-      {99, 4, 0, std::nullopt},
+      {.code = kScrollLineUp, .pos = 0, .thumb = 0, .next = 0},
+      {.code = kScrollLineUp, .pos = 7, .thumb = 0, .next = 6},
+      {.code = kScrollLineDown, .pos = 14, .thumb = 0, .next = 15},
+      {.code = kScrollLineDown, .pos = 15, .thumb = 0, .next = 15},
+      {.code = kScrollPageUp, .pos = 3, .thumb = 0, .next = 0},
+      {.code = kScrollPageUp, .pos = 12, .thumb = 0, .next = 7},
+      {.code = kScrollPageDown, .pos = 0, .thumb = 0, .next = 5},
+      {.code = kScrollPageDown, .pos = 12, .thumb = 0, .next = 15},
+      {.code = kScrollThumbPosition, .pos = 2, .thumb = 9, .next = 9},
+      {.code = kScrollThumbTrack, .pos = 2, .thumb = 11, .next = 11},
+      {.code = kScrollTop, .pos = 9, .thumb = 0, .next = 0},
+      {.code = kScrollBottom, .pos = 0, .thumb = 0, .next = 15},
+      {.code = kScrollEnd, .pos = 4, .thumb = 0, .next = std::nullopt},
+      {.code = 99, .pos = 4, .thumb = 0, .next = std::nullopt},
   };
   for (const Row &row : rows)
     EXPECT_EQ(NewScrollPosition(row.code, row.pos, limit, row.thumb), row.next)
@@ -197,11 +197,11 @@ TEST_F(SettingsDialogTest, ShowsUpToTenFoldersAndScrollsOverTheRest) {
     bool scrollBar;
     int32_t limit;
   };
-  const Row rows[] = {{0, 0, false, 0},
-                      {3, 3, false, 0},
-                      {10, 10, false, 0},
-                      {11, 10, true, 1},
-                      {25, 10, true, 15}};
+  const Row rows[] = {{.folders = 0, .shown = 0, .scrollBar = false, .limit = 0},
+                      {.folders = 3, .shown = 3, .scrollBar = false, .limit = 0},
+                      {.folders = 10, .shown = 10, .scrollBar = false, .limit = 0},
+                      {.folders = 11, .shown = 10, .scrollBar = true, .limit = 1},
+                      {.folders = 25, .shown = 10, .scrollBar = true, .limit = 15}};
   for (const Row &row : rows) {
     TempDir folder;
     ASSERT_TRUE(redirection.redirect(folder.path()));

@@ -147,7 +147,10 @@ TEST_F(SettingsWindowTest, ShowsAsManyBoxesAsFoldersAndAScrollBarBeyondTen) {
     bool scrollBar;
     int most;
   };
-  const Row rows[] = {{0, 0, false, 0}, {3, 3, false, 0}, {10, 10, false, 0}, {11, 10, true, 1}};
+  const Row rows[] = {{.folders = 0, .shown = 0, .scrollBar = false, .most = 0},
+                      {.folders = 3, .shown = 3, .scrollBar = false, .most = 0},
+                      {.folders = 10, .shown = 10, .scrollBar = false, .most = 0},
+                      {.folders = 11, .shown = 10, .scrollBar = true, .most = 1}};
   for (const Row &row : rows) {
     TempDir folder;
     ASSERT_TRUE(redirection.redirect(folder.path()));
@@ -295,8 +298,14 @@ TEST_F(SettingsWindowTest, AnUnusableFavoritesFolderIsExplainedBeforeTheActionDi
     bool confirm;
   };
   const Row rows[] = {
-      {"not accessible", true, "Can't change directory to favorites folder", true},
-      {"not located", false, "Can't determine the location of favorites folder", false},
+      {.what = "not accessible",
+       .asFile = true,
+       .text = "Can't change directory to favorites folder",
+       .confirm = true},
+      {.what = "not located",
+       .asFile = false,
+       .text = "Can't determine the location of favorites folder",
+       .confirm = false},
   };
   for (const Row &row : rows) {
     std::string target = favorites / (row.asFile ? "a file" : "missing");
@@ -382,11 +391,41 @@ TEST_F(SettingsWindowTest, ConfigureConduitMapsTheActionBothWays) {
     int32_t kind, action, result;
   };
   const Row rows[] = {
-      {1, IDC_ACTION_SYNCHRONIZE, 0, true, 2, 0, 0},
-      {5, IDC_ACTION_DO_NOTHING, 0, true, 2, 6, 0},
-      {-1, IDC_ACTION_DO_NOTHING, IDC_ACTION_HANDHELD_OVERWRITES, true, 2, 2, 0},
-      {2, IDC_ACTION_HANDHELD_OVERWRITES, IDC_ACTION_DESKTOP_OVERWRITES, true, 2, 3, 0},
-      {3, IDC_ACTION_DESKTOP_OVERWRITES, IDC_ACTION_SYNCHRONIZE, false, 0, 3, -1},
+      {.current = 1,
+       .choiceShown = IDC_ACTION_SYNCHRONIZE,
+       .choiceClicked = 0,
+       .confirm = true,
+       .kind = 2,
+       .action = 0,
+       .result = 0},
+      {.current = 5,
+       .choiceShown = IDC_ACTION_DO_NOTHING,
+       .choiceClicked = 0,
+       .confirm = true,
+       .kind = 2,
+       .action = 6,
+       .result = 0},
+      {.current = -1,
+       .choiceShown = IDC_ACTION_DO_NOTHING,
+       .choiceClicked = IDC_ACTION_HANDHELD_OVERWRITES,
+       .confirm = true,
+       .kind = 2,
+       .action = 2,
+       .result = 0},
+      {.current = 2,
+       .choiceShown = IDC_ACTION_HANDHELD_OVERWRITES,
+       .choiceClicked = IDC_ACTION_DESKTOP_OVERWRITES,
+       .confirm = true,
+       .kind = 2,
+       .action = 3,
+       .result = 0},
+      {.current = 3,
+       .choiceShown = IDC_ACTION_DESKTOP_OVERWRITES,
+       .choiceClicked = IDC_ACTION_SYNCHRONIZE,
+       .confirm = false,
+       .kind = 0,
+       .action = 3,
+       .result = -1},
   };
   for (const Row &row : rows) {
     PreferenceRecord preference;
