@@ -13,7 +13,7 @@
 #include "conduit/desktop/favorites_reader.h"
 #include "hotsync/bookmark_files/bookmark_transfer.h"
 #include "platform/file_faults.h"
-#include "tests/host/bookmark_outline.h"
+#include "tests/hotsync/bookmark_outline.h"
 #include "tests/support/file_util.h"
 #include "tests/support/temp_dir.h"
 

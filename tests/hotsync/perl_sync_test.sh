@@ -5,7 +5,7 @@
 # Runs the three actions in turn and compares both sides with the expected literals.
 set -u
 mode=$1 hotsync=$2 source=$3
-pdb="perl $source/tests/host/webtray_pdb.pl"
+pdb="perl $source/tests/hotsync/webtray_pdb.pl"
 work=$(mktemp -d "${TMPDIR:-/tmp}/webtray-host-sync.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/handheld" "$work/favorites" "$work/data"

@@ -1,5 +1,5 @@
 // Outlines of bookmark files, files made for a test, and the Python reader run on one.
-#include "tests/host/bookmark_outline.h"
+#include "tests/hotsync/bookmark_outline.h"
 
 #include <cstdlib>
 
@@ -46,7 +46,7 @@ std::string NestedBookmarkFile(int levels) {
 }
 
 std::string BookmarkFixturePath(const std::string &name) {
-  return SourceFolder() + "/tests/host/bookmark_files/" + name;
+  return SourceFolder() + "/tests/hotsync/bookmark_files/" + name;
 }
 
 bool HasPython() {
@@ -54,7 +54,7 @@ bool HasPython() {
 }
 
 std::string ReadWithPython(const std::string &file, const std::string &scratch) {
-  ProgramResult result =
-      RunProgram("python3", {SourceFolder() + "/tests/host/read_bookmark_file.py", file}, scratch);
+  ProgramResult result = RunProgram(
+      "python3", {SourceFolder() + "/tests/hotsync/read_bookmark_file.py", file}, scratch);
   return result.exitCode == 0 ? result.out : "python3 failed: " + result.err;
 }

@@ -15,8 +15,7 @@
 
 #include "palm/handheld.h"
 #include "palm/host_environment.h"
-#include "tests/host/host_fixture.h"
-#include "tests/support/run_program.h"
+#include "tests/hotsync/host_fixture.h"
 #include "tests/support/favorites_fixture.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/run_program.h"
@@ -283,7 +282,9 @@ TEST_F(GuardScenarioTest, BackupsAreKeptOfWhatAConduitIsAboutToChange) {
     const char *said; // in the output of the run
   };
   const Row rows[] = {
-      {"a HotSync that changes nothing keeps the newest", {}, ", which holds the handheld as it is"},
+      {"a HotSync that changes nothing keeps the newest",
+       {},
+       ", which holds the handheld as it is"},
       {"do-nothing calls no conduit", {"--action", "do-nothing"}, "WTRY Web Tray: do nothing\n"},
   };
   for (const Row &row : rows) {
@@ -309,8 +310,8 @@ TEST_F(GuardScenarioTest, BackupsAreKeptOfWhatAConduitIsAboutToChange) {
   const std::string kTime = "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} UTC";
   EXPECT_TRUE(std::regex_match(two, std::regex("[0-9]{8}-[0-9]{6}(-[0-9]{2})? +" + kTime +
                                                "  1 category, 1 bookmark\n"
-                                               "[0-9]{8}-[0-9]{6}(-[0-9]{2})? +" + kTime +
-                                               "  3 categories, 3 bookmarks\n")))
+                                               "[0-9]{8}-[0-9]{6}(-[0-9]{2})? +" +
+                                               kTime + "  3 categories, 3 bookmarks\n")))
       << two;
 }
 

@@ -1,5 +1,5 @@
 // The fixture of the tests that run the hotsync program.
-#include "tests/host/host_fixture.h"
+#include "tests/hotsync/host_fixture.h"
 
 #include <filesystem>
 

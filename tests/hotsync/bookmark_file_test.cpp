@@ -7,7 +7,7 @@
 
 #include "hotsync/bookmark_files/bookmark_file.h"
 #include "platform/windows_1252.h"
-#include "tests/host/bookmark_outline.h"
+#include "tests/hotsync/bookmark_outline.h"
 #include "tests/support/file_util.h"
 #include "tests/support/temp_dir.h"
 

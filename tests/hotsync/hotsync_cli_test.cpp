@@ -16,7 +16,7 @@
 #include "palm/handheld.h"
 #include "palm/host_environment.h"
 #include "platform/ansi_path.h"
-#include "tests/host/host_fixture.h"
+#include "tests/hotsync/host_fixture.h"
 #include "tests/support/file_util.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_variable.h"
@@ -690,8 +690,7 @@ TEST_F(HotSyncCommandLineTest, PathsAreTakenInTheFileSystemsUtf8) {
   const std::string arrow = temp / "A\xE2\x86\x92"
                                    "B";
   ASSERT_TRUE(fs::create_directory(arrow));
-  ProgramResult refused =
-      Run({"favorites", "export", "out.html", "--favorites", arrow});
+  ProgramResult refused = Run({"favorites", "export", "out.html", "--favorites", arrow});
   EXPECT_EQ(refused.exitCode, 2);
   EXPECT_NE(refused.err.find("--favorites: \"" + arrow + "\" holds a character that Windows-1252"),
             std::string::npos)
@@ -761,8 +760,7 @@ TEST_F(HotSyncCommandLineTest, TheHotSyncLogIsKeptAcrossRuns) {
 // to the one that has them.
 TEST_F(HotSyncCommandLineTest, SyncWithoutConduitsIsRefusedWithAHint) {
   PrepareHandheld();
-  ProgramResult result =
-      Run({"sync", "--handheld", handheld, "--favorites", favorites});
+  ProgramResult result = Run({"sync", "--handheld", handheld, "--favorites", favorites});
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "hotsync: no conduits registered in the data folder " + data +

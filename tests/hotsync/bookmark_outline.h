@@ -15,7 +15,7 @@ std::string Outline(const BookmarkFolder &folder);
 // that its size grows with levels alone.
 std::string NestedBookmarkFile(int levels);
 
-// The path of a fixture in tests/host/bookmark_files.
+// The path of a fixture in tests/hotsync/bookmark_files.
 std::string BookmarkFixturePath(const std::string &name);
 
 // Whether python3 can be run.
