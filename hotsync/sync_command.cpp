@@ -28,8 +28,10 @@
 #include "palm/sync_manager_control.h"
 #include "platform/ansi_path.h"
 #include "platform/clock.h"
+#include "platform/durable_file.h"
 #include "platform/environment.h"
 #include "platform/favorites_redirection.h"
+#include "platform/last_error.h"
 #include "platform/path.h"
 
 namespace {
@@ -66,15 +68,12 @@ void WriteSyncTrace() {
   std::string path = EnvironmentValue(kSyncTraceVariable);
   if (path.empty())
     return;
-  std::FILE *file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    std::fprintf(stderr, "hotsync: %s cannot be written\n", path.c_str());
-    return;
-  }
+  std::string text;
   for (const std::string &line : palm::SyncTraceLines())
-    std::fprintf(file, "%s\n", line.c_str());
-  if (std::fclose(file) != 0)
-    std::fprintf(stderr, "hotsync: %s cannot be written\n", path.c_str());
+    text += line + "\n";
+  if (!ReplaceFile(path, text, ".new", false))
+    std::fprintf(stderr, "hotsync: %s cannot be written: %s\n", path.c_str(),
+                 LastErrorText().c_str());
 }
 
 // HotSync's own pointer to OpenConduit; the conduit only tests it for null.
