@@ -26,5 +26,5 @@ public:
 
 private:
   int errno_;
-  unsigned long systemError_; // the Win32 error; 0 on POSIX
+  [[maybe_unused]] unsigned long systemError_; // the Win32 error; unused on POSIX
 };
