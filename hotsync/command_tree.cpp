@@ -7,6 +7,7 @@
 
 #include "cli/nearest_word.h"
 #include "hotsync/command_line.h"
+#include "hotsync/terminal_text.h"
 
 namespace {
 
@@ -94,14 +95,23 @@ void FailOnUnknownWords(const CLI::App &app, bool runs) {
 }
 
 // The value as the command takes it: a path (an option of type DIR or FILE, a positional DIR,
-// FILE or LIBRARY) in the form the system passes paths around, any other value as it is.
+// FILE or LIBRARY) in the form the system passes paths around; a HotSync user (--user), which
+// the handheld keeps and the data folder is named by, in the handheld's character set; any other
+// value as it is (the commands that store texts on the handheld convert them).
 std::string ArgumentValue(const CLI::Option &option, const std::string &value) {
   static const char *const kPathNames[] = {"DIR", "FILE", "LIBRARY"};
-  const std::string &kind = option.get_positional() ? option.get_name() : option.get_type_name();
-  for (const char *name : kPathNames) {
-    if (kind == name)
-      return PathArgument(value,
-                          option.get_positional() ? kind : "--" + option.get_lnames().front());
+  const bool positional = option.get_positional();
+  const std::string &kind = positional ? option.get_name() : option.get_type_name();
+  const std::string name = positional ? kind : "--" + option.get_lnames().front();
+  for (const char *path : kPathNames) {
+    if (kind == path)
+      return PathArgument(value, name);
+  }
+  if (name == "--user") {
+    std::string user, why;
+    if (!HandheldText(value, user, why))
+      FailUsage(name + ": " + why);
+    return user;
   }
   return value;
 }

@@ -696,6 +696,20 @@ TEST_F(HotSyncCommandLineTest, PathsAreTakenInTheFileSystemsUtf8) {
             std::string::npos)
       << refused.err;
 }
+
+// The HotSync user is typed in the terminal's character set too: the handheld keeps it in its
+// own, and the user's data folder is named by it as the disk names folders, in UTF-8.
+TEST_F(HotSyncCommandLineTest, AUserNameIsTakenInTheTerminalsCharacterSet) {
+  ScopedVariable locale("LC_ALL", "C.UTF-8");
+  RunOk({"handheld", "init", handheld, "--user", "Zo\xC3\xAB"});
+  RunOk({"conduits", "register", "WTRY", "Web Tray.dll", "--remote-db", "WebTrayDBMain",
+         "--local-file", "WebTray.txt"});
+  RunOk({"sync", "--handheld", handheld, "--favorites", favorites});
+  EXPECT_EQ(ReadWholeFile(handheld + sep + "HotSyncUser.txt").rfind("name Zo\xEB\r\n", 0), 0u);
+  EXPECT_TRUE(fs::is_directory(data + sep + "Zo\xC3\xAB"));
+  EXPECT_NE(RunOk({"handheld", "list", handheld}).out.find("HotSync user \"Zo\xC3\xAB\""),
+            std::string::npos);
+}
 #endif
 
 // Every HotSync but a dry run adds its record to the user's kept log, after the runs before it;
