@@ -136,7 +136,6 @@ int Register(const Arguments &arguments) {
   return kExitOk;
 }
 
-
 SyncActionTable LoadActionTable(const std::string &file) {
   SyncActionTable table;
   std::string error;

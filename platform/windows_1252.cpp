@@ -60,7 +60,7 @@ void AppendUtf8(char32_t c, std::string &out) {
   out += static_cast<char>(0x80 | (c & 0x3F));
 }
 
-bool ReadUtf8Character(const std::string &text, size_t &at, char32_t &c) {
+bool ReadUtf8Character(std::string_view text, size_t &at, char32_t &c) {
   unsigned char lead = static_cast<unsigned char>(text[at]);
   size_t length = SequenceLength(lead);
   if (length == 0 || length > text.size() - at)
@@ -81,10 +81,9 @@ bool ReadUtf8Character(const std::string &text, size_t &at, char32_t &c) {
 }
 
 bool IsUtf8(std::string_view text) {
-  std::string whole(text);
   char32_t c = 0;
-  for (size_t at = 0; at < whole.size();) {
-    if (!ReadUtf8Character(whole, at, c))
+  for (size_t at = 0; at < text.size();) {
+    if (!ReadUtf8Character(text, at, c))
       return false;
   }
   return true;
@@ -98,8 +97,7 @@ std::string Windows1252ToUtf8(std::string_view text) {
   return out;
 }
 
-std::string Utf8ToWindows1252(const std::string &text, Unconvertible replacement,
-                              int &unconverted) {
+std::string Utf8ToWindows1252(std::string_view text, Unconvertible replacement, int &unconverted) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {

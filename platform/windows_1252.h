@@ -20,7 +20,7 @@ std::string Windows1252ToUtf8(std::string_view text);
 // page lacks becomes replacement (a "?" for a name; for a URL "%" escapes of its UTF-8 bytes,
 // which mean the same character there); unconverted counts them.
 enum class Unconvertible { Question, PercentEscape };
-std::string Utf8ToWindows1252(const std::string &text, Unconvertible replacement, int &unconverted);
+std::string Utf8ToWindows1252(std::string_view text, Unconvertible replacement, int &unconverted);
 
 // The character that byte stands for in Windows-1252; an unassigned byte, the control
 // character of its value.
@@ -35,4 +35,4 @@ void AppendUtf8(char32_t c, std::string &out);
 // Reads the character whose UTF-8 sequence starts at text[at] into c and moves at past it.
 // False, at left as it was, when no well-formed sequence starts there: a stray continuation
 // byte, a sequence cut short, an overlong form, a surrogate or a value past U+10FFFF.
-bool ReadUtf8Character(const std::string &text, size_t &at, char32_t &c);
+bool ReadUtf8Character(std::string_view text, size_t &at, char32_t &c);

@@ -22,7 +22,7 @@ bool IsAscii(std::string_view text) {
 // The ANSI form of a valid UTF-8 name: "?" for a character outside Windows-1252.
 std::string AnsiFromUtf8(std::string_view name) {
   int unconverted = 0;
-  return Utf8ToWindows1252(std::string(name), Unconvertible::Question, unconverted);
+  return Utf8ToWindows1252(name, Unconvertible::Question, unconverted);
 }
 
 // The "?" form of a name in Windows-1252 bytes, whose ANSI name another file owns.
