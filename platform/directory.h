@@ -9,6 +9,11 @@ struct DirectoryEntry {
   // The entry's name as stored on disk, in the ANSI code page: on POSIX converted from UTF-8 as
   // platform/posix/native_names.h says, a name that the code page cannot spell in its "?" form.
   std::string name;
+  // Natively, of a UTF-8 name that converts to another ANSI name: its bytes taken as
+  // Windows-1252, the name that builds which kept names in those bytes on disk read it under (so
+  // that their snapshot and the handheld may still know the entry by it). Empty otherwise, and
+  // always on Windows.
+  std::string earlierName;
   bool isDirectory = false;
   // A symbolic link (natively) or a junction or other reparse point (Windows): it stands for
   // something that may lie outside the folder listed. isDirectory says what it points to.

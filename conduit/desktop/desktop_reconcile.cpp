@@ -111,10 +111,26 @@ void MatchLinks(Category &category, const std::vector<std::unique_ptr<FavoritesL
     MatchLink(category, index, *link);
 }
 
+// Whether category is one of the last HotSync's, not new in this pass.
+bool IsKnown(const Category *category) {
+  return category != nullptr && !(category->status & (NewOnPC | NotSynchronized));
+}
+
+// The category of the last HotSync that the folder of an unreadable entry stands for: the one of
+// its name, else the one of its earlier name; null when there is none.
+Category *FindKnownCategory(BookmarkTree &tree, const std::string &name,
+                            const std::string &earlierName) {
+  Category *category = FindCategory(tree, name.c_str());
+  if (category == nullptr && !earlierName.empty())
+    category = FindCategory(tree, earlierName.c_str());
+  return IsKnown(category) ? category : nullptr;
+}
+
 void SyncFolder(BookmarkTree &tree, const FavoritesFolder &folder) {
   Category *category = FindCategory(tree, folder.name());
   if (category == nullptr) {
     Category &added = AppendCategory(tree, folder.name());
+    added.earlierName = folder.earlierName;
     if (folder.synchronize == 0) {
       added.status |= NotSynchronized;
       return;
@@ -136,9 +152,6 @@ void SyncFolder(BookmarkTree &tree, const FavoritesFolder &folder) {
 // Its texts 3 to 5 are on the handheld only, and it would come back without them once it could
 // be opened again. Only a category that the sync state knew and that takes part is touched.
 void KeepUnreadable(BookmarkTree &tree, const FavoritesFolder &root) {
-  auto known = [](const Category *category) {
-    return category != nullptr && !(category->status & (NewOnPC | NotSynchronized));
-  };
   auto keepAsItWas = [](Category &category) {
     MarkPresent(category.status);
     for (auto &bookmark : category.bookmarks) {
@@ -146,9 +159,8 @@ void KeepUnreadable(BookmarkTree &tree, const FavoritesFolder &root) {
         MarkPresent(bookmark->status);
     }
   };
-  for (const std::string &folderName : root.unreadableFolders) {
-    Category *category = FindCategory(tree, folderName.c_str());
-    if (known(category))
+  for (const UnreadableFolder &folder : root.unreadableFolders) {
+    if (Category *category = FindKnownCategory(tree, folder.name, folder.earlierName))
       keepAsItWas(*category);
     else
       tree.unknownFolderUnread = true;
@@ -156,13 +168,18 @@ void KeepUnreadable(BookmarkTree &tree, const FavoritesFolder &root) {
   for (const UnreadableShortcut &shortcut : root.unreadableShortcuts) {
     Category *category =
         FindCategory(tree, shortcut.inRoot ? kUnfiledCategory : shortcut.folderName.c_str());
-    if (category != nullptr && category->status == NewOnPC)
+    if (category != nullptr && category->status == NewOnPC) {
       category->unreadableShortcuts.push_back(shortcut.linkName);
-    if (!known(category) || !(category->status & SeenOnPC))
+      if (!shortcut.earlierLinkName.empty())
+        category->unreadableShortcuts.push_back(shortcut.earlierLinkName);
+    }
+    if (!IsKnown(category) || !(category->status & SeenOnPC))
       continue;
     for (auto &bookmark : category->bookmarks) {
       if ((bookmark->status & MissingOnPC) &&
-          TextsEqual(bookmark->name(), shortcut.linkName.c_str()))
+          (TextsEqual(bookmark->name(), shortcut.linkName.c_str()) ||
+           (!shortcut.earlierLinkName.empty() &&
+            TextsEqual(bookmark->name(), shortcut.earlierLinkName.c_str()))))
         MarkPresent(bookmark->status);
     }
   }
@@ -175,9 +192,13 @@ void SyncWithBrowser(BookmarkTree &tree, FavoritesFolder &root) {
     SyncFolder(tree, *folder);
   // A folder without shortcuts is a category the sync state knows, emptied; one it does not
   // know (or knows only as new in this pass) stays out, as it always has.
+  // So is one that the snapshot knows under the folder's earlier name.
   for (const auto &folder : root.emptySubfolders) {
     const Category *category = FindCategory(tree, folder->name());
-    if (category != nullptr && !(category->status & NewOnPC))
+    const bool known = category != nullptr
+                           ? !(category->status & NewOnPC)
+                           : FindKnownCategory(tree, folder->name(), folder->earlierName) != nullptr;
+    if (known)
       SyncFolder(tree, *folder);
   }
 
@@ -193,6 +214,12 @@ void SyncWithBrowser(BookmarkTree &tree, FavoritesFolder &root) {
 Category *FindFolderRenamedFrom(BookmarkTree &tree, const Category &category) {
   if (TextsEqual(category.name(), kUnfiledCategory))
     return nullptr;
+  // A folder that an earlier build knew under category's name, which this one reads as UTF-8.
+  for (auto &other : tree.categories) {
+    if (other->status == NewOnPC && !other->earlierName.empty() &&
+        TextsEqual(other->earlierName.c_str(), category.name()))
+      return other.get();
+  }
   const BookmarksByShortcut known(category);
   for (auto &other : tree.categories) {
     if (other->status != NewOnPC || TextsEqual(other->name(), kUnfiledCategory))

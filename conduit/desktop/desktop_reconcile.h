@@ -17,8 +17,9 @@ void SyncWithBrowser(BookmarkTree &tree, FavoritesFolder &root);
 bool HoldOneShortcut(const Bookmark &a, const Bookmark &b);
 
 // The folder that category's folder became on the desktop: a category new on the desktop only
-// (not on the handheld, not excluded), other than "unfiled", that holds a bookmark of the same
-// name and URL as one of category's. Null when there is none, and for "unfiled" itself.
+// (not on the handheld, not excluded), other than "unfiled", whose folder's earlier name is
+// category's name, or else that holds a bookmark of the same name and URL as one of category's.
+// Null when there is none, and for "unfiled" itself.
 Category *FindFolderRenamedFrom(BookmarkTree &tree, const Category &category);
 
 // Takes folder, which is category's folder under a new name, into category: category and each

@@ -69,6 +69,11 @@ std::string Decoded(const std::string &onDisk) {
   return decoded.get();
 }
 
+// The decoded form of an entry's earlier name (DirectoryEntry::earlierName), or empty.
+std::string DecodedEarlierName(const DirectoryEntry &entry) {
+  return entry.earlierName.empty() ? std::string() : Decoded(entry.earlierName);
+}
+
 // Notes in root the shortcut of entry (in favoritesPath + folderOnDisk, which is empty or ends in
 // a separator) that cannot be opened, so that its bookmark is not taken for one deleted.
 void NoteUnreadableShortcut(const DirectoryEntry &entry, const std::string &folderOnDisk,
@@ -76,8 +81,11 @@ void NoteUnreadableShortcut(const DirectoryEntry &entry, const std::string &fold
   std::string folderName;
   if (!folderOnDisk.empty())
     folderName = Decoded(folderOnDisk.substr(0, folderOnDisk.size() - 1));
+  std::string earlierLinkName;
+  if (!entry.earlierName.empty())
+    earlierLinkName = Decoded(FileTitle(entry.earlierName.c_str()));
   root.unreadableShortcuts.push_back(
-      {folderOnDisk.empty(), folderName, Decoded(FileTitle(entry.path.c_str()))});
+      {folderOnDisk.empty(), folderName, Decoded(FileTitle(entry.path.c_str())), earlierLinkName});
 }
 
 using FolderList = std::vector<std::unique_ptr<FavoritesFolder>>;
@@ -168,6 +176,17 @@ int NoteEmptyFolder(const std::string &folderOnDisk, FavoritesFolder &root, int3
       FindFolder(root.emptySubfolders, folderName.get()))
     return 0;
   return AddFolder(root.emptySubfolders, folderName.get(), synchronize) ? 0 : kFavoritesOutOfMemory;
+}
+
+// Gives the direct subfolder of root named folderName, with shortcuts or without, the earlier
+// name of its folder on disk.
+void NoteEarlierName(FavoritesFolder &root, const FavoritesIndex &index,
+                     const std::string &folderName, const std::string &earlierName) {
+  FavoritesFolder *folder = index.findSubfolder(folderName.c_str());
+  if (folder == nullptr)
+    folder = FindFolder(root.emptySubfolders, folderName.c_str());
+  if (folder != nullptr)
+    folder->earlierName = earlierName;
 }
 
 bool HoldsSameTexts(const FavoritesLink &a, const FavoritesLink &b) {
@@ -333,12 +352,15 @@ int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath,
       synchronize = 0;
     } else if (!ReadFolderSettings(favorites + folderOnDisk + kFolderSettingsFile, folder.name,
                                    synchronize, entries)) {
-      root.unreadableFolders.push_back(Decoded(folder.name));
+      root.unreadableFolders.push_back({Decoded(folder.name), DecodedEarlierName(folder)});
       continue;
     }
     shortcuts = FindFiles(favorites + folderOnDisk + kShortcutPattern, &listed);
-    if (ReportIfUnopenable(folder, listed, entries))
-      root.unreadableFolders.push_back(Decoded(folder.name));
+    // Nothing of it is read, not even that it is empty: it is kept as the last HotSync left it.
+    if (ReportIfUnopenable(folder, listed, entries)) {
+      root.unreadableFolders.push_back({Decoded(folder.name), DecodedEarlierName(folder)});
+      continue;
+    }
     if (int result = ReadShortcuts(shortcuts, folderOnDisk, synchronize, root, favoritesPath, index,
                                    entries);
         result != 0)
@@ -348,6 +370,8 @@ int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath,
       ReportDeeperFolders(favorites, folderOnDisk);
     if (int result = NoteEmptyFolder(folder.name, root, synchronize); result != 0)
       return result;
+    if (!folder.earlierName.empty())
+      NoteEarlierName(root, index, Decoded(folder.name), DecodedEarlierName(folder));
   }
   // A folder met empty whose name another folder, met later, has with shortcuts is that one.
   std::erase_if(root.emptySubfolders, [&](const std::unique_ptr<FavoritesFolder> &empty) {

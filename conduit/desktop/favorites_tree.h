@@ -23,6 +23,15 @@ struct UnreadableShortcut {
   bool inRoot;            // directly in the Favorites folder ("unfiled")
   std::string folderName; // else the decoded name of its folder
   std::string linkName;
+  // The decoded earlier name of its file (DirectoryEntry::earlierName), or empty.
+  std::string earlierLinkName = {};
+};
+
+// A direct subfolder that the listing shows but that cannot be opened at this HotSync: its
+// decoded name, and the decoded earlier name (DirectoryEntry::earlierName) or empty.
+struct UnreadableFolder {
+  std::string name;
+  std::string earlierName = {};
 };
 
 // The Favorites folder (no name) or one of its direct subfolders (decoded name).
@@ -40,6 +49,9 @@ public:
 
   const char *name() const { return name_.get(); }
 
+  // Of a direct subfolder: the decoded earlier name of its folder on disk
+  // (DirectoryEntry::earlierName), under which the last HotSync may know it; else empty.
+  std::string earlierName;
   int32_t synchronize = 1; // "Synchronize" of the folder's desktop.ini; 0 = excluded
   std::vector<std::unique_ptr<FavoritesFolder>> subfolders; // only the root has any
   std::vector<std::unique_ptr<FavoritesLink>> links;
@@ -49,7 +61,7 @@ public:
   // Only the root has any: the entries that the listing shows but that cannot be opened at this
   // HotSync, direct subfolders by decoded name and shortcuts. What they hold is not known, so
   // they are neither deleted nor changed on the desktop.
-  std::vector<std::string> unreadableFolders;
+  std::vector<UnreadableFolder> unreadableFolders;
   std::vector<UnreadableShortcut> unreadableShortcuts;
 
 private:

@@ -96,6 +96,9 @@ public:
   // not be read at this HotSync. Should the folder be one renamed there, the bookmarks of those
   // names are kept as they were, as those of a folder that kept its name are.
   std::vector<std::string> unreadableShortcuts;
+  // Of a category new on the desktop: the earlier name of its folder (that an earlier build read
+  // its UTF-8 name under), which the snapshot may know; empty when there is none.
+  std::string earlierName;
 };
 
 // The third to fifth texts of a bookmark (content layer of Bookmark).

@@ -13,6 +13,7 @@
 #include "platform/fold_case.h"
 #include "platform/posix/native_names.h"
 #include "platform/wildcard.h"
+#include "platform/windows_1252.h"
 
 namespace {
 
@@ -110,6 +111,8 @@ std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed) 
       continue;
     }
     DirectoryEntry entry;
+    if (name != item->d_name && IsUtf8(item->d_name))
+      entry.earlierName = item->d_name;
     entry.name = std::move(name);
     entry.path = prefix + entry.name;
     entry.isDirectory = IsDirectoryEntry(*item, folderHandle);

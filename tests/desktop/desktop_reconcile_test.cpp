@@ -22,7 +22,7 @@ struct ReconcileCase {
   TreeState before = {};
   TreeState after; // known items in their order, added ones sorted by name, URL, status
   // Entries that the listing shows but that cannot be opened, as GetFavorites notes them.
-  std::vector<std::string> unreadableFolders = {};
+  std::vector<UnreadableFolder> unreadableFolders = {};
   std::vector<UnreadableShortcut> unreadableShortcuts = {};
 };
 
@@ -155,14 +155,14 @@ const ReconcileCase kCases[] = {
                  {{"a", "http://a/", kSnapshot}, {"b", "http://b/", kSnapshot}}}},
      .after = {{"News", kPresent, {{"a", "http://a/", kPresent}, {"b", "http://b/", kPresent}}},
                {"unfiled", NewOnPC}},
-     .unreadableFolders = {"News"}},
+     .unreadableFolders = {{"News"}}},
     {.what =
          "nothing comes of an unopenable entry the sync state does not know or that is excluded",
      .favorites =
          {.folders = {{.name = "Private", .synchronize = 0, .shortcuts = {{"b", "http://b/"}}}}},
      .before = {{"Private", kSnapshot, {{"Bank", "http://bank/", kSnapshot}}}},
      .after = {{"Private", kExcluded, {{"Bank", "http://bank/", kSnapshot}}}, {"unfiled", NewOnPC}},
-     .unreadableFolders = {"Fresh"},
+     .unreadableFolders = {{"Fresh"}},
      .unreadableShortcuts = {{false, "Other", "a"}, {false, "Private", "Bank"}}},
 };
 

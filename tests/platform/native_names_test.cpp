@@ -1,5 +1,6 @@
 // Names through the POSIX layer: ANSI (Windows-1252) names written to disk in UTF-8 and read
-// back, names of an earlier build in Windows-1252 bytes still found, a name that the code page
+// back with the earlier name that builds before read them under, names of an earlier build in
+// Windows-1252 bytes still found, a name that the code page
 // cannot spell listed in its "?" form and never opened, one file of a name spelt both ways.
 #include <gtest/gtest.h>
 
@@ -80,6 +81,9 @@ TEST(NativeNames, ADiskNameReadsAsItsAnsiName) {
       std::fclose(file);
     }
     EXPECT_EQ(Listed(dir.path()), std::vector<std::string>{row.ansi});
+    // A UTF-8 name keeps, as its earlier name, the bytes that earlier builds took it for.
+    const std::string earlier = std::string(row.ansi) == row.onDisk ? "" : row.onDisk;
+    EXPECT_EQ(FindFiles(dir.path() + "/*.*")[2].earlierName, earlier);
     const std::string path = dir.path() + "/" + row.ansi;
     EXPECT_EQ(CanOpenFileForReading(path.c_str()), row.opens);
     EXPECT_EQ(FileHoldsExactly(path.c_str(), "held"), row.opens);

@@ -4,11 +4,13 @@
 // nothing deleted or doubled, and a name that Windows-1252 cannot spell is named and kept.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "api/sync_properties.h"
+#include "platform/posix/native_names.h"
 #include "tests/run/hotsync_rig.h"
 
 namespace {
@@ -120,3 +122,90 @@ TEST(NativeNames, WholeHotSyncsKeepEveryName) {
 }
 
 } // namespace
+
+// An earlier build read a UTF-8 name on disk as Windows-1252 bytes: "Über" (C3 9C in UTF-8)
+// reached the handheld as "Ãœber", which its snapshot and the handheld's record keep. The
+// upgrade reads the name as "Über" (or, outside Windows-1252, in its "?" form): the bookmark or
+// category is the same, its record and texts kept.
+struct UpgradeRow {
+  const char *what;
+  HandheldLiteral handheld; // with the earlier build's names
+  // Names on disk, relative to the Favorites folder, as the earlier build wrote them: each
+  // is the UTF-8 form of an earlier name, renamed after the first HotSync to that name's bytes.
+  std::vector<std::string> earlierNames;
+  std::vector<std::string> warnings; // of the upgraded HotSync
+  HandheldLiteral handheldAfter;
+};
+
+std::vector<UpgradeRow> UpgradeRows() {
+  const char *uberEarlier = "\xC3\x9C" "ber uns"; // the UTF-8 bytes of "Über uns"
+  const char *uber = "\xDC" "ber uns";
+  const char *arrowEarlier = "a\xE2\x86\x92" "b"; // the UTF-8 bytes of "a→b"
+  const char *cafeEarlier = "Caf\xC3\xA9";
+  auto record = [](uint32_t id, const char *name) {
+    return RecordLiteral{id, name, "http://u.example/", "third", "fourth", "fifth"};
+  };
+  return {
+      {"a shortcut's name that Windows-1252 holds: the bookmark keeps its texts",
+       Unfiled({record(1, uberEarlier)}),
+       {std::string(uberEarlier) + ".url"},
+       {},
+       Unfiled({record(0, uber)})},
+      {"a shortcut's name outside Windows-1252: kept under its earlier name",
+       Unfiled({record(1, arrowEarlier)}),
+       {std::string(arrowEarlier) + ".url"},
+       {"Bookmark not read (its file cannot be opened): a?b.url"},
+       Unfiled({record(1, arrowEarlier)})},
+      {"a folder and its shortcut: the category keeps its records and texts",
+       {.categories = {{cafeEarlier, "WebTrayCAFDB", {record(1, uberEarlier), record(2, "Plain")}},
+                       {"unfiled", "WebTrayUNFILDB"}}},
+       {std::string(cafeEarlier) + "/" + uberEarlier + ".url", cafeEarlier},
+       {},
+       {.categories = {{kCafeLegacy, "WebTrayCAFDB", {record(0, uber), record(2, "Plain")}},
+                       {"unfiled", "WebTrayUNFILDB"}}}},
+      {"a folder whose every shortcut was renamed too, and one left empty",
+       {.categories = {{cafeEarlier, "WebTrayCAFDB", {record(1, uberEarlier)}},
+                       {uberEarlier, "WebTrayUBERDB"},
+                       {"unfiled", "WebTrayUNFILDB"}}},
+       {std::string(cafeEarlier) + "/" + uberEarlier + ".url", cafeEarlier, uberEarlier},
+       {},
+       {.categories = {{kCafeLegacy, "WebTrayCAFDB", {record(0, uber)}},
+                       {uber, "WebTrayUBERDB"},
+                       {"unfiled", "WebTrayUNFILDB"}}}},
+      {"a folder's name outside Windows-1252, and a shortcut so named in a renamed folder",
+       {.categories = {{arrowEarlier, "WebTrayARROWDB", {record(1, "Plain")}},
+                       {cafeEarlier, "WebTrayCAFDB", {record(2, arrowEarlier)}},
+                       {"unfiled", "WebTrayUNFILDB"}}},
+       {std::string(cafeEarlier) + "/" + arrowEarlier + ".url", cafeEarlier, arrowEarlier},
+       {"Category not read (its folder cannot be opened): a?b",
+        "Bookmark not read (its file cannot be opened): Caf\xE9/a?b.url"},
+       {.categories = {{arrowEarlier, "WebTrayARROWDB", {record(1, "Plain")}},
+                       {kCafeLegacy, "WebTrayCAFDB", {record(2, arrowEarlier)}},
+                       {"unfiled", "WebTrayUNFILDB"}}}},
+  };
+}
+
+TEST(NativeNames, AnUpgradeKeepsWhatAnEarlierBuildCarried) {
+  for (const UpgradeRow &row : UpgradeRows()) {
+    SCOPED_TRACE(row.what);
+    HotSyncRig rig;
+    rig.WriteSides({}, row.handheld);
+    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+    for (const std::string &name : row.earlierNames) {
+      // The last part renamed in its folder, which still has the UTF-8 form of its name.
+      const std::string path = NativeText(rig.favorites() + "/" + name);
+      const std::string folder = path.substr(0, path.rfind('/') + 1);
+      const std::string earlier = folder + name.substr(name.rfind('/') + 1);
+      ASSERT_EQ(rename(path.c_str(), earlier.c_str()), 0) << name;
+    }
+    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+    EXPECT_EQ(Warnings(rig), row.warnings);
+    EXPECT_TRUE(HandheldMatches(row.handheldAfter, rig.Handheld())) << rig.ConduitLogText();
+
+    const HandheldLiteral settled = rig.Handheld();
+    const FolderLiteral desktop = rig.Favorites();
+    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+    EXPECT_EQ(rig.Favorites(), desktop);
+    EXPECT_EQ(rig.Handheld(), settled) << "the HotSync after changed the handheld";
+  }
+}
