@@ -193,9 +193,10 @@ void CountInto(const char *what, const std::vector<std::string> &names, std::str
   line += (line.empty() ? "" : ", ") + std::to_string(names.size()) + " " + what;
 }
 
-void NamesInto(const char *what, const std::vector<std::string> &names, std::string &told) {
+void NamesInto(const char *what, const std::vector<std::string> &names, std::string &told,
+               const char *after = "") {
   for (const std::string &name : names)
-    told += std::string("    ") + what + " " + TerminalText(name) + "\n";
+    told += std::string("    ") + what + " " + TerminalText(name) + after + "\n";
 }
 
 void SideInto(const char *side, const SideChanges &changes, bool verbose, std::string &told) {
@@ -213,7 +214,9 @@ void SideInto(const char *side, const SideChanges &changes, bool verbose, std::s
   if (!verbose)
     return;
   NamesInto("category added", changes.categoriesAdded, told);
-  NamesInto("category removed", changes.categoriesRemoved, told);
+  // The log names a removed category only, not the bookmarks that went with it, which the
+  // bookmark counts leave out.
+  NamesInto("category removed", changes.categoriesRemoved, told, ", with the bookmarks in it");
   NamesInto("category renamed", changes.categoriesRenamed, told);
   NamesInto("bookmark added", changes.bookmarksAdded, told);
   NamesInto("bookmark removed", changes.bookmarksRemoved, told);
