@@ -56,21 +56,23 @@ bool ParseInteger(const std::string &text, long long least, long long most, long
   return true;
 }
 
-std::vector<Registration> OpenDataFolder(std::string *dataFolder) {
+std::vector<Registration> OpenDataFolder(std::string *dataFolder, DataFolderUse use) {
   std::string folder = HotSyncDataFolder();
   if (folder.empty())
     FailUsage("no data folder: set " + std::string(kHotSyncDataVariable) + " or use --data DIR");
+  if (dataFolder)
+    *dataFolder = folder;
+  std::vector<Registration> registrations;
   std::error_code error;
   if (!std::filesystem::is_directory(PathFromAnsi(folder), error)) {
+    if (use == DataFolderUse::Read)
+      return registrations;
     std::filesystem::create_directories(PathFromAnsi(folder), error);
     if (error)
       FailUsage("cannot make the data folder " + folder + ": " + error.message());
   }
-  std::vector<Registration> registrations;
   std::string why;
   if (!LoadRegistrations(folder + kPathSeparator + kRegistrationsFileName, registrations, why))
     FailUsage(why);
-  if (dataFolder)
-    *dataFolder = folder;
   return registrations;
 }

@@ -56,7 +56,12 @@ void AddRestoreCommand(CommandTree &tree); // under handheld
 // After AddHandheldCommands, whose group takes its export command.
 void AddBookmarkFileCommands(CommandTree &tree);
 
-// Makes the data folder when it is missing (a HotSync Manager that runs is installed) and
-// reads its registrations, in their order; throws a usage error when the folder cannot be had
-// or its registrations file cannot be read.
-std::vector<Registration> OpenDataFolder(std::string *dataFolder = nullptr);
+// Whether a command that finds no data folder makes one: only a command that writes there does,
+// for a data folder that exists is a HotSync Manager installed.
+enum class DataFolderUse { Read, Write };
+
+// Reads the data folder's registrations, in their order; a missing data folder holds none, and
+// is made first for DataFolderUse::Write. Throws a usage error when the folder cannot be had or
+// its registrations file cannot be read.
+std::vector<Registration> OpenDataFolder(std::string *dataFolder = nullptr,
+                                         DataFolderUse use = DataFolderUse::Read);

@@ -101,7 +101,7 @@ int Register(const Arguments &arguments) {
   if (!ParseInteger(arguments.value("--type", "0"), INT32_MIN, INT32_MAX, type))
     FailUsage("--type takes a whole number");
 
-  OpenDataFolder();
+  OpenDataFolder(nullptr, DataFolderUse::Write);
   // A registration that the next HotSync cannot run is refused now, not then.
   std::string path = ResolveConduitLibrary(library);
   std::error_code error;

@@ -6,6 +6,7 @@
 #include "api/conduit_manager.h"
 #include "installer/library_copy.h"
 #include "platform/files.h"
+#include "platform/module.h"
 #include "platform/path.h"
 
 #if defined(_WIN32)
@@ -67,6 +68,21 @@ std::string WorkingDirectoryPath(const char *name) {
   return path + name;
 }
 
+// The library that an install copies: the one in the working directory, as the installer has
+// always taken it, else the one beside the installer's own program (natively, where an install
+// of the host puts both), so that the installer works from wherever it is started.
+std::string LibraryToInstall() {
+  std::string inWorkingDirectory = WorkingDirectoryPath(kLibraryFileName);
+  if (PathExists(kLibraryFileName))
+    return inWorkingDirectory;
+  std::string program = ProgramFilePath();
+  size_t separator = program.rfind(kPathSeparator);
+  if (separator == std::string::npos)
+    return inWorkingDirectory;
+  std::string besideProgram = program.substr(0, separator + 1) + kLibraryFileName;
+  return PathExists(besideProgram.c_str()) ? besideProgram : inWorkingDirectory;
+}
+
 // Writes the registration's settings in their order; the first nonzero result, or 0.
 int32_t WriteSettings() {
   if (int32_t result = SetConduitPriority(kCreator, 4))
@@ -126,8 +142,11 @@ int32_t InstallConduit(const InstallerPrompts &prompts) {
     ShowError(prompts, kUnableToInstall);
     return -1;
   }
-  std::string source = WorkingDirectoryPath(kLibraryFileName);
+  std::string source = LibraryToInstall();
   std::string target = folder + kLibraryFileName, why;
+  // Run in HotSync Manager's folder, or from beside its copy there: in place already.
+  if (IsSameFile(source.c_str(), target.c_str()))
+    return 0;
   switch (CopyLibraryFile(source, target, &why)) {
   case CopyResult::Copied:
     return 0;
@@ -157,7 +176,7 @@ int32_t UninstallConduit(const InstallerPrompts &prompts, std::string *kept) {
   }
   std::string installed = folder + kLibraryFileName;
   // Deleting the library that installs copy from would leave nothing to install again.
-  if (IsSameFile(installed.c_str(), kLibraryFileName)) {
+  if (IsSameFile(installed.c_str(), LibraryToInstall().c_str())) {
     if (kept)
       *kept = installed + " is kept: it is the library that an install copies from";
     return 0;

@@ -44,8 +44,8 @@ bool CheckHotSyncInstalled(const InstallerPrompts &prompts);
 // True when a registration of "WTRY" exists: the enumeration of ordinals 4 and 10.
 bool IsConduitRegistered();
 
-// Registers "WTRY" with its settings and copies the library from the working directory into
-// HotSync Manager's folder. 0 on success; -1 when the registration failed or the user declined
+// Registers "WTRY" with its settings and copies the library from the working directory (or,
+// when it holds none, from the installer's own folder) into HotSync Manager's folder. 0 on success; -1 when the registration failed or the user declined
 // to reinstall, -13 when there was no memory for the copy, -14 when the copy failed. Every
 // failure has been told to the user.
 int32_t InstallConduit(const InstallerPrompts &prompts);

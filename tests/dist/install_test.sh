@@ -73,6 +73,13 @@ as_user hotsync conduits register WTRY "Web Tray.dll" --remote-db WebTrayDBMain 
   --local-file WebTray.txt --name "Web Tray"
 as_user hotsync sync --handheld "$home/palm" --favorites "$home/Favorites" --user Me
 as_user webtray-install --help
+# The installer from the user's home, which holds no library: it takes the one beside it, in
+# HotSync Manager's folder, and an uninstall keeps that one.
+(cd "$home" && as_user webtray-install install --yes && as_user webtray-install uninstall &&
+  as_user webtray-install install)
+[ -f "$prefix/$libdir/Web Tray.so" ] || fail "the installer deleted the library it installs from"
+grep -q '^WTRY ' <(env -i PATH="$prefix/bin:/usr/bin:/bin" HOME="$home" hotsync conduits list) ||
+  fail "webtray-install did not register the conduit again"
 
 [ -f "$home/.local/share/webtray-hotsync/conduits.txt" ] || fail "no registrations in the default data folder"
 [ -f "$home/.local/share/webtray-hotsync/Me/Web Tray/log.txt" ] || fail "the conduit kept no log"

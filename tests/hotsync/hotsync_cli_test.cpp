@@ -781,6 +781,19 @@ TEST_F(HotSyncCommandLineTest, SyncWithoutConduitsIsRefusedWithAHint) {
                             ": register one with hotsync conduits register, or give --data DIR "
                             "of the data folder that has them\n");
   EXPECT_FALSE(FileExists(data + sep + "Alice"));
+
+  // Nor does a refused run make a data folder that is missing: one that exists is a HotSync
+  // Manager installed.
+  const std::string missing = data + sep + "missing";
+  for (const std::vector<std::string> &command :
+       std::vector<std::vector<std::string>>{{"sync", "--handheld", handheld, "--favorites", favorites},
+                                             {"conduits", "list"},
+                                             {"log"}}) {
+    std::vector<std::string> arguments = {"--data", missing};
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    RunAsGiven(arguments);
+    EXPECT_FALSE(FileExists(missing)) << command[0];
+  }
 }
 
 } // namespace
