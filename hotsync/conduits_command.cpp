@@ -75,9 +75,13 @@ std::string CheckedText(const std::string &text, const char *what) {
   return text;
 }
 
+// The option's text as the registrations keep it, in the conduit's character set: read as a
+// path is (a folder or file name then reaches the one the disk names), or fallback.
 std::string CheckedOption(const Arguments &arguments, const char *option,
                           const std::string &fallback) {
-  return CheckedText(arguments.value(option, fallback), option);
+  if (!arguments.has(option))
+    return CheckedText(fallback, option);
+  return CheckedText(PathArgument(arguments.value(option), option), option);
 }
 
 int Register(const Arguments &arguments) {
