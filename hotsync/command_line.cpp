@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "hotsync/terminal_text.h"
 #include "palm/host_environment.h"
 #include "platform/ansi_path.h"
 #include "platform/fold_case.h"
@@ -20,7 +21,7 @@ std::string Arguments::value(const std::string &option, const std::string &fallb
 
 void RequireUserName(const std::string &user, const char *option) {
   if (!IsPlainFileName(user) || user.size() > 63)
-    FailUsage(std::string(option) + ": \"" + user +
+    FailUsage(std::string(option) + ": \"" + TerminalText(user) +
               "\" is not a plain name of at most 63 characters");
 }
 
@@ -69,10 +70,10 @@ std::vector<Registration> OpenDataFolder(std::string *dataFolder, DataFolderUse 
       return registrations;
     std::filesystem::create_directories(PathFromAnsi(folder), error);
     if (error)
-      FailUsage("cannot make the data folder " + folder + ": " + error.message());
+      FailUsage("cannot make the data folder " + TerminalText(folder) + ": " + error.message());
   }
   std::string why;
   if (!LoadRegistrations(folder + kPathSeparator + kRegistrationsFileName, registrations, why))
-    FailUsage(why);
+    FailUsage(TerminalText(why));
   return registrations;
 }

@@ -13,6 +13,7 @@
 #include "hotsync/command_tree.h"
 #include "hotsync/conduit_library.h"
 #include "hotsync/sync_actions.h"
+#include "hotsync/terminal_text.h"
 #include "hotsync/user_favorites.h"
 #include "palm/condmgr.h"
 #include "palm/host_environment.h"
@@ -74,9 +75,13 @@ std::string CheckedText(const std::string &text, const char *what) {
   return text;
 }
 
+// The option's text as the registrations keep it, in the conduit's character set: read as a
+// path is (a folder or file name then reaches the one the disk names), or fallback.
 std::string CheckedOption(const Arguments &arguments, const char *option,
                           const std::string &fallback) {
-  return CheckedText(arguments.value(option, fallback), option);
+  if (!arguments.has(option))
+    return CheckedText(fallback, option);
+  return CheckedText(PathArgument(arguments.value(option), option), option);
 }
 
 int Register(const Arguments &arguments) {
@@ -89,12 +94,13 @@ int Register(const Arguments &arguments) {
   std::string name = CheckedOption(arguments, "--name", DefaultName(library));
   std::string folder = CheckedOption(arguments, "--folder", name);
   if (!IsPlainFileName(folder))
-    FailUsage("the folder \"" + folder + "\" is not a plain file name; give --folder NAME");
+    FailUsage("the folder \"" + TerminalText(folder) +
+              "\" is not a plain file name; give --folder NAME");
   std::string title = CheckedOption(arguments, "--title", name);
   std::string remoteDb = CheckedOption(arguments, "--remote-db", "");
   std::string localFile = CheckedOption(arguments, "--local-file", "");
   if (arguments.has("--local-file") && !IsPlainFileName(localFile))
-    FailUsage("--local-file: \"" + localFile + "\" is not a plain file name");
+    FailUsage("--local-file: \"" + TerminalText(localFile) + "\" is not a plain file name");
   long long priority = 2, type = 0;
   if (!ParseInteger(arguments.value("--priority", "2"), INT32_MIN, INT32_MAX, priority))
     FailUsage("--priority takes a whole number");
@@ -106,8 +112,9 @@ int Register(const Arguments &arguments) {
   std::string path = ResolveConduitLibrary(library);
   std::error_code error;
   if (!std::filesystem::is_regular_file(PathFromAnsi(path), error))
-    FailUsage("no conduit library " + path + " (LIBRARY is a file in HotSync Manager's folder " +
-              FolderOfPath(path) + " or a path)");
+    FailUsage("no conduit library " + TerminalText(path) +
+              " (LIBRARY is a file in HotSync Manager's folder " +
+              TerminalText(FolderOfPath(path)) + " or a path)");
   if (creator == kWebTrayCreator && (remoteDb.empty() || localFile.empty()))
     FailUsage("the Web Tray conduit (WTRY) needs --remote-db WebTrayDBMain and --local-file "
               "WebTray.txt: without them it has no handheld database and no snapshot file");
@@ -132,7 +139,7 @@ int Register(const Arguments &arguments) {
     RemoveCreator(id);
     FailManager("conduits register", result, creator);
   }
-  std::printf("registered %s (%s)\n", id, library.c_str());
+  std::printf("registered %s (%s)\n", id, TerminalText(library).c_str());
   return kExitOk;
 }
 
@@ -156,12 +163,12 @@ int List(const Arguments &arguments) {
   if (registrations.empty())
     std::printf("no conduits registered\n");
   for (const Registration &r : registrations) {
-    std::printf("%s %s\n", r.creator.c_str(), r.name.c_str());
-    std::printf("  library     %s\n", r.library.c_str());
-    std::printf("  remote-db   %s\n", r.remoteDb.c_str());
-    std::printf("  local-file  %s\n", r.localFile.c_str());
-    std::printf("  folder      %s\n", r.folder.c_str());
-    std::printf("  title       %s\n", r.title.c_str());
+    std::printf("%s %s\n", r.creator.c_str(), TerminalText(r.name).c_str());
+    std::printf("  library     %s\n", TerminalText(r.library).c_str());
+    std::printf("  remote-db   %s\n", TerminalText(r.remoteDb).c_str());
+    std::printf("  local-file  %s\n", TerminalText(r.localFile).c_str());
+    std::printf("  folder      %s\n", TerminalText(r.folder).c_str());
+    std::printf("  title       %s\n", TerminalText(r.title).c_str());
     std::printf("  priority    %d\n", static_cast<int>(r.priority));
     std::printf("  type        %d\n", static_cast<int>(r.type));
     auto kept = actions.find({user, r.creator});
@@ -228,12 +235,14 @@ int Configure(const Arguments &arguments) {
   ConduitLibrary library;
   std::string why;
   if (!library.load(path, why))
-    throw CommandError{kExitFailed, "conduits configure: cannot load " + path + ": " + why};
+    throw CommandError{kExitFailed,
+                       "conduits configure: cannot load " + TerminalText(path) + ": " + why};
   const char *entry = actionOnly ? "ConfigureConduit" : "CfgConduit";
   auto cfgConduit = library.entry<CfgConduitFunction>("CfgConduit");
   auto configureConduit = library.entry<ConfigureConduitFunction>("ConfigureConduit");
   if (actionOnly ? configureConduit == nullptr : cfgConduit == nullptr)
-    throw CommandError{kExitFailed, "conduits configure: " + path + " has no " + entry};
+    throw CommandError{kExitFailed,
+                       "conduits configure: " + TerminalText(path) + " has no " + entry};
   std::string user = ChooseKnownUser(dataFolder, arguments);
   // The settings show the folder given, else the one the user's HotSyncs remembered (the
   // conduit's own lookup tells of a folder given that is not there).
@@ -244,16 +253,16 @@ int Configure(const Arguments &arguments) {
                                      remembered);
   FavoritesRedirection redirection;
   if (!favorites.empty() && !redirection.redirect(favorites))
-    FailUsage("cannot point the Favorites lookup at " + favorites);
+    FailUsage("cannot point the Favorites lookup at " + TerminalText(favorites));
 
   ConduitActions &actions = table[{user, creator}];
   int32_t current = ActionForNextHotSync(actions);
   int32_t chosen = 0, kind = 0;
   int32_t result = actionOnly ? RunConfigureConduit(configureConduit, current, chosen, kind)
                               : RunCfgConduit(cfgConduit, creator, user, current, chosen, kind);
-  const char *name = registration->name.c_str();
+  const std::string name = TerminalText(registration->name);
   if (result == -1) {
-    std::printf("%s %s: cancelled; nothing changed\n", creator.c_str(), name);
+    std::printf("%s %s: cancelled; nothing changed\n", creator.c_str(), name.c_str());
     return kExitOk;
   }
   if (result != 0)
@@ -263,11 +272,11 @@ int Configure(const Arguments &arguments) {
   if (!SaveSyncActions(actionsFile, table, &why))
     throw CommandError{kExitFailed, "conduits configure: " + why};
   if (kind == kPreferenceKindPermanent)
-    std::printf("%s %s: %s for every HotSync of %s\n", creator.c_str(), name,
-                SyncActionName(chosen).c_str(), user.c_str());
+    std::printf("%s %s: %s for every HotSync of %s\n", creator.c_str(), name.c_str(),
+                SyncActionName(chosen).c_str(), TerminalText(user).c_str());
   else
-    std::printf("%s %s: %s for the next HotSync of %s only\n", creator.c_str(), name,
-                SyncActionName(chosen).c_str(), user.c_str());
+    std::printf("%s %s: %s for the next HotSync of %s only\n", creator.c_str(), name.c_str(),
+                SyncActionName(chosen).c_str(), TerminalText(user).c_str());
   return kExitOk;
 }
 

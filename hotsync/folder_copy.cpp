@@ -7,6 +7,7 @@
 #include <random>
 
 #include "hotsync/run_lock.h"
+#include "hotsync/terminal_text.h"
 #include "platform/ansi_path.h"
 
 namespace fs = std::filesystem;
@@ -37,7 +38,7 @@ bool CopyFolder(const std::string &from, const std::string &to, std::string &why
   std::error_code error;
   fs::create_directories(PathFromAnsi(to), error);
   if (error) {
-    why = to + ": " + error.message();
+    why = TerminalText(to) + ": " + error.message();
     return false;
   }
   for (fs::directory_iterator entry(PathFromAnsi(from), error), end; !error && entry != end;
@@ -56,12 +57,12 @@ bool CopyFolder(const std::string &from, const std::string &to, std::string &why
     else
       CopyFileOver(path, target, error);
     if (error) {
-      why = AnsiFromPath(path) + ": " + error.message();
+      why = TerminalText(AnsiFromPath(path)) + ": " + error.message();
       return false;
     }
   }
   if (error) {
-    why = from + ": " + error.message();
+    why = TerminalText(from) + ": " + error.message();
     return false;
   }
   return true;
@@ -80,6 +81,6 @@ std::string MakeTemporaryFolder(const std::string &prefix, std::string &why) {
     if (fs::create_directory(folder, error))
       return AnsiFromPath(folder);
   }
-  why = AnsiFromPath(base) + ": " + (error ? error.message() : "no free name");
+  why = TerminalText(AnsiFromPath(base)) + ": " + (error ? error.message() : "no free name");
   return {};
 }

@@ -12,6 +12,7 @@
 
 #include "hotsync/folder_copy.h"
 #include "hotsync/run_lock.h"
+#include "hotsync/terminal_text.h"
 #include "palm/handheld.h"
 #include "palm/handheld_user.h"
 #include "platform/ansi_path.h"
@@ -68,7 +69,7 @@ bool CopyConduitFolders(const std::string &userFolder, const std::string &to, st
       return false;
   }
   if (error)
-    why = userFolder + ": " + error.message();
+    why = TerminalText(userFolder) + ": " + error.message();
   return !error;
 }
 
@@ -238,7 +239,7 @@ bool BackUpHandheld(const std::string &handheldFolder, const std::string &userFo
   }
   fs::rename(PathFromAnsi(partial), PathFromAnsi(folder + name), error);
   if (error) {
-    why = folder + name + ": " + error.message();
+    why = TerminalText(folder + name) + ": " + error.message();
     fs::remove_all(PathFromAnsi(partial), error);
     return false;
   }
@@ -259,13 +260,17 @@ bool RestoreHandheld(const std::string &backupFolder, const std::string &handhel
   for (const std::string &name : names) {
     palm::Database database;
     if (saved->LoadDatabase(name, &database, &why) != 0 ||
-        handheld->StoreDatabase(database, &why) != 0)
+        handheld->StoreDatabase(database, &why) != 0) {
+      why = TerminalText(why);
       return false;
+    }
   }
   for (const std::string &name : handheld->ListDatabases()) {
     if (std::find(names.begin(), names.end(), name) == names.end() &&
-        handheld->RemoveDatabase(name, &why) != 0)
+        handheld->RemoveDatabase(name, &why) != 0) {
+      why = TerminalText(why);
       return false;
+    }
   }
   std::error_code error;
   std::string userFile = kPathSeparator + std::string(palm::kHandheldUserFileName);
@@ -274,7 +279,7 @@ bool RestoreHandheld(const std::string &backupFolder, const std::string &handhel
     fs::copy_file(PathFromAnsi(backup + userFile), PathFromAnsi(handheldFolder + userFile), error);
   }
   if (error) {
-    why = handheldFolder + userFile + ": " + error.message();
+    why = TerminalText(handheldFolder + userFile) + ": " + error.message();
     return false;
   }
   std::string conduits = backupFolder + kPathSeparator + kUserPart;
@@ -283,11 +288,11 @@ bool RestoreHandheld(const std::string &backupFolder, const std::string &handhel
     std::string target = userFolder + AnsiFromPath(entry->path().filename());
     fs::remove_all(PathFromAnsi(target), error);
     if (error || !CopyFolder(AnsiFromPath(entry->path()), target, why)) {
-      why = error ? target + ": " + error.message() : why;
+      why = error ? TerminalText(target) + ": " + error.message() : why;
       return false;
     }
   }
   if (error)
-    why = conduits + ": " + error.message();
+    why = TerminalText(conduits) + ": " + error.message();
   return !error;
 }

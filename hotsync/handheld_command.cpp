@@ -53,7 +53,7 @@ struct Device {
 
 [[noreturn]] void FailStore(int32_t code, const std::string &why) {
   FailUsage(why.empty() ? std::string("the handheld store answered ") + palm::ErrorName(code)
-                        : why);
+                        : TerminalText(why));
 }
 
 // Whether a command reads the handheld or changes it, which no HotSync may do meanwhile.
@@ -64,9 +64,10 @@ std::unique_ptr<palm::Handheld> OpenStore(const std::string &folder, Access acce
                                           Device &device) {
   std::error_code error;
   if (!std::filesystem::is_directory(PathFromAnsi(folder), error))
-    FailUsage("no handheld folder \"" + folder + "\"");
+    FailUsage("no handheld folder \"" + TerminalText(folder) + "\"");
   if (access == Access::Change)
-    device.lock = HoldRunLock(folder, "another HotSync is using the handheld " + folder);
+    device.lock =
+        HoldRunLock(folder, "another HotSync is using the handheld " + TerminalText(folder));
   return palm::MakeFolderHandheld(folder);
 }
 
@@ -83,12 +84,13 @@ Device OpenDevice(const std::string &folder, Access access) {
   Device device;
   device.folder = folder;
   device.store = OpenStore(folder, access, device);
+  const std::string shown = TerminalText(folder);
   if (!device.store->HasDatabase(kMainDatabase))
-    FailUsage(folder + " holds no " + kMainDatabase + ".pdb; make one with hotsync handheld init");
+    FailUsage(shown + " holds no " + kMainDatabase + ".pdb; make one with hotsync handheld init");
   device.main = LoadDatabase(device, kMainDatabase);
   std::vector<palm::Record> &records = device.main.records;
   if (records.empty())
-    FailUsage(folder + "/" + kMainDatabase + ".pdb holds no header record");
+    FailUsage(shown + "/" + kMainDatabase + ".pdb holds no header record");
   const std::string &header = records[0].data;
   device.header = DecodeHeader(reinterpret_cast<const uint8_t *>(header.data()), header.size());
   for (size_t i = 1; i < records.size(); ++i) {
@@ -98,10 +100,10 @@ Device OpenDevice(const std::string &folder, Access access) {
     const std::string &list = records[i].data;
     if (!ParseCategoryList(reinterpret_cast<const uint8_t *>(list.data()), list.size(),
                            device.list))
-      FailUsage(folder + "/" + kMainDatabase + ".pdb holds a damaged category list");
+      FailUsage(shown + "/" + kMainDatabase + ".pdb holds a damaged category list");
     return device;
   }
-  FailUsage(folder + "/" + kMainDatabase + ".pdb has no category list record of id " +
+  FailUsage(shown + "/" + kMainDatabase + ".pdb has no category list record of id " +
             std::to_string(device.header.categoryListId));
 }
 
@@ -119,7 +121,7 @@ uint32_t TakeUniqueId(palm::Database &database) {
     }
     id = (id + 1) & palm::kMaxUniqueId;
   }
-  FailUsage(database.name + " has no free record id");
+  FailUsage(TerminalText(database.name) + " has no free record id");
 }
 
 // Marks database changed, as the device does when a record changes.
@@ -270,10 +272,11 @@ int Init(const Arguments &arguments) {
   std::error_code error;
   std::filesystem::create_directories(PathFromAnsi(device.folder), error);
   if (error)
-    FailUsage("cannot make the handheld folder \"" + device.folder + "\": " + error.message());
+    FailUsage("cannot make the handheld folder \"" + TerminalText(device.folder) +
+              "\": " + error.message());
   device.store = OpenStore(device.folder, Access::Change, device);
   if (device.store->HasDatabase(kMainDatabase))
-    FailUsage(device.folder + " holds a " + kMainDatabase + " already");
+    FailUsage(TerminalText(device.folder) + " holds a " + kMainDatabase + " already");
 
   palm::Database main = NewDatabase(kMainDatabase, kDataType);
   palm::Record header;
@@ -297,13 +300,14 @@ int Init(const Arguments &arguments) {
     headerBytes[kHeaderCategoryListIdOffset + i] = static_cast<char>(list.uniqueId >> (24 - 8 * i));
   main.records[0].data = headerBytes;
   Store(device, main);
-  std::printf("%s: %s with root %s\n", device.folder.c_str(), kMainDatabase, Quoted(root).c_str());
+  std::printf("%s: %s with root %s\n", TerminalText(device.folder).c_str(), kMainDatabase,
+              Quoted(root).c_str());
   if (!user.empty()) {
     palm::HandheldUser owner;
     std::string why;
     if (!palm::SaveHandheldUser(device.folder, user, &owner, &why))
-      FailUsage(why);
-    std::printf("%s: HotSync user \"%s\"\n", device.folder.c_str(), user.c_str());
+      FailUsage(TerminalText(why));
+    std::printf("%s: HotSync user %s\n", TerminalText(device.folder).c_str(), Quoted(user).c_str());
   }
   return kExitOk;
 }
@@ -316,7 +320,7 @@ int List(const Arguments &arguments) {
   palm::HandheldUser owner;
   std::string why;
   if (!palm::LoadHandheldUser(device.folder, &owner, &why))
-    FailUsage(why);
+    FailUsage(TerminalText(why));
   if (owner.name.empty())
     std::printf("no HotSync user yet\n");
   else
@@ -325,11 +329,12 @@ int List(const Arguments &arguments) {
   for (const CategoryPair &pair : device.list.pairs) {
     if (!device.store->HasDatabase(pair.dbName)) {
       std::printf("category %s %s (no such database)\n", Quoted(pair.displayName).c_str(),
-                  pair.dbName.c_str());
+                  TerminalText(pair.dbName).c_str());
       continue;
     }
     palm::Database database = LoadDatabase(device, pair.dbName);
-    std::printf("category %s %s\n", Quoted(pair.displayName).c_str(), pair.dbName.c_str());
+    std::printf("category %s %s\n", Quoted(pair.displayName).c_str(),
+                TerminalText(pair.dbName).c_str());
     for (const palm::Record &record : database.records) {
       BookmarkTexts texts = ReadBookmark(record);
       std::printf("  bookmark %s url=%s text3=%s text4=%s text5=%s\n", Quoted(texts.name).c_str(),
@@ -413,7 +418,8 @@ int Remove(const Arguments &arguments) {
     if (int32_t code = device.store->RemoveDatabase(dbName, &why))
       FailStore(code, why);
   }
-  std::printf("category %s removed with %s\n", Quoted(category).c_str(), dbName.c_str());
+  std::printf("category %s removed with %s\n", Quoted(category).c_str(),
+              TerminalText(dbName).c_str());
   return kExitOk;
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "hotsync/terminal_text.h"
 #include "palm/registrations.h"
 #include "platform/ansi_path.h"
 #include "platform/clock.h"
@@ -32,7 +33,8 @@ std::string Trimmed(std::string run) {
 } // namespace
 
 std::string KeptRunHeading(const std::string &user, std::time_t start) {
-  return kHeadingStart + user + " started " + UtcTimeText(start, "%Y-%m-%d %H:%M:%S") + " UTC\n";
+  return kHeadingStart + TerminalText(user) + " started " +
+         UtcTimeText(start, "%Y-%m-%d %H:%M:%S") + " UTC\n";
 }
 
 std::vector<std::string> KeptRuns(const std::string &text) {
@@ -62,7 +64,7 @@ bool ReadKeptLog(const std::string &userFolder, std::string &text, std::string &
   if (in)
     bytes << in.rdbuf();
   if (!in) {
-    why = file + ": cannot be read";
+    why = TerminalText(file) + ": cannot be read";
     return false;
   }
   text = bytes.str();
@@ -86,7 +88,7 @@ bool KeepRun(const std::string &userFolder, const std::string &run, std::string 
     kept += (i == first ? "" : kRunSeparator) + runs[i];
   std::string file = userFolder + kKeptLogFileName;
   if (!ReplaceFileContents(file, kept)) {
-    why = file + ": cannot be written";
+    why = TerminalText(file) + ": cannot be written";
     return false;
   }
   return true;

@@ -14,7 +14,8 @@ constexpr const char *kKeptLogFileName = "hotsync-log.txt";
 // is kept alone.
 constexpr size_t kKeptLogBytes = 256 * 1024;
 
-// The first line of a run's record: "HotSync of NAME started 2026-12-25 05:15:00 UTC\n".
+// The first line of a run's record: "HotSync of NAME started 2026-12-25 05:15:00 UTC\n", the
+// user (ANSI) in the terminal's character set, as the run shows it.
 std::string KeptRunHeading(const std::string &user, std::time_t start);
 
 // The runs of a kept log's text, each with its heading and its line ends, oldest first. Text

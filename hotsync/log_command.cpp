@@ -7,6 +7,7 @@
 #include "hotsync/command_line.h"
 #include "hotsync/command_tree.h"
 #include "hotsync/kept_log.h"
+#include "hotsync/terminal_text.h"
 #include "hotsync/user_favorites.h"
 #include "platform/ansi_path.h"
 #include "platform/path.h"
@@ -20,7 +21,8 @@ std::string ChosenUser(const Arguments &arguments, const std::string &dataFolder
   std::error_code error;
   if (!std::filesystem::is_directory(PathFromAnsi(dataFolder + kPathSeparator + user), error)) {
     std::vector<std::string> users = HotSyncUsersOf(dataFolder);
-    FailUsage("no HotSync user \"" + user + "\" in the data folder " + dataFolder +
+    FailUsage("no HotSync user \"" + TerminalText(user) + "\" in the data folder " +
+              TerminalText(dataFolder) +
               (users.empty() ? "" : " (its users: " + ListedNames(users) + ")"));
   }
   return user;
@@ -34,7 +36,8 @@ int ShowLog(const Arguments &arguments) {
   if (!ReadKeptLog(dataFolder + kPathSeparator + user + kPathSeparator, text, why))
     FailUsage(why);
   if (text.empty())
-    std::printf("no HotSync of %s is kept yet\n", user.c_str());
+    std::printf("no HotSync of %s is kept yet\n", TerminalText(user).c_str());
+  // The runs are kept as they were shown.
   std::fputs(text.c_str(), stdout);
   return kExitOk;
 }

@@ -11,6 +11,7 @@
 #include "hotsync/handheld_backups.h"
 #include "hotsync/handheld_contents.h"
 #include "hotsync/run_lock.h"
+#include "hotsync/terminal_text.h"
 #include "hotsync/user_favorites.h"
 #include "palm/handheld_user.h"
 #include "platform/ansi_path.h"
@@ -37,47 +38,52 @@ std::string BackupContents(const std::string &backup) {
 
 int Restore(const Arguments &arguments) {
   const std::string &folder = arguments.positional[0];
+  const std::string shownFolder = TerminalText(folder);
   std::error_code error;
   if (!std::filesystem::is_directory(PathFromAnsi(folder), error))
-    FailUsage("no handheld folder \"" + folder + "\"");
-  RunLock lock = HoldRunLock(folder, "another HotSync is using the handheld " + folder);
+    FailUsage("no handheld folder \"" + shownFolder + "\"");
+  RunLock lock = HoldRunLock(folder, "another HotSync is using the handheld " + shownFolder);
   palm::HandheldUser owner;
   std::string why;
   if (!palm::LoadHandheldUser(folder, &owner, &why))
-    FailUsage(why);
+    FailUsage(TerminalText(why));
   std::string dataFolder;
   OpenDataFolder(&dataFolder);
   // A handheld that was wiped has lost its user too: the data folder's one user is taken then.
   std::string user = owner.name;
   if (user.empty() || arguments.has("--user"))
-    user = ChooseKnownUser(dataFolder, arguments,
-                           "the handheld's own (" + folder + " has none)");
+    user =
+        ChooseKnownUser(dataFolder, arguments, "the handheld's own (" + shownFolder + " has none)");
   std::string userFolder = dataFolder + kPathSeparator + user + kPathSeparator;
   std::vector<std::string> backups = ListBackups(userFolder);
   if (arguments.flag("--list")) {
     if (backups.empty())
-      std::printf("no backups of %s's handheld\n", user.c_str());
+      std::printf("no backups of %s's handheld\n", TerminalText(user).c_str());
     for (const std::string &backup : backups)
-      std::printf("%-18s  %s  %s\n", backup.c_str(), BackupTime(backup).c_str(),
-                  BackupContents(userFolder + kBackupsFolderName + kPathSeparator + backup).c_str());
+      std::printf(
+          "%-18s  %s  %s\n", TerminalText(backup).c_str(), BackupTime(backup).c_str(),
+          BackupContents(userFolder + kBackupsFolderName + kPathSeparator + backup).c_str());
     return kExitOk;
   }
   if (backups.empty())
-    FailUsage("no backups of " + user + "'s handheld in " + userFolder + kBackupsFolderName);
+    FailUsage("no backups of " + TerminalText(user) + "'s handheld in " +
+              TerminalText(userFolder + kBackupsFolderName));
+  // The one given is one of the listed names, or said back as it was typed.
   std::string chosen = arguments.positional.size() > 1 ? arguments.positional[1] : backups.back();
   if (std::find(backups.begin(), backups.end(), chosen) == backups.end())
-    FailUsage("no backup \"" + chosen + "\" of " + user + "'s handheld; see --list");
+    FailUsage("no backup \"" + chosen + "\" of " + TerminalText(user) + "'s handheld; see --list");
   // The handheld as it is now becomes a backup too, so that a restore can be undone.
   HandheldBackup current;
   if (!BackUpHandheld(folder, userFolder, current, why))
     FailUsage("cannot back up the handheld before restoring: " + why);
   std::string asItWas = current.name.empty()
                             ? "the handheld held no database, so there was nothing to keep of it"
-                            : "the handheld as it was is backup " + current.name;
+                            : "the handheld as it was is backup " + TerminalText(current.name);
   std::string backup = userFolder + kBackupsFolderName + kPathSeparator + chosen;
   if (!RestoreHandheld(backup, folder, userFolder, why))
     throw CommandError{kExitFailed, "the restore stopped halfway: " + why + "; " + asItWas};
-  std::printf("%s: backup %s put back (%s)\n", folder.c_str(), chosen.c_str(), asItWas.c_str());
+  std::printf("%s: backup %s put back (%s)\n", shownFolder.c_str(), TerminalText(chosen).c_str(),
+              asItWas.c_str());
   return kExitOk;
 }
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "hotsync/command_line.h"
+#include "hotsync/terminal_text.h"
 #include "platform/environment.h"
 #include "platform/path.h"
 
@@ -18,6 +19,14 @@ constexpr std::chrono::milliseconds kRetryPause{50};
 std::string LockFileOf(const std::string &folder) {
   bool ended = !folder.empty() && (folder.back() == '/' || folder.back() == kPathSeparator);
   return folder + (ended ? "" : std::string(1, kPathSeparator)) + kRunLockFileName;
+}
+
+// A failure to take the lock, the lock file's reason (its path and the system's words) put in
+// the terminal's character set.
+RunLock::Outcome Failure(std::string *why) {
+  if (why != nullptr)
+    *why = TerminalText(*why);
+  return RunLock::Outcome::Failed;
 }
 
 } // namespace
@@ -32,11 +41,11 @@ RunLock::Outcome RunLock::take(const std::string &folder, std::chrono::milliseco
     if (attempt == LockFile::Attempt::Taken)
       return Outcome::Taken;
     if (attempt == LockFile::Attempt::Failed)
-      return Outcome::Failed;
+      return Failure(why);
     Clock::time_point now = Clock::now();
     // Still refused after the whole wait: a file that cannot be opened, not one being deleted.
     if (now >= deadline)
-      return attempt == LockFile::Attempt::Refused ? Outcome::Failed : Outcome::Busy;
+      return attempt == LockFile::Attempt::Refused ? Failure(why) : Outcome::Busy;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
     std::this_thread::sleep_for(
         std::max(std::chrono::milliseconds(1), std::min(kRetryPause, left)));

@@ -285,7 +285,8 @@ bool ReadRunChanges(const std::string &logFile, RunChanges &changes) {
 std::string HotSyncLogText(const std::vector<palm::LogEntry> &entries) {
   std::string told;
   for (const palm::LogEntry &entry : entries) {
-    std::string text = entry.text;
+    // The conduit writes its entries in Windows-1252, its names' character set.
+    std::string text = TerminalText(entry.text);
     while (!text.empty() && text.back() == '\n')
       text.pop_back();
     std::string shown;

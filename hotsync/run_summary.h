@@ -31,7 +31,8 @@ struct RunChanges {
 bool ReadRunChanges(const std::string &logFile, RunChanges &changes);
 
 // The lines that tell the HotSync log entries, each with what its activity means ("  log:
-// warning: ..."), an entry's further lines indented below its first; each line ends in "\n".
+// warning: ..."), an entry's further lines indented below its first, in the terminal's
+// character set; each line ends in "\n".
 std::string HotSyncLogText(const std::vector<palm::LogEntry> &entries);
 
 // The lines that tell the changes per side, as counts, and with verbose each name; conflicts

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "hotsync/terminal_text.h"
 #include "palm/registrations.h"
 #include "platform/ansi_path.h"
 #include "platform/environment.h"
@@ -53,13 +54,13 @@ bool LoadSyncActions(const std::string &file, SyncActionTable &table, std::strin
   std::ifstream in(PathFromAnsi(file), std::ios::binary);
   std::string line;
   if (!in || (!std::getline(in, line) && in.bad())) {
-    error = file + ": cannot be read: " + LastErrorText();
+    error = TerminalText(file) + ": cannot be read: " + LastErrorText();
     return false;
   }
   if (!line.empty() && line.back() == '\r')
     line.pop_back();
   if (line != kHeading) {
-    error = file + ": not a sync actions file";
+    error = TerminalText(file) + ": not a sync actions file";
     return false;
   }
   for (unsigned number = 2; std::getline(in, line); ++number) {
@@ -71,14 +72,14 @@ bool LoadSyncActions(const std::string &file, SyncActionTable &table, std::strin
     ConduitActions actions;
     if (fields.size() != 4 || !IsPlainFileName(fields[0]) || !IsValidCreator(fields[1]) ||
         !ParseAction(fields[2], actions.standing) || !ParseAction(fields[3], actions.next)) {
-      error = file + ":" + std::to_string(number) + ": not a sync actions line";
+      error = TerminalText(file) + ":" + std::to_string(number) + ": not a sync actions line";
       table.clear();
       return false;
     }
     table[{fields[0], fields[1]}] = actions;
   }
   if (in.bad()) {
-    error = file + ": cannot be read: " + LastErrorText();
+    error = TerminalText(file) + ": cannot be read: " + LastErrorText();
     table.clear();
     return false;
   }
@@ -93,7 +94,11 @@ bool SaveSyncActions(const std::string &file, const SyncActionTable &table, std:
       text << key.first << "\t" << key.second << "\t" << FormatAction(actions.standing) << "\t"
            << FormatAction(actions.next) << "\n";
   }
-  return ReplaceFileContents(file, text.str(), why);
+  if (ReplaceFileContents(file, text.str(), why))
+    return true;
+  if (why)
+    *why = TerminalText(*why);
+  return false;
 }
 
 void KeepChosenAction(ConduitActions &actions, int32_t action, int32_t preferenceKind) {

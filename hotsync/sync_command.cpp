@@ -20,6 +20,7 @@
 #include "hotsync/run_summary.h"
 #include "hotsync/sync_actions.h"
 #include "hotsync/sync_guards.h"
+#include "hotsync/terminal_text.h"
 #include "hotsync/user_favorites.h"
 #include "palm/handheld.h"
 #include "palm/handheld_user.h"
@@ -72,7 +73,7 @@ void WriteSyncTrace() {
   for (const std::string &line : palm::SyncTraceLines())
     text += line + "\n";
   if (!ReplaceFile(path, text, ".new", false))
-    std::fprintf(stderr, "hotsync: %s cannot be written: %s\n", path.c_str(),
+    std::fprintf(stderr, "hotsync: %s cannot be written: %s\n", TerminalText(path).c_str(),
                  LastErrorText().c_str());
 }
 
@@ -135,7 +136,7 @@ Action ParseAction(const std::string &text) {
 std::string ExistingFolder(const std::string &folder, const char *option) {
   std::error_code error;
   if (folder.empty() || !std::filesystem::is_directory(PathFromAnsi(folder), error))
-    FailUsage(std::string(option) + ": no folder \"" + folder + "\"");
+    FailUsage(std::string(option) + ": no folder \"" + TerminalText(folder) + "\"");
   std::string absolute = AnsiFromPath(std::filesystem::absolute(PathFromAnsi(folder), error));
   return error ? folder : absolute;
 }
@@ -150,7 +151,7 @@ std::unique_ptr<palm::Handheld> OpenCheckedHandheld(const std::string &folder) {
     std::string why;
     if (handheld->LoadDatabase(name, &database, &why) != 0)
       FailUsage("the handheld cannot be synchronized: " +
-                (why.empty() ? folder + "/" + name + ".pdb cannot be read" : why));
+                TerminalText(why.empty() ? folder + "/" + name + ".pdb cannot be read" : why));
   }
   return handheld;
 }
@@ -162,7 +163,7 @@ bool MakeFolder(const std::string &folder, std::string &why) {
     return true;
   std::filesystem::create_directories(PathFromAnsi(folder), error);
   if (error)
-    why = folder + ": " + error.message();
+    why = TerminalText(folder) + ": " + error.message();
   return !error;
 }
 
@@ -215,7 +216,8 @@ public:
       std::printf("  backup       none: the handheld holds no database\n");
     else
       std::printf("  backup       %s%s (hotsync handheld restore puts it back)\n",
-                  backup.name.c_str(), backup.taken ? "" : ", which holds the handheld as it is");
+                  TerminalText(backup.name).c_str(),
+                  backup.taken ? "" : ", which holds the handheld as it is");
   }
 
 private:
@@ -230,15 +232,15 @@ int32_t RunConduit(const Registration &registration, const Action &action, const
                    BackupBeforeFirstCall &backup, RunReport &report) {
   const std::string &userFolder = places.userFolder;
   const std::string &creator = registration.creator;
-  report.tell(stdout, creator + " " + registration.name + ": " + action.name + "\n");
+  report.tell(stdout, creator + " " + TerminalText(registration.name) + ": " + action.name + "\n");
   if (!IsPlainFileName(registration.folder)) {
-    report.tell(stderr, creator + ": the registered folder \"" + registration.folder +
+    report.tell(stderr, creator + ": the registered folder \"" + TerminalText(registration.folder) +
                             "\" is not a plain name\n");
     return -1;
   }
   if (!registration.localFile.empty() && !IsPlainFileName(registration.localFile)) {
-    report.tell(stderr, creator + ": the registered local file \"" + registration.localFile +
-                            "\" is not a plain file name\n");
+    report.tell(stderr, creator + ": the registered local file \"" +
+                            TerminalText(registration.localFile) + "\" is not a plain file name\n");
     return -1;
   }
   SyncProperties properties;
@@ -260,12 +262,13 @@ int32_t RunConduit(const Registration &registration, const Action &action, const
   std::string path = ResolveConduitLibrary(registration.library);
   ConduitLibrary library;
   if (!library.load(path, why)) {
-    report.tell(stderr, creator + ": cannot load " + path + ": " + why + "\n");
+    // The system's reason is its own text: natively it names the library as the disk does.
+    report.tell(stderr, creator + ": cannot load " + TerminalText(path) + ": " + why + "\n");
     return -1;
   }
   OpenConduitFunction openConduit = library.openConduit();
   if (!openConduit) {
-    report.tell(stderr, creator + ": " + path + " has no OpenConduit\n");
+    report.tell(stderr, creator + ": " + TerminalText(path) + " has no OpenConduit\n");
     return -1;
   }
 
@@ -280,7 +283,7 @@ int32_t RunConduit(const Registration &registration, const Action &action, const
   if (ReadRunChanges(logFile, changes)) {
     // The names of the changes, which may be many, are printed only.
     if (!places.dryRun)
-      std::printf("  conduit log: %s\n", logFile.c_str());
+      std::printf("  conduit log: %s\n", TerminalText(logFile).c_str());
     std::fputs(RunChangesText(changes, entries, places.verbose).c_str(), stdout);
     report.kept += RunChangesText(changes, entries, false);
   }
@@ -295,7 +298,7 @@ int32_t RunConduit(const Registration &registration, const Action &action, const
   }
   std::vector<std::string> problems = palm::SyncProblems();
   for (const std::string &problem : problems)
-    report.tell(stderr, creator + ": handheld: " + problem + "\n");
+    report.tell(stderr, creator + ": handheld: " + TerminalText(problem) + "\n");
   if (result != 0) {
     char code[64];
     std::snprintf(code, sizeof code, "%" PRId32 " (0x%" PRIX32 ")", result,
@@ -360,13 +363,14 @@ int Sync(const Arguments &arguments) {
   Action action = ParseAction(arguments.value("--action", "synchronize"));
   // One HotSync at a time, until this one ends: the handheld first, so that its files are
   // checked while nothing else changes them, then the user's folder.
+  const std::string shownHandheld = TerminalText(handheldFolder);
   RunLock handheldLock =
-      HoldRunLock(handheldFolder, "another HotSync is running with the handheld " + handheldFolder);
+      HoldRunLock(handheldFolder, "another HotSync is running with the handheld " + shownHandheld);
   std::unique_ptr<palm::Handheld> handheld = OpenCheckedHandheld(handheldFolder);
   palm::HandheldUser owner;
   std::string why;
   if (!palm::LoadHandheldUser(handheldFolder, &owner, &why))
-    FailUsage("the handheld cannot be synchronized: " + why);
+    FailUsage("the handheld cannot be synchronized: " + TerminalText(why));
   std::string user =
       ChooseHotSyncUser(handheldFolder, owner, givenUser, arguments.flag("--switch-user"));
 
@@ -376,19 +380,20 @@ int Sync(const Arguments &arguments) {
       registrations.begin(), registrations.end(),
       [](const Registration &a, const Registration &b) { return a.priority < b.priority; });
   if (registrations.empty())
-    FailUsage("no conduits registered in the data folder " + dataFolder +
+    FailUsage("no conduits registered in the data folder " + TerminalText(dataFolder) +
               ": register one with hotsync conduits register, or give --data DIR of the data "
               "folder that has them");
   for (const Registration &registration : registrations) {
     if (!registration.remoteDb.empty() && !handheld->HasDatabase(registration.remoteDb))
-      FailUsage("the handheld " + handheldFolder + " holds no " + registration.remoteDb +
-                ".pdb, the database of the conduit " + registration.creator +
-                "; make one with hotsync handheld init " + handheldFolder);
+      FailUsage("the handheld " + shownHandheld + " holds no " +
+                TerminalText(registration.remoteDb) + ".pdb, the database of the conduit " +
+                registration.creator + "; make one with hotsync handheld init " + shownHandheld);
   }
   std::string userFolder = dataFolder + kPathSeparator + user + kPathSeparator;
   if (!MakeFolder(userFolder, why))
     FailUsage("cannot make the user's folder " + why);
-  RunLock userLock = HoldRunLock(userFolder, "another HotSync is running for " + user);
+  RunLock userLock =
+      HoldRunLock(userFolder, "another HotSync is running for " + TerminalText(user));
   bool rememberFavorites = false;
   std::string favorites = ChooseFavoritesFolder(
       user, userFolder, givenFavorites, arguments.flag("--favorites-moved"), rememberFavorites);
@@ -403,10 +408,10 @@ int Sync(const Arguments &arguments) {
 
   RunPlaces places{userFolder, arguments.flag("--dry-run"), arguments.flag("--verbose")};
   RunReport report{KeptRunHeading(user, CurrentTime())};
-  std::printf("HotSync of %s%s\n", user.c_str(),
+  std::printf("HotSync of %s%s\n", TerminalText(user).c_str(),
               places.dryRun ? " (dry run: on copies; nothing real changes)" : "");
-  std::printf("  handheld     %s\n  Favorites    %s\n  data folder  %s\n", handheldFolder.c_str(),
-              favorites.c_str(), dataFolder.c_str());
+  std::printf("  handheld     %s\n  Favorites    %s\n  data folder  %s\n", shownHandheld.c_str(),
+              TerminalText(favorites).c_str(), TerminalText(dataFolder).c_str());
   DryRunCopies copies;
   if (places.dryRun) {
     // The conduits work on copies of everything they could change.
@@ -417,15 +422,15 @@ int Sync(const Arguments &arguments) {
   } else {
     // Every check passed: the handheld now belongs to the user, whose Favorites folder this is.
     if (owner.name != user && !palm::SaveHandheldUser(handheldFolder, user, &owner, &why))
-      FailUsage("the handheld cannot take its user: " + why);
+      FailUsage("the handheld cannot take its user: " + TerminalText(why));
     if (rememberFavorites && !SaveRememberedFavorites(userFolder, favorites))
-      FailUsage("cannot remember the Favorites folder in " + userFolder +
+      FailUsage("cannot remember the Favorites folder in " + TerminalText(userFolder) +
                 kRememberedFavoritesFileName);
   }
   BackupBeforeFirstCall backup(handheldFolder, userFolder, !places.dryRun);
   FavoritesRedirection redirection;
   if (!redirection.redirect(favorites))
-    FailUsage("cannot point the Favorites lookup at " + favorites);
+    FailUsage("cannot point the Favorites lookup at " + TerminalText(favorites));
 
   bool failed = false;
   for (const Registration &registration : registrations) {
@@ -437,11 +442,12 @@ int Sync(const Arguments &arguments) {
         if (!SaveSyncActions(actionsFile, actions))
           std::fprintf(stderr,
                        "%s: %s cannot be written: the next HotSync runs this action again\n",
-                       registration.creator.c_str(), actionsFile.c_str());
+                       registration.creator.c_str(), TerminalText(actionsFile).c_str());
       }
     }
     if (action.doNothing) {
-      report.tell(stdout, registration.creator + " " + registration.name + ": do nothing\n");
+      report.tell(stdout,
+                  registration.creator + " " + TerminalText(registration.name) + ": do nothing\n");
       continue;
     }
     palm::ResetSyncManager();

@@ -2,22 +2,24 @@
 #include "hotsync/sync_guards.h"
 
 #include "hotsync/command_line.h"
+#include "hotsync/terminal_text.h"
 #include "hotsync/user_favorites.h"
 
 std::string ChooseHotSyncUser(const std::string &handheldFolder, const palm::HandheldUser &owner,
                               const std::string &given, bool switchUser) {
   if (owner.name.empty()) {
     if (given.empty())
-      FailUsage("the handheld " + handheldFolder +
+      FailUsage("the handheld " + TerminalText(handheldFolder) +
                 " has no HotSync user yet: give --user NAME for its first HotSync");
     return given;
   }
   if (given.empty() || given == owner.name)
     return owner.name;
   if (!switchUser)
-    FailUsage("the handheld " + handheldFolder + " belongs to HotSync user \"" + owner.name +
-              "\", not \"" + given + "\": leave out --user, or give --switch-user to make it " +
-              given + "'s");
+    FailUsage("the handheld " + TerminalText(handheldFolder) + " belongs to HotSync user \"" +
+              TerminalText(owner.name) + "\", not \"" + TerminalText(given) +
+              "\": leave out --user, or give --switch-user to make it " + TerminalText(given) +
+              "'s");
   return given;
 }
 
@@ -37,12 +39,12 @@ std::string ChooseFavoritesFolder(const std::string &user, const std::string &us
   const std::string &folder = given;
   if (remembered.empty() || IsSameFolder(folder, remembered))
     return folder;
+  const std::string shownUser = TerminalText(user);
   if (!moved)
-    FailUsage("the Favorites folder of " + user + " is " + remembered + ", not " + folder +
-              ": a HotSync with another folder takes what it holds for " + user +
-              "'s bookmarks (an empty one deletes them from the handheld); give "
-              "--favorites-moved if " +
-              user + "'s Favorites moved there");
+    FailUsage("the Favorites folder of " + shownUser + " is " + TerminalText(remembered) +
+              ", not " + TerminalText(folder) + ": a HotSync with another folder takes what it " +
+              "holds for " + shownUser + "'s bookmarks (an empty one deletes them from the " +
+              "handheld); give --favorites-moved if " + shownUser + "'s Favorites moved there");
   remember = true;
   return folder;
 }

@@ -1,5 +1,12 @@
 // Handheld texts as the terminal shows them and as it gives them: the handheld's bytes are
 // Windows-1252, the terminal's character set is the locale's.
+//
+// Every message of the host is in the terminal's character set. An ANSI value (a path, a HotSync
+// user, a registration's field, a text of the handheld or of the HotSync log) enters a message
+// through TerminalText where the message is composed, and so does a reason (why) that palm/ or
+// platform/ gives, where the host receives it; the reasons the host's own functions give are in
+// the terminal's character set already. What the terminal gave (a word of the command line echoed
+// back, the why of HandheldText) is shown as it is.
 #pragma once
 
 #include <string>

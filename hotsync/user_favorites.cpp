@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "hotsync/command_line.h"
+#include "hotsync/terminal_text.h"
 #include "palm/registrations.h"
 #include "platform/ansi_path.h"
 #include "platform/environment.h"
@@ -26,10 +27,10 @@ std::string FavoritesLookupPlaces() {
   std::string named = EnvironmentValue(kFavoritesEnvironmentVariable);
   std::string home = EnvironmentValue("HOME");
   std::string places = "$" + std::string(kFavoritesEnvironmentVariable) +
-                       (named.empty() ? " (not set)" : " (" + named + ")");
+                       (named.empty() ? " (not set)" : " (" + TerminalText(named) + ")");
   if (named.empty())
     places += ", " + (home.empty() ? std::string("$HOME/Favorites ($HOME not set)")
-                                   : home + "/Favorites (no such folder)");
+                                   : TerminalText(home) + "/Favorites (no such folder)");
   return places;
 #endif
 }
@@ -44,11 +45,11 @@ bool LoadRememberedFavorites(const std::string &userFolder, std::string &folder,
     return true;
   std::ifstream in(PathFromAnsi(file), std::ios::binary);
   if (!in || (!std::getline(in, folder) && in.bad())) {
-    why = file + ": cannot be read: " + LastErrorText();
+    why = TerminalText(file) + ": cannot be read: " + LastErrorText();
     return false;
   }
   if (folder.empty() && in.eof()) {
-    why = file + ": holds no folder";
+    why = TerminalText(file) + ": holds no folder";
     return false;
   }
   if (!folder.empty() && folder.back() == '\r')
@@ -58,7 +59,11 @@ bool LoadRememberedFavorites(const std::string &userFolder, std::string &folder,
 
 bool SaveRememberedFavorites(const std::string &userFolder, const std::string &folder,
                              std::string *why) {
-  return ReplaceFileContents(userFolder + kRememberedFavoritesFileName, folder + "\r\n", why);
+  if (ReplaceFileContents(userFolder + kRememberedFavoritesFileName, folder + "\r\n", why))
+    return true;
+  if (why)
+    *why = TerminalText(*why);
+  return false;
 }
 
 bool IsSameFolder(const std::string &a, const std::string &b) {
@@ -88,7 +93,7 @@ std::vector<std::string> HotSyncUsersOf(const std::string &dataFolder) {
 std::string ListedNames(const std::vector<std::string> &names) {
   std::string list;
   for (size_t i = 0; i < names.size(); ++i)
-    list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + TerminalText(names[i]);
   return list;
 }
 
@@ -104,10 +109,10 @@ std::string ChooseKnownUser(const std::string &dataFolder, const Arguments &argu
     return users.front();
   if (users.empty())
     FailUsage("no HotSync user: tried " + (tried.empty() ? "" : tried + ", ") +
-              "the users of the data folder " + dataFolder +
+              "the users of the data folder " + TerminalText(dataFolder) +
               " (none: no HotSync has run with it); give " + give);
-  FailUsage("the data folder " + dataFolder + " holds the HotSync users " + ListedNames(users) +
-            ": give " + give);
+  FailUsage("the data folder " + TerminalText(dataFolder) + " holds the HotSync users " +
+            ListedNames(users) + ": give " + give);
 }
 
 std::string KnownFavoritesFolder(const std::string &user, const std::string &userFolder,
@@ -119,13 +124,14 @@ std::string KnownFavoritesFolder(const std::string &user, const std::string &use
   if (remembered) {
     std::error_code error;
     if (!std::filesystem::is_directory(PathFromAnsi(folder), error))
-      FailUsage("the Favorites folder of " + user + ", " + folder + ", is not there: give --favorites DIR" +
-                whenGone);
+      FailUsage("the Favorites folder of " + TerminalText(user) + ", " + TerminalText(folder) +
+                ", is not there: give --favorites DIR" + whenGone);
     return folder;
   }
   char buffer[kMaxPath];
   if (!GetFavoritesFolder(buffer))
-    FailUsage("no Favorites folder for " + user + ": tried the one remembered by " + user +
-              "'s HotSyncs (none yet), " + FavoritesLookupPlaces() + "; give --favorites DIR");
+    FailUsage("no Favorites folder for " + TerminalText(user) + ": tried the one remembered by " +
+              TerminalText(user) + "'s HotSyncs (none yet), " + FavoritesLookupPlaces() +
+              "; give --favorites DIR");
   return buffer;
 }

@@ -24,14 +24,14 @@ bool IsSameFolder(const std::string &a, const std::string &b);
 // The HotSync users that the data folder holds a folder of, sorted.
 std::vector<std::string> HotSyncUsersOf(const std::string &dataFolder);
 
-// "A", "A and B", "A, B and C".
+// "A", "A and B", "A, B and C" of names (ANSI), in the terminal's character set.
 std::string ListedNames(const std::vector<std::string> &names);
 
 struct Arguments;
 // The HotSync user of a command: the one its --user names, else the one user of the data
 // folder. Throws a usage error when there is none, naming each place tried (tried, when not
-// empty, comes first: "the handheld's HotSyncUser.txt (none)") and what to give, and one that
-// names the users when the data folder holds several.
+// empty, comes first, as the terminal shows it: "the handheld's HotSyncUser.txt (none)") and
+// what to give, and one that names the users when the data folder holds several.
 std::string ChooseKnownUser(const std::string &dataFolder, const Arguments &arguments,
                             const std::string &tried = "", const std::string &give = "--user NAME");
 

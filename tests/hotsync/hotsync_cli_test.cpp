@@ -710,6 +710,76 @@ TEST_F(HotSyncCommandLineTest, AUserNameIsTakenInTheTerminalsCharacterSet) {
   EXPECT_NE(RunOk({"handheld", "list", handheld}).out.find("HotSync user \"Zo\xC3\xAB\""),
             std::string::npos);
 }
+
+// What the host prints of the names it keeps in Windows-1252 (paths, the HotSync user, the
+// registration's folder, the names in the HotSync log's entries) is in the terminal's character
+// set: a UTF-8 terminal sees the letters, the C locale sees each byte escaped. The user's kept
+// log tells each run as it was shown.
+TEST_F(HotSyncCommandLineTest, MessagesShowNamesInTheTerminalsCharacterSet) {
+  ScopedVariable typedIn("LC_ALL", "C.UTF-8");
+  handheld = temp / "Caf\xC3\xA9";
+  PrepareHandheld();
+  RunOk({"handheld", "init", temp / "Zo\xC3\xAB's", "--user", "Zo\xC3\xAB"});
+  RunOk({"conduits", "register", "WTRY", "Web Tray.dll", "--remote-db", "WebTrayDBMain",
+         "--local-file", "WebTray.txt", "--folder", "Web Tray \xE2\x82\xAC"});
+  // A shortcut without a URL, which the conduit names in the HotSync log and leaves alone.
+  WriteWholeFile(favorites + sep + "M\xC3\xBCnchen.url", "[InternetShortcut]\r\n");
+  const std::string zoe = temp / "Zo\xC3\xAB's";
+  const struct {
+    const char *locale;
+    std::vector<std::string> words;
+    int exitCode;
+    std::vector<std::string> said; // each a part of stdout and stderr together
+  } cases[] = {
+      {.locale = "C.UTF-8",
+       .words = {"sync", "--handheld", zoe, "--favorites", favorites},
+       .exitCode = 0,
+       .said = {"HotSync of Zo\xC3\xAB\n  handheld     " + zoe + "\n",
+                "  log: warning: Bookmark not synchronized (its shortcut has no URL): "
+                "M\xC3\xBCnchen.url\n",
+                "  conduit log: " + data + sep + "Zo\xC3\xAB" + sep + "Web Tray \xE2\x82\xAC" +
+                    sep + "log.txt\n"}},
+      {.locale = "C",
+       .words = {"sync", "--handheld", zoe},
+       .exitCode = 0,
+       .said = {"HotSync of Zo\\xEB\n  handheld     " + temp / "Zo\\xEB's\n",
+                "  log: warning: Bookmark not synchronized (its shortcut has no URL): "
+                "M\\xFCnchen.url\n",
+                "  conduit log: " + data + sep + "Zo\\xEB" + sep + "Web Tray \\x80" + sep +
+                    "log.txt\n"}},
+      {.locale = "C.UTF-8",
+       .words = {"sync", "--handheld", handheld, "--user", "Zo\xC3\xAB"},
+       .exitCode = 2,
+       .said = {"hotsync: the handheld " + handheld +
+                " belongs to HotSync user \"Alice\", not \"Zo\xC3\xAB\""}},
+      {.locale = "C",
+       .words = {"sync", "--handheld", zoe, "--user", "Alice"},
+       .exitCode = 2,
+       .said = {"hotsync: the handheld " + temp / "Zo\\xEB's" +
+                " belongs to HotSync user \"Zo\\xEB\", not \"Alice\""}},
+      {.locale = "C",
+       .words = {"handheld", "list", handheld + " gone"},
+       .exitCode = 2,
+       .said = {"hotsync: no handheld folder \"" + temp / "Caf\\xE9 gone\"\n"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.locale + (" " + c.words[0]));
+    ScopedVariable locale("LC_ALL", c.locale);
+    ProgramResult result = Run(c.words);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.out << result.err;
+    for (const std::string &said : c.said)
+      EXPECT_NE((result.out + result.err).find(said), std::string::npos)
+          << said << "\n"
+          << result.out << result.err;
+  }
+  // The conduit's folder is named as it was typed, on the disk's UTF-8.
+  EXPECT_TRUE(fs::is_directory(data + sep + "Zo\xC3\xAB" + sep + "Web Tray \xE2\x82\xAC"));
+  const std::string kept = RunOk({"log"}).out;
+  EXPECT_NE(kept.find("HotSync of Zo\xC3\xAB started "), std::string::npos) << kept;
+  EXPECT_NE(kept.find(cases[0].said[1]), std::string::npos) << kept;
+  EXPECT_NE(kept.find("HotSync of Zo\\xEB started "), std::string::npos) << kept;
+  EXPECT_NE(kept.find(cases[1].said[1]), std::string::npos) << kept;
+}
 #endif
 
 // Every HotSync but a dry run adds its record to the user's kept log, after the runs before it;
