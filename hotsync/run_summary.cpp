@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "api/hotsync_log.h"
-#include "hotsync/terminal_text.h"
+#include "cli/terminal_text.h"
 #include "platform/ansi_path.h"
 
 namespace {

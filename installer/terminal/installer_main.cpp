@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/nearest_word.h"
+#include "cli/terminal_text.h"
 #include "installer/installer.h"
 #include "platform/console.h"
 
@@ -42,9 +43,10 @@ InstallerPrompts TerminalPrompts(bool yes) {
   return {
       [](const InstallerMessage &message) {
         std::FILE *stream = message.failure ? stderr : stdout;
-        std::fprintf(stream, "%s\n", message.text.c_str());
+        // The installer's texts are Windows-1252, as its message boxes show them.
+        std::fprintf(stream, "%s\n", TerminalText(message.text).c_str());
         if (!message.detail.empty())
-          std::fprintf(stream, "%s\n", message.detail.c_str());
+          std::fprintf(stream, "%s\n", TerminalText(message.detail).c_str());
         std::fflush(stream);
       },
       [yes](const std::string &text) { return AskOnTerminal(text, yes); },
@@ -59,6 +61,7 @@ int FailUsage(const std::string &why) {
 } // namespace
 
 int main(int argc, char **argv) {
+  UseTerminalLocale();
   std::string action;
   bool yes = false;
   for (int i = 1; i < argc; ++i) {
