@@ -151,7 +151,8 @@ TEST_F(BookmarkCommandsTest, TheExampleHandheldExportsUnchangedAndImportsBack) {
 }
 
 // Every bookmark of top's first two levels, and those of deeper folders, as "CATEGORY | NAME
-// <URL>" in the code page's form, sorted: what a HotSync must carry to the handheld.
+// <URL>" in the code page's form, sorted: what a HotSync must carry to the handheld. A browser's
+// own folder at the top holds bookmarks of the top level and first-level folders.
 std::vector<std::string> ExpectedOnHandheld(const BookmarkFolder &top) {
   std::vector<std::string> lines;
   auto add = [&](const std::string &category, const BookmarkLink &link) {
@@ -159,9 +160,21 @@ std::vector<std::string> ExpectedOnHandheld(const BookmarkFolder &top) {
     std::string name = Utf8ToWindows1252(link.name, Unconvertible::Question, unconverted);
     lines.push_back(category + " | " + Windows1252ToUtf8(name) + " <" + link.url + ">");
   };
+  std::vector<const BookmarkFolder *> firstLevel;
+  for (const BookmarkFolder &first : top.folders) {
+    if (!first.browserRoot) {
+      firstLevel.push_back(&first);
+      continue;
+    }
+    for (const BookmarkLink &link : first.links)
+      add("unfiled", link);
+    for (const BookmarkFolder &sub : first.folders)
+      firstLevel.push_back(&sub);
+  }
   for (const BookmarkLink &link : top.links)
     add("unfiled", link);
-  for (const BookmarkFolder &first : top.folders) {
+  for (const BookmarkFolder *firstFolder : firstLevel) {
+    const BookmarkFolder &first = *firstFolder;
     std::vector<const BookmarkFolder *> folders{&first};
     while (!folders.empty()) {
       const BookmarkFolder *folder = folders.back();
@@ -192,11 +205,12 @@ TEST_F(BookmarkCommandsTest, ABrowsersFileImportedAndSyncedIsOnTheHandheld) {
   std::string file = BookmarkFixturePath("chromium.html");
   ProgramResult imported = RunOk({"favorites", "import", file, "--favorites", favorites});
   EXPECT_EQ(imported.out,
-            "flattened 1 folder into \"Bookmarks bar\": 2 bookmarks\n"
+            "looked into \"Bookmarks bar\", a browser's own folder: its bookmarks into the "
+            "Favorites folder itself, its folders as categories\n"
             "\"Coffee ☕ break\": 1 character that Windows-1252 lacks is written as \"?\": "
             "\"Coffee ? break\"\n" +
                 file + " into " + favorites +
-                ": 7 bookmarks written, 0 written over, 0 there already, 0 twice in the file, 0 "
+                ": 8 bookmarks written, 0 written over, 0 there already, 0 twice in the file, 0 "
                 "not written; 2 categories\n");
 
   RunOk({"handheld", "init", handheld});
@@ -211,34 +225,40 @@ TEST_F(BookmarkCommandsTest, ABrowsersFileImportedAndSyncedIsOnTheHandheld) {
   ASSERT_TRUE(ReadBookmarkFile(ReadWholeFile(file), browser, notes, why)) << why;
   ASSERT_TRUE(ReadBookmarkFile(ReadWholeFile(exported), synced, notes, why)) << why;
   std::vector<std::string> expected = ExpectedOnHandheld(browser);
-  EXPECT_EQ(expected.size(), 7u);
+  EXPECT_EQ(expected.size(), 8u);
   EXPECT_EQ(OnHandheld(synced), expected);
 }
 
 TEST_F(BookmarkCommandsTest, AnImportWritesOverAShortcutOnlyWithReplace) {
+  const std::vector<std::string> others = {
+      "Coffee %3f break.url -> https://example.com/coffee",
+      "Debian.url -> https://www.debian.org/",
+      "Esc\x1b and Bell\x07 keys.url -> https://example.com/keys",
+  };
+  const std::string share = "Share & save.url -> "
+                            "javascript:void(window.open('https://example.com/"
+                            "?u='+encodeURIComponent(location.href)))";
   const struct {
     bool replace;
     const char *summary;
     std::vector<std::string> shortcuts;
   } cases[] = {
       {false,
-       "6 bookmarks written, 0 written over, 1 there already, 0 twice in the file, 0 not written",
-       {"%53earch.url -> https://duckduckgo.com/",
-        "Coffee %3f break.url -> https://example.com/coffee",
-        "Search.url -> https://old.example/"}},
+       "7 bookmarks written, 0 written over, 1 there already, 0 twice in the file, 0 not written",
+       {"%53earch.url -> https://duckduckgo.com/", others[0], others[1], others[2],
+        "Search.url -> https://old.example/", share}},
       {true,
-       "5 bookmarks written, 1 written over, 1 there already, 0 twice in the file, 0 not written",
-       {"Coffee %3f break.url -> https://example.com/coffee",
-        "Search.url -> https://duckduckgo.com/"}},
+       "6 bookmarks written, 1 written over, 1 there already, 0 twice in the file, 0 not written",
+       {others[0], others[1], others[2], "Search.url -> https://duckduckgo.com/", share}},
   };
   std::string file = BookmarkFixturePath("chromium.html");
   for (const auto &run : cases) {
     SCOPED_TRACE(run.replace ? "--replace" : "without --replace");
     fs::remove_all(favorites);
-    fs::create_directories(favorites + "/Bookmarks bar");
+    fs::create_directories(favorites + "/Reading");
     WriteWholeFile(favorites + "/Search.url", "[InternetShortcut]\r\nURL=https://old.example/\r\n");
-    WriteWholeFile(favorites + "/Bookmarks bar/Debian.url",
-                   "[InternetShortcut]\r\nURL=https://www.debian.org/\r\nIconIndex=1\r\n");
+    WriteWholeFile(favorites + "/Reading/a%2fb%3a c%3f.url",
+                   "[InternetShortcut]\r\nURL=https://m.example.com/a:b?c=d\r\nIconIndex=1\r\n");
     std::vector<std::string> words{"favorites", "import", file, "--favorites", favorites};
     if (run.replace)
       words.push_back("--replace");
@@ -251,8 +271,8 @@ TEST_F(BookmarkCommandsTest, AnImportWritesOverAShortcutOnlyWithReplace) {
     }
     EXPECT_EQ(root, run.shortcuts);
     // The shortcut that holds its bookmark already is left as it is.
-    EXPECT_EQ(ReadWholeFile(favorites + "/Bookmarks bar/Debian.url"),
-              "[InternetShortcut]\r\nURL=https://www.debian.org/\r\nIconIndex=1\r\n");
+    EXPECT_EQ(ReadWholeFile(favorites + "/Reading/a%2fb%3a c%3f.url"),
+              "[InternetShortcut]\r\nURL=https://m.example.com/a:b?c=d\r\nIconIndex=1\r\n");
   }
 }
 
