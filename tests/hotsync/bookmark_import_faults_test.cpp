@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "conduit/desktop/favorites_reader.h"
 #include "hotsync/bookmark_files/bookmark_transfer.h"
 #include "platform/file_faults.h"
 #include "tests/hotsync/bookmark_outline.h"
@@ -21,18 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every bookmark the reader finds in favorites, as "CATEGORY | NAME <URL>".
+// Every bookmark the reader finds in favorites.
 std::set<std::string> ReadBack(const std::string &favorites) {
-  FavoritesFolder root(nullptr);
-  EXPECT_EQ(GetFavorites(root, (favorites + "/").c_str()), 0);
-  std::set<std::string> found;
-  for (const auto &link : root.links)
-    found.insert(std::string("unfiled | ") + link->name() + " <" + link->url() + ">");
-  for (const auto &folder : root.subfolders) {
-    for (const auto &link : folder->links)
-      found.insert(std::string(folder->name()) + " | " + link->name() + " <" + link->url() + ">");
-  }
-  return found;
+  std::vector<std::string> found = ReadByTheConduit(favorites);
+  return std::set<std::string>(found.begin(), found.end());
 }
 
 // Runs the import, its output captured; the exit code into code.
