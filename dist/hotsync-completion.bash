@@ -59,7 +59,10 @@ _hotsync() {
     "handheld export"*) options+=" --replace"; arguments=files ;;
     handheld\ *) arguments=folders ;;
     favorites) commands="export import" ;;
-    favorites\ *) options+=" --favorites --replace"; arguments=files ;;
+    "favorites import"*)
+      options+=" --favorites --user --replace --keep-root-folders --keep-browser-urls"
+      arguments=files ;;
+    favorites\ *) options+=" --favorites --user --replace"; arguments=files ;;
   esac
 
   if [[ $cur == -* ]]; then

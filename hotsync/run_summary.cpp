@@ -6,13 +6,22 @@
 #include <cstring>
 #include <fstream>
 
+#include <map>
+#include <utility>
+
 #include "api/hotsync_log.h"
 #include "cli/terminal_text.h"
+#include "conduit/desktop/favorites_format.h"
+#include "conduit/desktop/file_name.h"
+#include "conduit/desktop/shortcut_files.h"
 #include "platform/ansi_path.h"
+#include "platform/path.h"
 
 namespace {
 
 constexpr const char *kConflictPrefix = "Conflict: ";
+// The line of the conduit's log that names the Favorites folder of the run, with a separator.
+constexpr const char *kFavoritesLine = "Favorites folder=";
 // The HotSync log entries of what the conduit leaves on the desktop by its design, never to be
 // carried: a folder inside a category folder, a shortcut without a URL, a folder that is a link.
 constexpr const char *kNotSynchronizedPrefixes[] = {
@@ -126,13 +135,59 @@ struct Noted {
   std::vector<std::string> SideChanges::*list;
   std::string name;
   bool failed = false;
+  std::vector<std::string> arguments;
 };
+
+// How many shortcut files of the bookmark name the folder of category (in favorites, which ends
+// in a separator) holds: the file names that decode to it.
+int ShortcutFilesOf(const std::string &favorites, const std::string &category,
+                    const std::string &name) {
+  std::string folder = favorites;
+  if (category != kUnfiledCategory) {
+    if (!BuildCategoryFolderPath(favorites, category.c_str(), folder))
+      return 0;
+    folder += kPathSeparator;
+  }
+  int files = 0;
+  for (unsigned variant = 0, count = FileNameVariantCount(name.c_str()); variant < count;
+       ++variant) {
+    std::string path;
+    files += LookAtShortcut(folder, name.c_str(), "", variant, path) != ShortcutPlace::Free;
+  }
+  return files;
+}
+
+// Leaves out of the shortcuts written to favorites those that a bookmark of the same name wrote
+// before in the run: two bookmarks of one name and one URL (twins, which a handheld may hold)
+// share one file, and the conduit names each. A name written more often than its folder holds
+// files of that name counts as often as there are files, which is what was written.
+void CountSharedShortcutsOnce(std::vector<Noted> &noted, const std::string &favorites) {
+  std::map<std::pair<std::string, std::string>, int> written;
+  for (const Noted &operation : noted) {
+    if (!operation.onHandheld && operation.list == &SideChanges::bookmarksAdded &&
+        !operation.failed)
+      ++written[{operation.arguments[0], operation.arguments[1]}];
+  }
+  for (auto &[bookmark, times] : written) {
+    // None found: the folder is not where the log says (a path cut in the log), and nothing
+    // can be told.
+    int files = times > 1 ? ShortcutFilesOf(favorites, bookmark.first, bookmark.second) : 0;
+    if (files > 0)
+      times = std::min(times, files);
+  }
+  for (Noted &operation : noted) {
+    if (operation.onHandheld || operation.list != &SideChanges::bookmarksAdded || operation.failed)
+      continue;
+    int &left = written[{operation.arguments[0], operation.arguments[1]}];
+    operation.failed = left-- <= 0;
+  }
+}
 
 // The operation from its argument lines; category names the handheld category of a record
 // operation there, empty when the log did not say it.
 Noted NotedOperation(const EntryKind &kind, const std::vector<std::string> &arguments,
                      const std::string &category) {
-  Noted noted{kind.onHandheld, kind.list, arguments[0]};
+  Noted noted{kind.onHandheld, kind.list, arguments[0], false, arguments};
   if (kind.list == &SideChanges::categoriesRenamed) {
     noted.name = arguments[0] + " -> " + arguments[1];
   } else if (kind.arguments == 5) {
@@ -240,11 +295,14 @@ bool ReadRunChanges(const std::string &logFile, RunChanges &changes) {
   LogLines lines(in);
   std::vector<Noted> noted;
   std::string category; // of the handheld's record operations that follow
+  std::string favorites;
   // The operation that a NotCarried undoes: the last one, while no other entry came after it.
   constexpr size_t kNone = static_cast<size_t>(-1);
   size_t failable = kNone;
   while (!lines.atEnd()) {
     const EntryKind *kind = KindOf(lines.peek());
+    if (kind == nullptr && lines.peek().rfind(kFavoritesLine, 0) == 0)
+      favorites = lines.peek().substr(std::strlen(kFavoritesLine));
     if (kind == nullptr) {
       // An entry of another kind, or the rest of an argument that held a line break. One
       // longer than the line buffer was cut there, and the next entry goes on after it.
@@ -271,6 +329,8 @@ bool ReadRunChanges(const std::string &logFile, RunChanges &changes) {
       break;
     }
   }
+  if (!favorites.empty())
+    CountSharedShortcutsOnce(noted, favorites);
   for (const Noted &operation : noted) {
     if (operation.failed)
       continue;

@@ -3,7 +3,8 @@
 // changed on each side. The changes are taken from the conduit's own log of its operations
 // (log.txt in its folder), which names every change to either side before making it and says
 // after it when the change could not be made: what the run did, not a second reading of both
-// sides.
+// sides. Only where the log names one bookmark added twice to a folder does the summary look
+// there: twin bookmarks (one name, one URL) share one shortcut, which is counted once.
 #pragma once
 
 #include <string>

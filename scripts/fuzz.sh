@@ -14,7 +14,7 @@ if [ "${1:-}" = --parallel ]; then parallel=1; shift; fi
 seconds="${1:-20}"
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(pdb_file header_record category_list bookmark_record snapshot profile)
+[ ${#targets[@]} -gt 0 ] || targets=(pdb_file header_record category_list bookmark_record snapshot profile bookmark_file)
 
 mkdir -p "$dir" && dir=$(cd "$dir" && pwd) || exit 1
 # The fuzz preset of CMakePresets.json, in its own folder or in the one WEBTRAY_FUZZ_BUILD names.

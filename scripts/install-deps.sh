@@ -2,14 +2,15 @@
 # Installs the Debian packages that building and testing need; quick and silent when all are
 # present. `install-deps.sh native` installs only what the native build needs (the example
 # HotSync; CLI11, header-only, parses the host's command line in both builds); without it, also
-# the cross compiler, wine, what the test suites use, clang with its libFuzzer runtime for the
-# fuzz targets (scripts/fuzz.sh), and dpkg-dev and file, with which CPack finds the Debian
-# package's dependencies (README, "Installing").
+# the cross compiler, wine, what the test suites use (Firefox ESR and Python 3, which drives it,
+# for the round trip of a bookmark file through a real browser), clang with its libFuzzer
+# runtime for the fuzz targets (scripts/fuzz.sh), and dpkg-dev and file, with which CPack finds
+# the Debian package's dependencies (README, "Installing").
 set -euo pipefail
 
 packages=(cmake g++ googletest libcli11-dev libxml2-dev)
 [ "${1:-}" = native ] || packages+=(g++-mingw-w64-i686 wine wine32 xvfb xauth libpalm-perl clang
-  libclang-rt-14-dev dpkg-dev file)
+  libclang-rt-14-dev dpkg-dev file firefox-esr python3)
 
 missing=()
 for p in "${packages[@]}"; do

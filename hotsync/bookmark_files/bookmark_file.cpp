@@ -11,12 +11,128 @@
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "platform/fold_case.h"
+#include "platform/windows_1252.h"
 
 namespace {
 
 constexpr const char *kDoctype = "NETSCAPE-Bookmark-file-1";
+
+// libxml2 refuses, raw or as a reference, every character that XML cannot hold: the control
+// characters but tab, line feed and carriage return, and the noncharacters U+FFFE and U+FFFF.
+// Browsers keep them in titles and write them raw. Before the parse each becomes a reference to
+// a stand-in in the last private-use plane, which the parser takes as it takes any character,
+// and the texts read get them back: control character C stands as U+10FF00 + C, U+FFFE and
+// U+FFFF as U+10FFFE and U+10FFFF. A private-use character of these 34 in the file itself reads
+// as the one it stands for; neither has a place in Windows-1252, where the names go.
+constexpr char32_t kStandInBase = 0x10FF00;
+constexpr char32_t kNoncharacterStandIns = 0x100000; // U+FFFE + this is U+10FFFE
+
+bool XmlRefuses(unsigned long c) {
+  return (c >= 0x01 && c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE ||
+         c == 0xFFFF;
+}
+
+std::string StandInReference(unsigned long c) {
+  unsigned long standIn = c < 0x20 ? kStandInBase + c : kNoncharacterStandIns + c;
+  char reference[16];
+  std::snprintf(reference, sizeof reference, "&#x%lX;", standIn);
+  return reference;
+}
+
+// The length of the reference "&#N;" or "&#xH;" at bytes[at] to a character that XML refuses,
+// into c; 0 when there is none there.
+size_t RefusedReferenceAt(const std::string &bytes, size_t at, unsigned long &c) {
+  if (bytes.compare(at, 2, "&#") != 0)
+    return 0;
+  size_t digits = at + 2;
+  int base = 10;
+  if (digits < bytes.size() && (bytes[digits] == 'x' || bytes[digits] == 'X')) {
+    base = 16;
+    ++digits;
+  }
+  size_t end = digits;
+  while (end < bytes.size() && end - digits < 8 &&
+         (base == 16 ? std::isxdigit(static_cast<unsigned char>(bytes[end]))
+                     : std::isdigit(static_cast<unsigned char>(bytes[end]))))
+    ++end;
+  if (end == digits || end == bytes.size() || bytes[end] != ';')
+    return 0;
+  c = std::strtoul(bytes.substr(digits, end - digits).c_str(), nullptr, base);
+  return XmlRefuses(c) ? end + 1 - at : 0;
+}
+
+// Whether bytes are a file in UTF-8: valid UTF-8 that declares no other charset before its
+// first folder.
+bool IsUtf8File(const std::string &bytes) {
+  std::string head = LowerCased(bytes.substr(0, std::min(bytes.find("<DL"), bytes.find("<dl"))));
+  size_t charset = head.find("charset=");
+  if (charset != std::string::npos) {
+    std::string declared = head.substr(charset + 8, 6);
+    if (declared.rfind("utf-8", 0) != 0 && declared.rfind("\"utf-8", 0) != 0 &&
+        declared.rfind("utf8", 0) != 0)
+      return false;
+  }
+  return IsUtf8(bytes);
+}
+
+// bytes with every character that XML refuses as a reference to its stand-in. The two
+// noncharacters are looked for only in a file in UTF-8; in one of another charset their bytes
+// are other characters.
+std::string WithStandIns(const std::string &bytes) {
+  bool utf8 = IsUtf8File(bytes);
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t at = 0; at < bytes.size();) {
+    unsigned char byte = static_cast<unsigned char>(bytes[at]);
+    unsigned long c = 0;
+    if (XmlRefuses(byte)) {
+      out += StandInReference(byte);
+      ++at;
+    } else if (size_t length = byte == '&' ? RefusedReferenceAt(bytes, at, c) : 0) {
+      out += StandInReference(c);
+      at += length;
+    } else if (utf8 && byte == 0xEF && bytes.compare(at, 2, "\xEF\xBF") == 0 &&
+               at + 2 < bytes.size() && (bytes[at + 2] == '\xBE' || bytes[at + 2] == '\xBF')) {
+      out += StandInReference(bytes[at + 2] == '\xBE' ? 0xFFFE : 0xFFFF);
+      at += 3;
+    } else {
+      out += bytes[at++];
+    }
+  }
+  return out;
+}
+
+// text (UTF-8, as the parser gives it) with the characters that the stand-ins stand for.
+std::string WithoutStandIns(const std::string &text) {
+  // U+10FF00-U+10FF1F are F4 8F BC 80-9F in UTF-8; U+10FFFE and U+10FFFF are F4 8F BF BE-BF.
+  if (text.find("\xF4\x8F") == std::string::npos)
+    return text;
+  std::string out;
+  out.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    bool standIn = text.compare(at, 2, "\xF4\x8F") == 0 && at + 3 < text.size();
+    unsigned char third = standIn ? static_cast<unsigned char>(text[at + 2]) : 0;
+    unsigned char fourth = standIn ? static_cast<unsigned char>(text[at + 3]) : 0;
+    if (third == 0xBC && fourth >= 0x80 && fourth < 0xA0) {
+      out += static_cast<char>(fourth - 0x80);
+    } else if (third == 0xBF && (fourth == 0xBE || fourth == 0xBF)) {
+      out += "\xEF\xBF";
+      out += static_cast<char>(fourth);
+    } else {
+      out += text[at++];
+      continue;
+    }
+    at += 4;
+  }
+  return out;
+}
 
 // Whether a parser error leaves the file's folders and bookmarks as they were written. Tags
 // the parser does not know, end tags it does not expect (the "</meta>" some browsers write) and
@@ -47,13 +163,31 @@ std::string Trimmed(const std::string &text) {
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
+// Whether the parser's (name, value) pairs hold attribute name; its value, or empty, into value.
+bool FindAttribute(const xmlChar **attributes, const char *name, std::string &value) {
+  for (; attributes != nullptr && attributes[0] != nullptr; attributes += 2) {
+    if (IsNamed(attributes[0], name)) {
+      value = attributes[1] ? WithoutStandIns(reinterpret_cast<const char *>(attributes[1])) : "";
+      return true;
+    }
+  }
+  return false;
+}
+
 // The value of attribute name among the parser's (name, value) pairs, or empty.
 std::string AttributeOf(const xmlChar **attributes, const char *name) {
-  for (; attributes != nullptr && attributes[0] != nullptr; attributes += 2) {
-    if (IsNamed(attributes[0], name))
-      return attributes[1] ? reinterpret_cast<const char *>(attributes[1]) : "";
-  }
-  return "";
+  std::string value;
+  FindAttribute(attributes, name, value);
+  return value;
+}
+
+// Whether a folder's attributes mark it as one of a browser's own folders.
+bool IsBrowserRoot(const xmlChar **attributes) {
+  std::string value;
+  for (const char *mark : {"personal_toolbar_folder", "bookmarks_menu", "unfiled_bookmarks_folder"})
+    if (FindAttribute(attributes, mark, value))
+      return true;
+  return false;
 }
 
 // One read: the folders open at this point, the <H3> whose <DL> is to come, the text being
@@ -69,6 +203,7 @@ public:
     if (IsNamed(name, "h3")) {
       placePendingFolder();
       hasPending_ = true;
+      pending_.browserRoot = IsBrowserRoot(attributes);
       gather(Gathering::FolderName);
     } else if (IsNamed(name, "a")) {
       startLink(attributes);
@@ -86,7 +221,7 @@ public:
   void end(const xmlChar *name, bool closedByItsTag) {
     endDescription();
     if (IsNamed(name, "h3") && gathering_ == Gathering::FolderName) {
-      pending_.name = text_;
+      pending_.name = WithoutStandIns(text_);
       described_ = &pending_.description;
       gathering_ = Gathering::Nothing;
     } else if (IsNamed(name, "a") && gathering_ == Gathering::LinkName) {
@@ -148,6 +283,8 @@ private:
     link_.url = AttributeOf(attributes, "href");
     if (link_.url.empty())
       link_.url = AttributeOf(attributes, "feedurl");
+    notes_.linksWithTags += !AttributeOf(attributes, "tags").empty();
+    notes_.linksWithKeyword += !AttributeOf(attributes, "shortcuturl").empty();
     gather(Gathering::LinkName);
   }
 
@@ -157,7 +294,7 @@ private:
       ++notes_.linksWithoutUrl;
       return;
     }
-    link_.name = text_;
+    link_.name = WithoutStandIns(text_);
     if (link_.name.empty()) {
       link_.name = link_.url;
       ++notes_.namesFromUrl;
@@ -193,7 +330,7 @@ private:
     if (gathering_ != Gathering::Description)
       return;
     if (described_ != nullptr)
-      *described_ = Trimmed(text_);
+      *described_ = Trimmed(WithoutStandIns(text_));
     described_ = nullptr;
     gathering_ = Gathering::Nothing;
   }
@@ -273,9 +410,10 @@ struct ParserDeleter {
   void operator()(htmlParserCtxtPtr parser) const { htmlFreeParserCtxt(parser); }
 };
 
-// Runs the parser over bytes, UTF-8 unless the file declares another charset, into reading.
-// False when the parser could not be had.
-bool Parse(const std::string &bytes, BookmarkReading &reading) {
+// Runs the parser over the file's bytes, UTF-8 unless the file declares another charset, into
+// reading. False when the parser could not be had.
+bool Parse(const std::string &fileBytes, BookmarkReading &reading) {
+  std::string bytes = WithStandIns(fileBytes);
   std::unique_ptr<htmlParserCtxt, ParserDeleter> parser(
       htmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));
   if (!parser)
@@ -317,6 +455,12 @@ std::string Escaped(const std::string &text) {
       break;
     case '"':
       out += "&quot;";
+      break;
+    case '\n':
+      out += "&#10;";
+      break;
+    case '\r':
+      out += "&#13;";
       break;
     default:
       out += c;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -16,12 +17,14 @@
 #include "conduit/desktop/favorites_reader.h"
 #include "conduit/desktop/shortcut_files.h"
 #include "hotsync/bookmark_files/bookmark_file.h"
+#include "hotsync/bookmark_files/composed_names.h"
 #include "hotsync/command_line.h"
 #include "hotsync/handheld_contents.h"
 #include "palm/store_files.h"
 #include "platform/ansi_path.h"
 #include "platform/durable_file.h"
 #include "platform/files.h"
+#include "platform/fold_case.h"
 #include "platform/last_error.h"
 #include "platform/path.h"
 #include "platform/windows_1252.h"
@@ -72,6 +75,7 @@ struct ImportTarget {
   std::string name;       // as the file has it, for the output
   std::string folderName; // in Windows-1252
   std::vector<BookmarkLink> links;
+  int folders = 1; // the file's folders whose bookmarks it takes
 };
 
 // A count of things for the output: "1 folder", "2 folders".
@@ -101,10 +105,11 @@ void FlattenInto(BookmarkFolder &first, ImportTarget &target) {
                 Quoted(target.name).c_str(), Counted(bookmarks, "bookmark").c_str());
 }
 
-// A name in Windows-1252, saying what could not be converted.
+// A name in Windows-1252, composed first, saying what could not be converted.
 std::string NameInCodePage(const std::string &name) {
   int unconverted = 0;
-  std::string converted = Utf8ToWindows1252(name, Unconvertible::Question, unconverted);
+  std::string converted =
+      Utf8ToWindows1252(ComposedForWindows1252(name), Unconvertible::Question, unconverted);
   if (unconverted > 0)
     std::printf("%s: %d %s that Windows-1252 lacks %s written as \"?\": %s\n", Quoted(name).c_str(),
                 unconverted, unconverted == 1 ? "character" : "characters",
@@ -117,12 +122,139 @@ std::string UrlInCodePage(const std::string &url) {
   return Utf8ToWindows1252(url, Unconvertible::PercentEscape, unconverted);
 }
 
+// The schemes of URLs that only a browser opens, each its own pages or its extensions': a
+// shortcut to one opens nowhere else.
+constexpr const char *kBrowserOnlySchemes[] = {
+    "about", "chrome", "chrome-extension", "moz-extension", "place", "resource", "view-source",
+};
+
+// The scheme of url when only a browser opens it, else empty.
+std::string BrowserOnlyScheme(const std::string &url) {
+  std::string scheme = LowerCased(url.substr(0, url.find(':')));
+  if (scheme.size() == url.size())
+    return "";
+  for (const char *browserOnly : kBrowserOnlySchemes) {
+    if (scheme == browserOnly)
+      return scheme;
+  }
+  return "";
+}
+
+// The folders of the file, sorted into the Favorites folder's: the top level first, then one
+// per category, folders whose names are one in Windows-1252 in one.
+class ImportPlan {
+public:
+  explicit ImportPlan(std::vector<BookmarkLink> topLinks) {
+    targets_.push_back(ImportTarget{true, "", "", std::move(topLinks)});
+  }
+
+  // Takes folder as a first-level folder: its bookmarks and those of the folders below it.
+  void addCategory(BookmarkFolder &folder) {
+    ImportTarget &target = categoryNamed(folder.name);
+    std::move(folder.links.begin(), folder.links.end(), std::back_inserter(target.links));
+    FlattenInto(folder, target);
+  }
+
+  // Looks into a browser's own folder: its folders are first-level folders, its own bookmarks
+  // the top level's, or with keepName those of a category of its name.
+  void addBrowserRoot(BookmarkFolder &root, bool keepName) {
+    std::printf("looked into %s, a browser's own folder: its bookmarks into %s, its folders "
+                "as categories\n",
+                Quoted(root.name).c_str(),
+                keepName ? ("the category " + Quoted(root.name)).c_str()
+                         : "the Favorites folder itself");
+    ImportTarget &target = keepName && !root.links.empty() ? categoryNamed(root.name) : top();
+    std::move(root.links.begin(), root.links.end(), std::back_inserter(target.links));
+    for (BookmarkFolder &sub : root.folders)
+      addCategory(sub);
+  }
+
+  // Leaves out the bookmarks whose URL only a browser opens, each named.
+  void leaveOutBrowserOnlyUrls() {
+    for (ImportTarget &target : targets_) {
+      auto kept =
+          std::remove_if(target.links.begin(), target.links.end(), [&](const BookmarkLink &link) {
+            std::string scheme = BrowserOnlyScheme(link.url);
+            if (scheme.empty())
+              return false;
+            std::printf("left out %s in %s: only a browser opens its URL "
+                        "(%s:); --keep-browser-urls writes it\n",
+                        Quoted(link.name).c_str(), Quoted(Shown(target)).c_str(), scheme.c_str());
+            return true;
+          });
+      target.links.erase(kept, target.links.end());
+    }
+  }
+
+  // The targets to write: the top level, then each category with a bookmark to write; those
+  // without one are named and left out, and those that took several folders said.
+  std::vector<ImportTarget> takeTargets() {
+    std::vector<ImportTarget> targets;
+    for (ImportTarget &target : targets_) {
+      if (!target.isTop && target.links.empty()) {
+        std::printf("left out the folder %s, which has no bookmark to write: a category needs a "
+                    "bookmark to reach the handheld\n",
+                    Quoted(target.name).c_str());
+        continue;
+      }
+      if (target.folders > 1)
+        std::printf("merged %s named %s into one category\n",
+                    Counted(static_cast<size_t>(target.folders), "folder").c_str(),
+                    Quoted(Windows1252ToUtf8(target.folderName)).c_str());
+      targets.push_back(std::move(target));
+    }
+    return targets;
+  }
+
+  static std::string Shown(const ImportTarget &target) {
+    return target.isTop ? "the Favorites folder" : target.name;
+  }
+
+private:
+  ImportTarget &top() { return targets_.front(); }
+
+  // The category of the folder named name, made when the file had none of its name before.
+  ImportTarget &categoryNamed(const std::string &name) {
+    std::string folderName = NameInCodePage(name);
+    auto known = byFolderName_.find(folderName);
+    if (known != byFolderName_.end()) {
+      ImportTarget &target = targets_[known->second];
+      ++target.folders;
+      return target;
+    }
+    byFolderName_[folderName] = targets_.size();
+    targets_.push_back(ImportTarget{false, name, folderName, {}});
+    return targets_.back();
+  }
+
+  std::vector<ImportTarget> targets_;
+  std::map<std::string, size_t> byFolderName_; // the index of each category's target
+};
+
+// How many of the bookmarks and folders below top have a description, which a Favorites folder
+// has no place for.
+int CountDescriptions(const BookmarkFolder &top) {
+  int descriptions = 0;
+  std::vector<const BookmarkFolder *> folders{&top};
+  while (!folders.empty()) {
+    const BookmarkFolder &folder = *folders.back();
+    folders.pop_back();
+    descriptions += !folder.description.empty();
+    for (const BookmarkLink &link : folder.links)
+      descriptions += !link.description.empty();
+    for (const BookmarkFolder &sub : folder.folders)
+      folders.push_back(&sub);
+  }
+  return descriptions;
+}
+
 struct ImportCounts {
   int written = 0;
   int replaced = 0;
   int thereAlready = 0;
   int twiceInFile = 0;
   int notWritten = 0;
+  int categories = 0; // that hold a bookmark of the file once it is written
 };
 
 // Writes the bookmarks of the file into the Favorites folder.
@@ -135,8 +267,11 @@ public:
     std::string folder = favorites_;
     if (!target.isTop && !makeCategoryFolder(target, folder))
       return;
+    int notWritten = counts_.notWritten;
     for (const BookmarkLink &link : target.links)
       importLink(target, folder, link);
+    if (!target.isTop && counts_.notWritten - notWritten < static_cast<int>(target.links.size()))
+      ++counts_.categories;
   }
 
   const ImportCounts &counts() const { return counts_; }
@@ -206,9 +341,7 @@ private:
     ++counts_.notWritten;
   }
 
-  static std::string Shown(const ImportTarget &target) {
-    return target.isTop ? "the Favorites folder" : target.name;
-  }
+  static std::string Shown(const ImportTarget &target) { return ImportPlan::Shown(target); }
 
   std::string favorites_;
   bool replace_;
@@ -273,7 +406,8 @@ int ExportHandheldToFile(const std::string &handheld, const std::string &file, b
   return kExitOk;
 }
 
-int ImportFileToFavorites(const std::string &file, const std::string &favorites, bool replace) {
+int ImportFileToFavorites(const std::string &file, const std::string &favorites,
+                          const ImportChoices &choices) {
   std::string folder = RequireFavoritesFolder(favorites);
   BookmarkFolder top;
   BookmarkFileNotes notes;
@@ -281,14 +415,18 @@ int ImportFileToFavorites(const std::string &file, const std::string &favorites,
   if (!ReadBookmarkFile(ReadWholeFile(file), top, notes, why))
     FailUsage(file + ": " + why + "; nothing was written");
 
-  std::vector<ImportTarget> targets;
-  targets.push_back(ImportTarget{true, "", "", std::move(top.links)});
+  int descriptions = CountDescriptions(top);
+  ImportPlan plan(std::move(top.links));
   for (BookmarkFolder &first : top.folders) {
-    ImportTarget target{false, first.name, NameInCodePage(first.name), std::move(first.links)};
-    FlattenInto(first, target);
-    targets.push_back(std::move(target));
+    if (first.browserRoot)
+      plan.addBrowserRoot(first, choices.keepRootFolders);
+    else
+      plan.addCategory(first);
   }
-  Importer importer(folder, replace);
+  if (!choices.keepBrowserUrls)
+    plan.leaveOutBrowserOnlyUrls();
+  std::vector<ImportTarget> targets = plan.takeTargets();
+  Importer importer(folder, choices.replace);
   for (const ImportTarget &target : targets)
     importer.importTarget(target);
 
@@ -296,12 +434,22 @@ int ImportFileToFavorites(const std::string &file, const std::string &favorites,
   std::printf("%s into %s: %d bookmarks written, %d written over, %d there already, %d twice in "
               "the file, %d not written; %d categories\n",
               file.c_str(), favorites.c_str(), counts.written, counts.replaced, counts.thereAlready,
-              counts.twiceInFile, counts.notWritten, static_cast<int>(top.folders.size()));
+              counts.twiceInFile, counts.notWritten, counts.categories);
   if (notes.separators > 0)
     std::printf("left out %d separators\n", notes.separators);
   if (notes.linksWithoutUrl > 0)
     std::printf("left out %d bookmarks without a URL\n", notes.linksWithoutUrl);
   if (notes.namesFromUrl > 0)
     std::printf("named %d bookmarks without a title by their URL\n", notes.namesFromUrl);
+  // A shortcut holds its URL alone.
+  if (notes.linksWithTags > 0)
+    std::printf("left out the tags of %s: a shortcut holds only a URL\n",
+                Counted(static_cast<size_t>(notes.linksWithTags), "bookmark").c_str());
+  if (notes.linksWithKeyword > 0)
+    std::printf("left out the keywords of %s: a shortcut holds only a URL\n",
+                Counted(static_cast<size_t>(notes.linksWithKeyword), "bookmark").c_str());
+  if (descriptions > 0)
+    std::printf("left out %s: a shortcut holds only a URL\n",
+                Counted(static_cast<size_t>(descriptions), "description").c_str());
   return counts.notWritten > 0 ? kExitFailed : kExitOk;
 }

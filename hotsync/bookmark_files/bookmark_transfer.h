@@ -15,7 +15,19 @@
 int ExportFavoritesToFile(const std::string &favorites, const std::string &file, bool replace);
 // Writes the handheld's bookmarks ("unfiled" at the top, one folder per other category) to file.
 int ExportHandheldToFile(const std::string &handheld, const std::string &file, bool replace);
+// How an import writes what the file holds.
+struct ImportChoices {
+  bool replace = false; // a shortcut of the same name that holds another URL is written over
+  bool keepRootFolders = false; // a browser's own folder keeps its name as a category
+  bool keepBrowserUrls = false; // URLs that only a browser opens are written too
+};
+
 // Writes the bookmarks of file into the Favorites folder: the top level's into the folder
-// itself, each first-level folder's, with those of the folders below it, into a subfolder.
-// A shortcut that exists is written over only with replace.
-int ImportFileToFavorites(const std::string &file, const std::string &favorites, bool replace);
+// itself, each first-level folder's, with those of the folders below it, into a subfolder of
+// its name (folders of one name into one). A browser's own folder at the top level is looked
+// into: its folders are taken as first-level folders, and its own bookmarks as the top level's
+// (with keepRootFolders, as those of a folder of its name). A first-level folder with no
+// bookmark to write, and bookmarks whose URL only a browser opens (without keepBrowserUrls),
+// are left out, each named; what else has no place in the Favorites folder is counted.
+int ImportFileToFavorites(const std::string &file, const std::string &favorites,
+                          const ImportChoices &choices);

@@ -21,10 +21,9 @@ constexpr const char *kImportFooter =
     "are; 2 a bad argument, a missing folder, or a file that cannot be read, is no bookmark\n"
     "file, is damaged or nests more than 1000 folders deep, and nothing was written.";
 
-constexpr const char *kFavoritesHelp =
-    "the Favorites folder (default: the one remembered by\n"
-    "the user's HotSyncs, else natively $WEBTRAY_FAVORITES\n"
-    "or ~/Favorites)";
+constexpr const char *kFavoritesHelp = "the Favorites folder (default: the one remembered by\n"
+                                       "the user's HotSyncs, else natively $WEBTRAY_FAVORITES\n"
+                                       "or ~/Favorites)";
 
 // The Favorites folder of the command: --favorites, else the one remembered for the HotSync user
 // (--user, else the data folder's only one), else the conduit's own lookup.
@@ -45,8 +44,11 @@ int ExportFavorites(const Arguments &arguments) {
 }
 
 int ImportFavorites(const Arguments &arguments) {
-  return ImportFileToFavorites(arguments.positional[0], FavoritesOfCommand(arguments),
-                               arguments.flag("--replace"));
+  ImportChoices choices;
+  choices.replace = arguments.flag("--replace");
+  choices.keepRootFolders = arguments.flag("--keep-root-folders");
+  choices.keepBrowserUrls = arguments.flag("--keep-browser-urls");
+  return ImportFileToFavorites(arguments.positional[0], FavoritesOfCommand(arguments), choices);
 }
 
 int ExportHandheld(const Arguments &arguments) {
@@ -66,8 +68,9 @@ void AddBookmarkFileCommands(CommandTree &tree) {
       "per subfolder.",
       ExportFavorites);
   exportFavorites.add_option("--favorites", kFavoritesHelp)->type_name("DIR");
-  exportFavorites.add_option("--user", "whose remembered Favorites folder (default: the data\n"
-                                       "folder's only user)")
+  exportFavorites
+      .add_option("--user", "whose remembered Favorites folder (default: the data\n"
+                            "folder's only user)")
       ->type_name("NAME");
   exportFavorites.add_option("FILE", "the bookmark file to write")->required();
   exportFavorites.footer(kExportFooter);
@@ -77,16 +80,23 @@ void AddBookmarkFileCommands(CommandTree &tree) {
       favorites, "import",
       "Writes the bookmarks of a bookmark file into the Favorites folder, for the next HotSync:\n"
       "the top level's into the folder itself, each first-level folder's, with those of the\n"
-      "folders below it, into a subfolder.",
+      "folders below it, into a subfolder. A browser's own folder (its toolbar, menu or other\n"
+      "bookmarks) is looked into: its folders become subfolders, its bookmarks go into the\n"
+      "folder itself. What has no place in the Favorites folder is left out and counted.",
       ImportFavorites);
   importFavorites.add_option("FILE", "the bookmark file to read")->required();
   importFavorites.add_option("--favorites", kFavoritesHelp)->type_name("DIR");
-  importFavorites.add_option("--user", "whose remembered Favorites folder (default: the data\n"
-                                       "folder's only user)")
+  importFavorites
+      .add_option("--user", "whose remembered Favorites folder (default: the data\n"
+                            "folder's only user)")
       ->type_name("NAME");
   importFavorites.footer(kImportFooter);
   importFavorites.add_flag("--replace")
       ->description("write over a shortcut of the same name that holds another URL");
+  importFavorites.add_flag("--keep-root-folders")
+      ->description("put the bookmarks of a browser's own folder into a subfolder of its name");
+  importFavorites.add_flag("--keep-browser-urls")
+      ->description("write shortcuts for URLs that only a browser opens (place:, about:, ...)");
 
   CLI::App &handheld = *tree.root().get_subcommand("handheld");
   CLI::App &exportHandheld = tree.addCommand(

@@ -21,6 +21,6 @@ int ExportHandheldToFile(const std::string &, const std::string &, bool) {
   FailUnsupported();
 }
 
-int ImportFileToFavorites(const std::string &, const std::string &, bool) {
+int ImportFileToFavorites(const std::string &, const std::string &, const ImportChoices &) {
   FailUnsupported();
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -151,7 +153,8 @@ TEST_F(BookmarkCommandsTest, TheExampleHandheldExportsUnchangedAndImportsBack) {
 }
 
 // Every bookmark of top's first two levels, and those of deeper folders, as "CATEGORY | NAME
-// <URL>" in the code page's form, sorted: what a HotSync must carry to the handheld.
+// <URL>" in the code page's form, sorted: what a HotSync must carry to the handheld. A browser's
+// own folder at the top holds bookmarks of the top level and first-level folders.
 std::vector<std::string> ExpectedOnHandheld(const BookmarkFolder &top) {
   std::vector<std::string> lines;
   auto add = [&](const std::string &category, const BookmarkLink &link) {
@@ -159,9 +162,21 @@ std::vector<std::string> ExpectedOnHandheld(const BookmarkFolder &top) {
     std::string name = Utf8ToWindows1252(link.name, Unconvertible::Question, unconverted);
     lines.push_back(category + " | " + Windows1252ToUtf8(name) + " <" + link.url + ">");
   };
+  std::vector<const BookmarkFolder *> firstLevel;
+  for (const BookmarkFolder &first : top.folders) {
+    if (!first.browserRoot) {
+      firstLevel.push_back(&first);
+      continue;
+    }
+    for (const BookmarkLink &link : first.links)
+      add("unfiled", link);
+    for (const BookmarkFolder &sub : first.folders)
+      firstLevel.push_back(&sub);
+  }
   for (const BookmarkLink &link : top.links)
     add("unfiled", link);
-  for (const BookmarkFolder &first : top.folders) {
+  for (const BookmarkFolder *firstFolder : firstLevel) {
+    const BookmarkFolder &first = *firstFolder;
     std::vector<const BookmarkFolder *> folders{&first};
     while (!folders.empty()) {
       const BookmarkFolder *folder = folders.back();
@@ -192,11 +207,12 @@ TEST_F(BookmarkCommandsTest, ABrowsersFileImportedAndSyncedIsOnTheHandheld) {
   std::string file = BookmarkFixturePath("chromium.html");
   ProgramResult imported = RunOk({"favorites", "import", file, "--favorites", favorites});
   EXPECT_EQ(imported.out,
-            "flattened 1 folder into \"Bookmarks bar\": 2 bookmarks\n"
+            "looked into \"Bookmarks bar\", a browser's own folder: its bookmarks into the "
+            "Favorites folder itself, its folders as categories\n"
             "\"Coffee ☕ break\": 1 character that Windows-1252 lacks is written as \"?\": "
             "\"Coffee ? break\"\n" +
                 file + " into " + favorites +
-                ": 7 bookmarks written, 0 written over, 0 there already, 0 twice in the file, 0 "
+                ": 8 bookmarks written, 0 written over, 0 there already, 0 twice in the file, 0 "
                 "not written; 2 categories\n");
 
   RunOk({"handheld", "init", handheld});
@@ -211,34 +227,40 @@ TEST_F(BookmarkCommandsTest, ABrowsersFileImportedAndSyncedIsOnTheHandheld) {
   ASSERT_TRUE(ReadBookmarkFile(ReadWholeFile(file), browser, notes, why)) << why;
   ASSERT_TRUE(ReadBookmarkFile(ReadWholeFile(exported), synced, notes, why)) << why;
   std::vector<std::string> expected = ExpectedOnHandheld(browser);
-  EXPECT_EQ(expected.size(), 7u);
+  EXPECT_EQ(expected.size(), 8u);
   EXPECT_EQ(OnHandheld(synced), expected);
 }
 
 TEST_F(BookmarkCommandsTest, AnImportWritesOverAShortcutOnlyWithReplace) {
+  const std::vector<std::string> others = {
+      "Coffee %3f break.url -> https://example.com/coffee",
+      "Debian.url -> https://www.debian.org/",
+      "Esc\x1b and Bell\x07 keys.url -> https://example.com/keys",
+  };
+  const std::string share = "Share & save.url -> "
+                            "javascript:void(window.open('https://example.com/"
+                            "?u='+encodeURIComponent(location.href)))";
   const struct {
     bool replace;
     const char *summary;
     std::vector<std::string> shortcuts;
   } cases[] = {
       {false,
-       "6 bookmarks written, 0 written over, 1 there already, 0 twice in the file, 0 not written",
-       {"%53earch.url -> https://duckduckgo.com/",
-        "Coffee %3f break.url -> https://example.com/coffee",
-        "Search.url -> https://old.example/"}},
+       "7 bookmarks written, 0 written over, 1 there already, 0 twice in the file, 0 not written",
+       {"%53earch.url -> https://duckduckgo.com/", others[0], others[1], others[2],
+        "Search.url -> https://old.example/", share}},
       {true,
-       "5 bookmarks written, 1 written over, 1 there already, 0 twice in the file, 0 not written",
-       {"Coffee %3f break.url -> https://example.com/coffee",
-        "Search.url -> https://duckduckgo.com/"}},
+       "6 bookmarks written, 1 written over, 1 there already, 0 twice in the file, 0 not written",
+       {others[0], others[1], others[2], "Search.url -> https://duckduckgo.com/", share}},
   };
   std::string file = BookmarkFixturePath("chromium.html");
   for (const auto &run : cases) {
     SCOPED_TRACE(run.replace ? "--replace" : "without --replace");
     fs::remove_all(favorites);
-    fs::create_directories(favorites + "/Bookmarks bar");
+    fs::create_directories(favorites + "/Reading");
     WriteWholeFile(favorites + "/Search.url", "[InternetShortcut]\r\nURL=https://old.example/\r\n");
-    WriteWholeFile(favorites + "/Bookmarks bar/Debian.url",
-                   "[InternetShortcut]\r\nURL=https://www.debian.org/\r\nIconIndex=1\r\n");
+    WriteWholeFile(favorites + "/Reading/a%2fb%3a c%3f.url",
+                   "[InternetShortcut]\r\nURL=https://m.example.com/a:b?c=d\r\nIconIndex=1\r\n");
     std::vector<std::string> words{"favorites", "import", file, "--favorites", favorites};
     if (run.replace)
       words.push_back("--replace");
@@ -251,8 +273,8 @@ TEST_F(BookmarkCommandsTest, AnImportWritesOverAShortcutOnlyWithReplace) {
     }
     EXPECT_EQ(root, run.shortcuts);
     // The shortcut that holds its bookmark already is left as it is.
-    EXPECT_EQ(ReadWholeFile(favorites + "/Bookmarks bar/Debian.url"),
-              "[InternetShortcut]\r\nURL=https://www.debian.org/\r\nIconIndex=1\r\n");
+    EXPECT_EQ(ReadWholeFile(favorites + "/Reading/a%2fb%3a c%3f.url"),
+              "[InternetShortcut]\r\nURL=https://m.example.com/a:b?c=d\r\nIconIndex=1\r\n");
   }
 }
 
@@ -351,6 +373,178 @@ TEST_F(BookmarkCommandsTest, AnExportWritesOverAFileOnlyWithReplace) {
   RunOk({"favorites", "export", "--favorites", favorites, file, "--replace"});
   EXPECT_EQ(ReadWholeFile(file).substr(0, 36), "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n");
   EXPECT_FALSE(FileExists(file + ".partial"));
+}
+
+// A browser's file whose own folders hold the user's: their folders are categories and their
+// bookmarks go into the Favorites folder itself, or with --keep-root-folders into a category of
+// their name; every item left out is named or counted, and the counts are of what was written.
+TEST_F(BookmarkCommandsTest, AnImportSaysWhatItLeavesOutAndLooksIntoBrowserFolders) {
+  std::string file = BookmarkFixturePath("firefox.html");
+  ProgramResult imported = RunOk({"favorites", "import", file, "--favorites", favorites});
+  EXPECT_EQ(imported.out,
+            "looked into \"Bookmarks Toolbar\", a browser's own folder: its bookmarks into the "
+            "Favorites folder itself, its folders as categories\n"
+            "flattened 1 folder into \"Reading\": 1 bookmark\n"
+            "looked into \"Other Bookmarks\", a browser's own folder: its bookmarks into the "
+            "Favorites folder itself, its folders as categories\n"
+            "left out \"Most Visited\" in \"the Favorites folder\": only a browser opens its URL "
+            "(place:); --keep-browser-urls writes it\n"
+            "left out \"Recent Tags\" in \"the Favorites folder\": only a browser opens its URL "
+            "(place:); --keep-browser-urls writes it\n"
+            "merged 2 folders named \"Reading\" into one category\n"
+            "left out the folder \"Empty\", which has no bookmark to write: a category needs a "
+            "bookmark to reach the handheld\n"
+            "\"日本語 Wikipedia\": 3 characters that Windows-1252 lacks are written as \"?\": "
+            "\"??? Wikipedia\"\n" +
+                file + " into " + favorites +
+                ": 12 bookmarks written, 0 written over, 0 there already, 0 twice in the file, 0 "
+                "not written; 2 categories\n"
+                "left out 2 separators\n"
+                "left out the tags of 1 bookmark: a shortcut holds only a URL\n"
+                "left out the keywords of 1 bookmark: a shortcut holds only a URL\n"
+                "left out 2 descriptions: a shortcut holds only a URL\n");
+  EXPECT_FALSE(fs::exists(favorites + "/Empty"));
+  std::vector<std::string> shortcuts = Shortcuts();
+  EXPECT_EQ(shortcuts.size(), 12u);
+  EXPECT_NE(
+      std::find(shortcuts.begin(), shortcuts.end(), "Reading/CTAN.url -> https://www.ctan.org/"),
+      shortcuts.end());
+
+  fs::remove_all(favorites);
+  fs::create_directory(favorites);
+  imported = RunOk({"favorites", "import", file, "--favorites", favorites, "--keep-root-folders",
+                    "--keep-browser-urls"});
+  EXPECT_NE(imported.out.find("looked into \"Other Bookmarks\", a browser's own folder: its "
+                              "bookmarks into the category \"Other Bookmarks\", its folders as "
+                              "categories\n"),
+            std::string::npos)
+      << imported.out;
+  EXPECT_NE(imported.out.find("14 bookmarks written, 0 written over, 0 there already, 0 twice in "
+                              "the file, 0 not written; 4 categories\n"),
+            std::string::npos)
+      << imported.out;
+  shortcuts = Shortcuts();
+  for (const char *expected :
+       {"Bookmarks Toolbar/Café & crème.url -> https://fr.wikipedia.org/wiki/Caf%C3%A9",
+        "Other Bookmarks/Recent Tags.url -> place:type=6&sort=14&maxResults=10",
+        "Most Visited.url -> place:sort=8&maxResults=10",
+        "Reading/CTAN.url -> https://www.ctan.org/"})
+    EXPECT_NE(std::find(shortcuts.begin(), shortcuts.end(), expected), shortcuts.end()) << expected;
+}
+
+// A handheld whose category and bookmark names hold every byte from 0x01 to 0xFF: its export
+// is read back whole, and the import writes those names to the byte.
+TEST_F(BookmarkCommandsTest, TheHostsExportOfEveryByteImportsBackUnchanged) {
+  ScopedVariable locale("LC_ALL", "C.UTF-8");
+  RunOk({"handheld", "init", handheld});
+  std::vector<std::string> expected;
+  for (int first = 1; first < 256; first += 32) {
+    std::string name;
+    for (int byte = first; byte < std::min(first + 32, 256); ++byte)
+      name += static_cast<char>(byte);
+    std::string url = "https://example.com/" + std::to_string(first);
+    RunOk({"handheld", "add", handheld, Windows1252ToUtf8(name), Windows1252ToUtf8(name), url});
+    RunOk({"handheld", "add", handheld, "unfiled", Windows1252ToUtf8(name), url});
+    expected.push_back(name + " | " + name + " <" + url + ">");
+    expected.push_back("unfiled | " + name + " <" + url + ">");
+  }
+  std::sort(expected.begin(), expected.end());
+  std::string file = temp / "every-byte.html";
+  RunOk({"handheld", "export", handheld, file});
+  ProgramResult imported = RunOk({"favorites", "import", file, "--favorites", favorites});
+  EXPECT_NE(imported.out.find(": 16 bookmarks written, 0 written over, 0 there already, 0 twice "
+                              "in the file, 0 not written; 8 categories\n"),
+            std::string::npos)
+      << imported.out;
+  EXPECT_EQ(imported.out.find("Windows-1252 lacks"), std::string::npos) << imported.out;
+  EXPECT_EQ(ReadByTheConduit(favorites), expected);
+}
+
+// A handheld through a real Firefox and back: the host's export imported into Firefox and
+// exported by it, that file imported into a Favorites folder, and a HotSync into a new handheld
+// give back every bookmark and every category that holds one. Firefox normalises URLs (host in
+// lower case, "/" for an empty path, %-escapes for quotes, blanks, "<" and ">"), trims blanks
+// around titles, and keeps neither descriptions nor two bookmarks apart that the Favorites
+// folder holds as one shortcut; an empty category cannot reach the handheld through the
+// Favorites folder and is named.
+TEST_F(BookmarkCommandsTest, AHandheldCrossesFirefoxAndComesBackWhole) {
+  const std::string longUrl = "https://example.com/" + std::string(1980, 'l');
+  const struct {
+    const char *category;
+    std::string name, url, afterFirefox;
+  } bookmarks[] = {
+      {"unfiled", "Search", "https://duckduckgo.com/", "https://duckduckgo.com/"},
+      {"unfiled", "  Upper-case host  ", "https://Example.COM", "https://example.com/"},
+      {"Café & Crème", "Tom & Jerry <\"cartoons\"> it's", "https://example.com/?a=1&b=<2>&c=\"3\"",
+       "https://example.com/?a=1&b=%3C2%3E&c=%223%22"},
+      {"Café & Crème", "Prices in € – “quoted” Ÿ", "https://example.com/a b",
+       "https://example.com/a%20b"},
+      {"Café & Crème", "bookmarklet", "javascript:alert(\"a & b\")", "javascript:alert(\"a & b\")"},
+      {"Long", "2,000 characters", longUrl, longUrl},
+      {"Long", "Twin", "https://example.com/twin", "https://example.com/twin"},
+      {"Long", "Twin", "https://example.com/twin", "https://example.com/twin"},
+      {"Long", "Esc\x1b key", "https://example.com/esc", "https://example.com/esc"},
+  };
+  ScopedVariable locale("LC_ALL", "C.UTF-8");
+  RunOk({"handheld", "init", handheld});
+  RunOk({"handheld", "add", handheld, "Empty"});
+  std::vector<std::string> expected;
+  for (const auto &bookmark : bookmarks) {
+    RunOk({"handheld", "add", handheld, bookmark.category, bookmark.name, bookmark.url, "third",
+           "fourth", "fifth"});
+    std::string name = bookmark.name.substr(bookmark.name.find_first_not_of(' '));
+    name = name.substr(0, name.find_last_not_of(' ') + 1);
+    std::string line =
+        std::string(bookmark.category) + " | " + name + " <" + bookmark.afterFirefox + ">";
+    if (std::find(expected.begin(), expected.end(), line) == expected.end())
+      expected.push_back(line);
+  }
+  std::sort(expected.begin(), expected.end());
+  std::string exported = temp / "handheld.html";
+  std::string throughFirefox = temp / "firefox.html";
+  RunOk({"handheld", "export", handheld, exported});
+
+  auto started = std::chrono::steady_clock::now();
+  ProgramResult firefox;
+  if (HasPython())
+    firefox = PassThroughFirefox(exported, throughFirefox, scratch);
+  else
+    firefox = {kFirefoxCannotStart, "", "python3, which drives it, is not on this machine"};
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  // CI installs Firefox (scripts/install-deps.sh), and must run this test.
+  if (firefox.exitCode == kFirefoxCannotStart) {
+    const char *ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true")
+      FAIL() << "Firefox cannot be run, which CI must: " << firefox.err;
+    GTEST_SKIP() << "Firefox cannot be run here (scripts/install-deps.sh installs firefox-esr): "
+                 << firefox.err;
+  }
+  ASSERT_EQ(firefox.exitCode, 0) << firefox.out << firefox.err;
+  std::printf("%s through Firefox in %.1f s\n",
+              firefox.out.substr(0, firefox.out.find('\n')).c_str(), seconds);
+
+  ProgramResult imported = RunOk({"favorites", "import", throughFirefox, "--favorites", favorites});
+  EXPECT_NE(imported.out.find("left out the folder \"Empty\", which has no bookmark to write: a "
+                              "category needs a bookmark to reach the handheld\n"),
+            std::string::npos)
+      << imported.out;
+  EXPECT_NE(imported.out.find(": 8 bookmarks written, 0 written over, 0 there already, 1 twice in "
+                              "the file, 0 not written; 2 categories\n"),
+            std::string::npos)
+      << imported.out;
+
+  std::string second = temp / "second";
+  RunOk({"handheld", "init", second});
+  RegisterConduit();
+  RunOk({"sync", "--handheld", second, "--favorites", favorites, "--user", "Tester"});
+  std::string back = temp / "back.html";
+  RunOk({"handheld", "export", second, back});
+  BookmarkFolder synced;
+  BookmarkFileNotes notes;
+  std::string why;
+  ASSERT_TRUE(ReadBookmarkFile(ReadWholeFile(back), synced, notes, why)) << why;
+  EXPECT_EQ(OnHandheld(synced), expected);
 }
 
 } // namespace

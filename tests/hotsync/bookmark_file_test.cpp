@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hotsync/bookmark_files/bookmark_file.h"
+#include "hotsync/bookmark_files/composed_names.h"
 #include "platform/windows_1252.h"
 #include "tests/hotsync/bookmark_outline.h"
 #include "tests/support/file_util.h"
@@ -28,7 +29,15 @@ struct ShapeCase {
   const char *file;
   const char *outline;
   BookmarkFileNotes notes;
+  std::string browserRoots; // the first-level folders marked as a browser's own, one a line
 };
+
+std::string BrowserRoots(const BookmarkFolder &top) {
+  std::string roots;
+  for (const BookmarkFolder &first : top.folders)
+    roots += first.browserRoot ? first.name + "\n" : "";
+  return roots;
+}
 
 TEST(BookmarkFileTest, ReadsTheShapesBrowsersWrite) {
   const ShapeCase cases[] = {
@@ -50,8 +59,14 @@ TEST(BookmarkFileTest, ReadsTheShapesBrowsersWrite) {
        "    Project Gutenberg <https://www.gutenberg.org/>\n"
        "    + Deeper\n"
        "      arXiv <https://arxiv.org/>\n"
-       "+ Empty\n",
-       {2, 0, 0}},
+       "+ Empty\n"
+       "+ Other Bookmarks\n"
+       "  Recent Tags <place:type=6&sort=14&maxResults=10>\n"
+       "  Debian <https://www.debian.org/>\n"
+       "  + Reading\n"
+       "    CTAN <https://www.ctan.org/>\n",
+       {2, 0, 0, 1, 1},
+       "Bookmarks Toolbar\nOther Bookmarks\n"},
       {"chromium.html",
        "Search <https://duckduckgo.com/>\n"
        "Coffee ☕ break <https://example.com/coffee>\n"
@@ -60,12 +75,14 @@ TEST(BookmarkFileTest, ReadsTheShapesBrowsersWrite) {
        "  Share & save "
        "<javascript:void(window.open('https://example.com/"
        "?u='+encodeURIComponent(location.href)))>\n"
+       "  Esc\x1b and Bell\x07 keys <https://example.com/keys>\n"
        "  + Nachrichten – Übersicht\n"
        "    LWN.net <https://lwn.net/>\n"
        "    heise online <https://www.heise.de/>\n"
-       "+ Mobile bookmarks\n"
+       "+ Reading\n"
        "  a/b: c? <https://m.example.com/a:b?c=d>\n",
-       {0, 0, 0}},
+       {0, 0, 0, 0, 0},
+       "Bookmarks bar\n"},
   };
   for (const ShapeCase &shape : cases) {
     SCOPED_TRACE(shape.file);
@@ -77,6 +94,46 @@ TEST(BookmarkFileTest, ReadsTheShapesBrowsersWrite) {
     EXPECT_EQ(notes.separators, shape.notes.separators);
     EXPECT_EQ(notes.linksWithoutUrl, shape.notes.linksWithoutUrl);
     EXPECT_EQ(notes.namesFromUrl, shape.notes.namesFromUrl);
+    EXPECT_EQ(notes.linksWithTags, shape.notes.linksWithTags);
+    EXPECT_EQ(notes.linksWithKeyword, shape.notes.linksWithKeyword);
+    EXPECT_EQ(BrowserRoots(top), shape.browserRoots);
+  }
+}
+
+// Browsers keep every character in titles and write the control characters and the two
+// noncharacters raw, which XML refuses: they are read as they stand, raw or as references, in
+// names and in attributes. In a file of another charset the bytes of U+FFFE are its characters.
+TEST(BookmarkFileTest, ControlCharactersAndNoncharactersAreReadAsTheyStand) {
+  const char *head = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n";
+  const char *windows1252 =
+      "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">\n";
+  const struct {
+    std::string meta;
+    std::string link;
+    const char *outline;
+  } cases[] = {
+      {"",
+       "<A HREF=\"https://x/\x1b\">a\x01"
+       "b\x08"
+       "c\x0B\x0C\x1F\x7F</A>",
+       "a\x01"
+       "b\x08"
+       "c\x0B\x0C\x1F\x7F <https://x/\x1b>\n"},
+      {"", "<A HREF=\"https://x/&#27;\">&#1;&#x1B;&#X1f;&#65534;&#xFFFF;&#9;&#38;</A>",
+       "\x01\x1B\x1F\xEF\xBF\xBE\xEF\xBF\xBF\t& <https://x/\x1b>\n"},
+      {"", "<A HREF=\"https://x/\">\xEF\xBF\xBE\xEF\xBF\xBF \xF4\x8F\xBF\xBD</A>",
+       "\xEF\xBF\xBE\xEF\xBF\xBF \xF4\x8F\xBF\xBD <https://x/>\n"},
+      {windows1252, "<A HREF=\"https://x/\">\xEF\xBF\xBE\x1b</A>", "ï¿¾\x1b <https://x/>\n"},
+  };
+  for (const auto &file : cases) {
+    SCOPED_TRACE(file.link);
+    BookmarkFolder top;
+    BookmarkFileNotes notes;
+    std::string why;
+    ASSERT_TRUE(ReadBookmarkFile(head + file.meta + "<DL><p>\n<DT>" + file.link + "\n</DL><p>\n",
+                                 top, notes, why))
+        << why;
+    EXPECT_EQ(Outline(top), file.outline);
   }
 }
 
@@ -140,8 +197,9 @@ BookmarkFolder TreeToWrite() {
       {"Most Visited", "place:sort=8&maxResults=10", ""},
       {"long", "https://example.com/" + std::string(6000, 'x'), ""},
   };
-  BookmarkFolder news("Nachrichten & Café €");
-  news.links = {{"日本語 ☕", "https://ja.example/", "described & <escaped>"}};
+  BookmarkFolder news("Nachrichten & Café € \x1b\x7f\xC2\x81");
+  news.links = {{"日本語 ☕", "https://ja.example/", "described & <escaped>"},
+                {"line\nends\r and \x01 controls\t", "https://example.com/\x1f", ""}};
   top.folders.push_back(std::move(news));
   top.folders.push_back(BookmarkFolder("Empty"));
   return top;
@@ -254,6 +312,33 @@ TEST(Windows1252Test, ConvertsAndReportsWhatTheCodePageLacks) {
       Utf8ToWindows1252("/caf\xC3\xA9/\xE2\x98\x95", Unconvertible::PercentEscape, unconverted),
       "/caf\xE9/%E2%98%95");
   EXPECT_EQ(unconverted, 1);
+}
+
+// A name spelt with combining marks reaches Windows-1252 as the letters it means; what the code
+// page cannot hold stays apart, and becomes "?" there.
+TEST(Windows1252Test, NamesAreComposedBeforeTheConversion) {
+  const struct {
+    std::string utf8;
+    std::string windows1252;
+  } cases[] = {
+      {"Cafe\xCC\x81 cre\xCC\x80me", "Caf\xE9 cr\xE8me"},
+      {"A\xCC\x8A n\xCC\x83 C\xCC\xA7 s\xCC\x8C Y\xCC\x88 y\xCC\x88",
+       "\xC5 \xF1 \xC7 \x9A \x9F \xFF"},
+      {"\xE2\x84\xAB \xE2\x84\xAA \xCD\xBE e\xCD\x81",
+       "\xC5 K ; \xE9"}, // Angstrom, Kelvin, Greek ;, tone mark
+      {"e\xCC\x81\xCC\x81 x\xCC\x81 \xCC\x81"
+       "e",
+       "\xE9? x? ?e"},                                        // one mark a letter
+      {"\xC3\xA9 \xF0\x9F\x98\x80 \xE6\x97\xA5", "\xE9 ? ?"}, // composed already, and no letter
+  };
+  for (const auto &name : cases) {
+    SCOPED_TRACE(name.utf8);
+    int unconverted = 0;
+    EXPECT_EQ(
+        Utf8ToWindows1252(ComposedForWindows1252(name.utf8), Unconvertible::Question, unconverted),
+        name.windows1252);
+  }
+  EXPECT_EQ(ComposedForWindows1252("e\xCC"), "e\xCC"); // not UTF-8: as it is
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "conduit/desktop/favorites_reader.h"
 #include "hotsync/bookmark_files/bookmark_transfer.h"
 #include "platform/file_faults.h"
 #include "tests/hotsync/bookmark_outline.h"
@@ -21,24 +20,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every bookmark the reader finds in favorites, as "CATEGORY | NAME <URL>".
+// Every bookmark the reader finds in favorites.
 std::set<std::string> ReadBack(const std::string &favorites) {
-  FavoritesFolder root(nullptr);
-  EXPECT_EQ(GetFavorites(root, (favorites + "/").c_str()), 0);
-  std::set<std::string> found;
-  for (const auto &link : root.links)
-    found.insert(std::string("unfiled | ") + link->name() + " <" + link->url() + ">");
-  for (const auto &folder : root.subfolders) {
-    for (const auto &link : folder->links)
-      found.insert(std::string(folder->name()) + " | " + link->name() + " <" + link->url() + ">");
-  }
-  return found;
+  std::vector<std::string> found = ReadByTheConduit(favorites);
+  return std::set<std::string>(found.begin(), found.end());
 }
 
 // Runs the import, its output captured; the exit code into code.
 std::string Import(const std::string &file, const std::string &favorites, int &code) {
   testing::internal::CaptureStdout();
-  code = ImportFileToFavorites(file, favorites, false);
+  code = ImportFileToFavorites(file, favorites, ImportChoices());
   std::fflush(stdout);
   return testing::internal::GetCapturedStdout();
 }
@@ -73,8 +64,8 @@ TEST(BookmarkImportFaultTest, AFailingFileOperationLosesNothing) {
   uint32_t operations = FileOperationCount();
   std::set<std::string> complete = ReadBack(favorites);
   ASSERT_EQ(code, 0);
-  ASSERT_EQ(complete.size(), 8u); // the 7 of the file and the one that was there
-  ASSERT_GT(operations, 7u);
+  ASSERT_EQ(complete.size(), 9u); // the 8 of the file and the one that was there
+  ASSERT_GT(operations, 8u);
 
   for (uint32_t k = 1; k <= operations; ++k) {
     SCOPED_TRACE("operation " + std::to_string(k) + " fails");
@@ -88,7 +79,7 @@ TEST(BookmarkImportFaultTest, AFailingFileOperationLosesNothing) {
     EXPECT_EQ(ReadWholeFile(favorites + "/Search.url"), kept);
     // Every bookmark of the file is accounted for, and those said to be written are there.
     std::vector<int> counts = SummaryCounts(out);
-    EXPECT_EQ(counts[0] + counts[1] + counts[2] + counts[3] + counts[4], 7) << out;
+    EXPECT_EQ(counts[0] + counts[1] + counts[2] + counts[3] + counts[4], 8) << out;
     EXPECT_EQ(static_cast<int>(ReadBack(favorites).size()) - 1, counts[0]) << out;
     EXPECT_EQ(code, counts[4] > 0 ? 1 : 0) << out;
 

@@ -1,7 +1,10 @@
-// Outlines of bookmark files, files made for a test, and the Python reader run on one.
+// Outlines of bookmark files, files made for a test, the Python reader run on one, and Firefox.
 #include "tests/hotsync/bookmark_outline.h"
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "conduit/desktop/favorites_reader.h"
 
 #include "tests/support/run_program.h"
 
@@ -45,6 +48,22 @@ std::string NestedBookmarkFile(int levels) {
   return file;
 }
 
+std::vector<std::string> ReadByTheConduit(const std::string &favorites) {
+  FavoritesFolder root(nullptr);
+  if (GetFavorites(root, (favorites + "/").c_str()) != 0)
+    return {"GetFavorites failed"};
+  std::vector<std::string> found;
+  for (const auto &link : root.links)
+    found.push_back(std::string("unfiled | ") + link->name() + " <" + link->url() + ">");
+  for (const auto &folder : root.subfolders) {
+    for (const auto &link : folder->links)
+      found.push_back(std::string(folder->name()) + " | " + link->name() + " <" + link->url() +
+                      ">");
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
 std::string BookmarkFixturePath(const std::string &name) {
   return SourceFolder() + "/tests/hotsync/bookmark_files/" + name;
 }
@@ -57,4 +76,10 @@ std::string ReadWithPython(const std::string &file, const std::string &scratch) 
   ProgramResult result = RunProgram(
       "python3", {SourceFolder() + "/tests/hotsync/read_bookmark_file.py", file}, scratch);
   return result.exitCode == 0 ? result.out : "python3 failed: " + result.err;
+}
+
+ProgramResult PassThroughFirefox(const std::string &in, const std::string &out,
+                                 const std::string &scratch) {
+  return RunProgram("python3", {SourceFolder() + "/tests/hotsync/firefox_bookmarks.py", in, out},
+                    scratch);
 }

@@ -165,4 +165,25 @@ TEST(RunSummary, CountsWhatEachSideGainedLostAndChanged) {
   }
 }
 
+// Twins on the handheld (one name, one URL) share one shortcut, which is counted once; two
+// bookmarks of one name with other URLs get a shortcut each, and count twice.
+TEST(RunSummary, CountsTheShortcutsWrittenNotTheBookmarksOffered) {
+  HotSyncRig rig;
+  ASSERT_EQ(SyncBaseline(rig), 0);
+  rig.WriteSides(Desktop(), Palm([](auto &h) {
+                   News(h).records.push_back({3, "Twin", "http://twin.example/"});
+                   News(h).records.push_back({4, "Twin", "http://twin.example/"});
+                   News(h).records.push_back({5, "Other", "http://one.example/"});
+                   News(h).records.push_back({6, "Other", "http://two.example/"});
+                 }));
+  FolderLiteral before = rig.Favorites();
+  ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+  RunChanges changes;
+  ASSERT_TRUE(ReadRunChanges(rig.conduitFolder() + "log.txt", changes));
+  FolderLiteral after = rig.Favorites();
+  EXPECT_EQ(News(after).shortcuts.size(), News(before).shortcuts.size() + 3);
+  EXPECT_EQ(changes.desktop.bookmarksAdded,
+            (std::vector<std::string>{"News/Twin", "News/Other", "News/Other"}));
+}
+
 } // namespace
