@@ -13,6 +13,7 @@
 #include <set>
 #include <vector>
 
+#include "cli/terminal_text.h"
 #include "conduit/desktop/favorites_format.h"
 #include "conduit/desktop/favorites_reader.h"
 #include "conduit/desktop/shortcut_files.h"
@@ -37,7 +38,7 @@ namespace fs = std::filesystem;
 std::string RequireFavoritesFolder(const std::string &favorites) {
   std::error_code error;
   if (favorites.empty() || !fs::is_directory(PathFromAnsi(favorites), error))
-    FailUsage("no Favorites folder \"" + favorites + "\"");
+    FailUsage("no Favorites folder \"" + TerminalText(favorites) + "\"");
   if (favorites.back() == kPathSeparator)
     return favorites;
   return favorites + kPathSeparator;
@@ -47,9 +48,9 @@ std::string RequireFavoritesFolder(const std::string &favorites) {
 void WriteWholeFile(const std::string &file, const std::string &bytes, bool replace) {
   std::error_code error;
   if (!replace && fs::exists(PathFromAnsi(file), error))
-    FailUsage(file + " exists; --replace writes over it");
+    FailUsage(TerminalText(file) + " exists; --replace writes over it");
   if (!ReplaceFile(file, bytes, ".partial", true))
-    FailUsage("cannot write " + file + ": " + LastErrorText());
+    FailUsage("cannot write " + TerminalText(file) + ": " + LastErrorText());
 }
 
 // A text for the output: in quotes.
@@ -284,7 +285,7 @@ private:
       FailUsage("out of memory");
     if (!PathExists(path.c_str()) && !MakeDirectory(path.c_str())) {
       std::printf("not written: the folder of %s cannot be made (%s: %s), nor its %d bookmarks\n",
-                  Quoted(target.name).c_str(), path.c_str(), LastErrorText().c_str(),
+                  Quoted(target.name).c_str(), TerminalText(path).c_str(), LastErrorText().c_str(),
                   static_cast<int>(target.links.size()));
       counts_.notWritten += static_cast<int>(target.links.size());
       return false;
@@ -327,7 +328,8 @@ private:
   bool write(const ImportTarget &target, const BookmarkLink &link, const std::string &path,
              const std::string &url, int &count) {
     if (WriteShortcut(path, url.c_str()) != 0) {
-      report(target, link, "its shortcut " + path + " cannot be written: " + LastErrorText());
+      report(target, link,
+             "its shortcut " + TerminalText(path) + " cannot be written: " + LastErrorText());
       return false;
     }
     written_.insert(path);
@@ -352,7 +354,7 @@ private:
 std::string ReadWholeFile(const std::string &file) {
   std::string bytes;
   if (!palm::ReadFileBytes(file, &bytes))
-    FailUsage("cannot read " + file + ": " + LastErrorText());
+    FailUsage("cannot read " + TerminalText(file) + ": " + LastErrorText());
   return bytes;
 }
 
@@ -362,7 +364,7 @@ int ExportFavoritesToFile(const std::string &favorites, const std::string &file,
   std::string folder = RequireFavoritesFolder(favorites);
   FavoritesFolder root(nullptr);
   if (GetFavorites(root, folder.c_str()) != 0)
-    FailUsage("out of memory reading " + favorites);
+    FailUsage("out of memory reading " + TerminalText(favorites));
   BookmarkFolder top;
   int count = 0;
   for (const auto &link : root.links)
@@ -379,8 +381,8 @@ int ExportFavoritesToFile(const std::string &favorites, const std::string &file,
   for (const auto &empty : root.emptySubfolders)
     top.folders.push_back(BookmarkFolder(Windows1252ToUtf8(empty->name())));
   WriteWholeFile(file, WriteBookmarkFile(top, "Favorites"), replace);
-  std::printf("%s: %d bookmarks in %d folders from %s\n", file.c_str(), count,
-              static_cast<int>(top.folders.size()), favorites.c_str());
+  std::printf("%s: %d bookmarks in %d folders from %s\n", TerminalText(file).c_str(), count,
+              static_cast<int>(top.folders.size()), TerminalText(favorites).c_str());
   return kExitOk;
 }
 
@@ -401,8 +403,8 @@ int ExportHandheldToFile(const std::string &handheld, const std::string &file, b
     }
   }
   WriteWholeFile(file, WriteBookmarkFile(top, Windows1252ToUtf8(contents.rootName)), replace);
-  std::printf("%s: %d bookmarks in %d folders from the handheld %s\n", file.c_str(), count,
-              static_cast<int>(top.folders.size()), handheld.c_str());
+  std::printf("%s: %d bookmarks in %d folders from the handheld %s\n", TerminalText(file).c_str(),
+              count, static_cast<int>(top.folders.size()), TerminalText(handheld).c_str());
   return kExitOk;
 }
 
@@ -413,7 +415,7 @@ int ImportFileToFavorites(const std::string &file, const std::string &favorites,
   BookmarkFileNotes notes;
   std::string why;
   if (!ReadBookmarkFile(ReadWholeFile(file), top, notes, why))
-    FailUsage(file + ": " + why + "; nothing was written");
+    FailUsage(TerminalText(file) + ": " + why + "; nothing was written");
 
   int descriptions = CountDescriptions(top);
   ImportPlan plan(std::move(top.links));
@@ -433,7 +435,7 @@ int ImportFileToFavorites(const std::string &file, const std::string &favorites,
   const ImportCounts &counts = importer.counts();
   std::printf("%s into %s: %d bookmarks written, %d written over, %d there already, %d twice in "
               "the file, %d not written; %d categories\n",
-              file.c_str(), favorites.c_str(), counts.written, counts.replaced, counts.thereAlready,
+              TerminalText(file).c_str(), TerminalText(favorites).c_str(), counts.written, counts.replaced, counts.thereAlready,
               counts.twiceInFile, counts.notWritten, counts.categories);
   if (notes.separators > 0)
     std::printf("left out %d separators\n", notes.separators);
