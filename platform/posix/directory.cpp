@@ -4,6 +4,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <memory>
@@ -81,9 +83,34 @@ bool IsLinkEntry(const dirent &item, int folder) {
   return fstatat(folder, item.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
 }
 
+int64_t Nanoseconds(const timespec &time) {
+  return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// The stamp of the entry item of the open folder: of what a link points to, as a read opens it.
+FileStamp StampOf(const dirent &item, int folder) {
+  FileStamp stamp;
+  struct stat status;
+  if (fstatat(folder, item.d_name, &status, 0) != 0 || !S_ISREG(status.st_mode))
+    return stamp;
+  stamp.known = true;
+  stamp.size = static_cast<uint64_t>(status.st_size);
+  stamp.lastWrite = Nanoseconds(status.st_mtim);
+  stamp.changed = Nanoseconds(status.st_ctim);
+  stamp.identity = static_cast<uint64_t>(status.st_ino);
+  return stamp;
+}
+
 } // namespace
 
-std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed) {
+int64_t FileStampNow() {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return Nanoseconds(now);
+}
+
+std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed,
+                                      ListingStamps stamps) {
   bool ignored = false;
   bool &whole = listed ? *listed : ignored;
   whole = false;
@@ -114,6 +141,8 @@ std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed) 
     entry.path = prefix + entry.name;
     entry.isDirectory = IsDirectoryEntry(*item, folderHandle);
     entry.isLink = IsLinkEntry(*item, folderHandle);
+    if (stamps == ListingStamps::kGiven && !entry.isDirectory)
+      entry.stamp = StampOf(*item, folderHandle);
     entries.push_back(std::move(entry));
     errno = 0;
   }
