@@ -20,6 +20,7 @@
 #include "platform/path.h"
 #include "platform/profile.h"
 #include "platform/profile_folder.h"
+#include "platform/wildcard.h"
 
 namespace {
 
@@ -50,11 +51,12 @@ void ReportUnread(ProfileRead read, const DirectoryEntry &entry, const std::stri
                      folderOnDisk.c_str(), entry.name.c_str());
 }
 
-// Names in the HotSync log each folder inside the direct subfolder folderOnDisk (its name as
-// found, with a separator), once for the folder and all it holds: the conduit reads one level of
-// subfolders only, and what lies deeper stays on the desktop.
-void ReportDeeperFolders(const std::string &favorites, const std::string &folderOnDisk) {
-  for (const DirectoryEntry &entry : FindFiles(favorites + folderOnDisk + "*.*")) {
+// Names in the HotSync log each folder of the listing of the direct subfolder folderOnDisk (its
+// name as found, with a separator), once for the folder and all it holds: the conduit reads one
+// level of subfolders only, and what lies deeper stays on the desktop.
+void ReportDeeperFolders(const std::vector<DirectoryEntry> &listing,
+                         const std::string &folderOnDisk) {
+  for (const DirectoryEntry &entry : listing) {
     if (entry.isDirectory && entry.name != "." && entry.name != "..")
       AddHotSyncLogEntry(kActivityWarning,
                          "Folder not synchronized (it is inside another folder): %s%s",
@@ -330,7 +332,7 @@ private:
 };
 
 // Reads the shortcuts of one listing of favoritesPath + folderOnDisk (empty, or a direct
-// subfolder's name as found and a separator) into root: into root itself, or into the subfolder
+// subfolder's name as found and a separator), its entries of the shortcut pattern, into root: into root itself, or into the subfolder
 // of the folder's decoded name, found or made when the listing's first shortcut with a URL is
 // met, so that it stands where InsertFavorite would put it. A shortcut without a URL is skipped,
 // named in the HotSync log unless its folder is excluded, and so is something of a shortcut's
@@ -338,7 +340,7 @@ private:
 // or read now, whatever the reason, is noted among root's unreadable shortcuts, never taken for
 // one deleted. The URLs come from known where it knows them (since: FileStampNow before the
 // listing). 0 or kFavoritesOutOfMemory.
-int ReadShortcuts(const std::vector<DirectoryEntry> &shortcuts, const std::string &folderOnDisk,
+int ReadShortcuts(const std::vector<DirectoryEntry> &listing, const std::string &folderOnDisk,
                   int32_t synchronize, FavoritesFolder &root, const char *favoritesPath,
                   FavoritesIndex &index, FavoritesEntries entries, const KnownShortcuts &known,
                   int64_t since) {
@@ -350,7 +352,9 @@ int ReadShortcuts(const std::vector<DirectoryEntry> &shortcuts, const std::strin
   size_t firstAdded = folder != nullptr ? folder->links.size() : 0;
   // The whole URL, however long: a cut one would come back as another bookmark.
   std::string url;
-  for (const DirectoryEntry &entry : shortcuts) {
+  for (const DirectoryEntry &entry : listing) {
+    if (!MatchesWildcard(kShortcutPattern, entry.name))
+      continue;
     std::unique_ptr<char[]> linkName = DecodeFileName(FileTitle(entry.path.c_str()).c_str());
     if (!linkName)
       return kFavoritesOutOfMemory;
@@ -391,18 +395,16 @@ int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath, Favori
   const ListingStamps stamps =
       known.stamps != nullptr ? ListingStamps::kGiven : ListingStamps::kNone;
   // A Favorites folder that cannot be listed is not one that holds nothing: every bookmark the
-  // last HotSync knew would be taken for one deleted on the desktop.
+  // last HotSync knew would be taken for one deleted on the desktop. Each folder is listed once,
+  // for its shortcuts and its folders alike.
   bool listed = false;
-  std::vector<DirectoryEntry> shortcuts = FindFiles(favorites + kShortcutPattern, &listed, stamps);
+  std::vector<DirectoryEntry> folders = FindFiles(favorites + "*.*", &listed, stamps);
   if (!listed)
     return kFavoritesNotListed;
-  if (int result = ReadShortcuts(shortcuts, "", kSynchronizeDefault, root, favoritesPath, index,
+  if (int result = ReadShortcuts(folders, "", kSynchronizeDefault, root, favoritesPath, index,
                                  entries, known, since);
       result != 0)
     return result;
-  std::vector<DirectoryEntry> folders = FindFiles(favorites + "*.*", &listed);
-  if (!listed)
-    return kFavoritesNotListed;
   for (const DirectoryEntry &folder : folders) {
     if (!folder.isDirectory || folder.name == "." || folder.name == "..")
       continue;
@@ -421,16 +423,16 @@ int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath, Favori
       root.unreadableFolders.push_back(Decoded(folder.name));
       continue;
     }
-    shortcuts = FindFiles(favorites + folderOnDisk + kShortcutPattern, &listed, stamps);
+    std::vector<DirectoryEntry> listing = FindFiles(favorites + folderOnDisk + "*.*", &listed, stamps);
     if (ReportIfUnopenable(folder, listed, entries))
       root.unreadableFolders.push_back(Decoded(folder.name));
-    if (int result = ReadShortcuts(shortcuts, folderOnDisk, synchronize, root, favoritesPath, index,
+    if (int result = ReadShortcuts(listing, folderOnDisk, synchronize, root, favoritesPath, index,
                                    entries, known, since);
         result != 0)
       return result;
     // What an excluded folder holds stays on the desktop by the user's choice, unsaid.
     if (entries == FavoritesEntries::kTold && synchronize != 0)
-      ReportDeeperFolders(favorites, folderOnDisk);
+      ReportDeeperFolders(listing, folderOnDisk);
     if (int result = NoteEmptyFolder(folder.name, root, synchronize); result != 0)
       return result;
   }
