@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "conduit/state/text_file.h"
 #include "platform/durable_file.h"
@@ -134,9 +133,14 @@ void ShortcutStamps::load(const std::string &path, const std::string &favoritesP
       !ReadHashedLine(file, line, hash) || line != favoritesPath ||
       !ReadHashedLine(file, line, hash))
     return;
-  char *end = nullptr;
-  unsigned long long count = std::strtoull(line.c_str(), &end, 10);
-  if (line.empty() || *end != '\0' || count > (1u << 24))
+  // Decimal digits only, and not more than a Favorites folder holds.
+  unsigned long long count = 0;
+  for (char c : line) {
+    if (c < '0' || c > '9' || count > (1u << 24))
+      return;
+    count = count * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (line.empty() || count > (1u << 24))
     return;
   std::vector<Entry> entries;
   entries.reserve(static_cast<size_t>(count));
