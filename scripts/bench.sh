@@ -213,7 +213,9 @@ measure() { # CASE TREE PREPARE COMMAND [WRITES]
   local args=(--runs "$runs" --warmup 1 --export-csv "$results/$name.csv" -N)
   if [ -n "$writes" ]; then
     list_writes "$name" "$tree" "$prepare" "$command"
-    args+=(--prepare "rm -rf $work/written && mkdir $work/written && sync"
+    printf 'rm -rf "%s" && mkdir "%s" && sync\n' "$work/written" "$work/written" \
+      >"$work/clear-written.sh"
+    args+=(--prepare "bash $work/clear-written.sh"
       --command-name write-floor "$bin/bench_write_floor $work/$name.writes $work/written")
   fi
   if [ -n "$prepare" ]; then

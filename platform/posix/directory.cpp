@@ -49,11 +49,25 @@ void SortAsWindowsLists(std::vector<DirectoryEntry> &entries) {
       return order < 0;
     return entries[a.index].name < entries[b.index].name;
   });
-  std::vector<DirectoryEntry> sorted;
-  sorted.reserve(entries.size());
-  for (const Key &key : keys)
-    sorted.push_back(std::move(entries[key.index]));
-  entries.swap(sorted);
+  folded = std::string();
+  // Each entry moved once, in place, along the cycles of the order: a large folder's listing is
+  // never held twice.
+  std::vector<bool> placed(entries.size(), false);
+  for (size_t start = 0; start < entries.size(); ++start) {
+    if (placed[start])
+      continue;
+    DirectoryEntry held = std::move(entries[start]);
+    for (size_t at = start;;) {
+      placed[at] = true;
+      size_t from = keys[at].index;
+      if (from == start) {
+        entries[at] = std::move(held);
+        break;
+      }
+      entries[at] = std::move(entries[from]);
+      at = from;
+    }
+  }
 }
 
 // Whether the entry item of the open folder is a folder: the listing says so for most entries; a
