@@ -1,8 +1,31 @@
-// Directory enumeration with Windows wildcard patterns ("*" and "?", without regard to case).
+// Directory enumeration with Windows wildcard patterns ("*" and "?", without regard to case), and
+// what a listing says of each file that it finds.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+// What a listing says of a file, enough to tell that it was written since it was last read: its
+// size and last-write time, and what tells it from another file given its name since. Natively
+// that is its inode and its status-change time, which every write, rename, link and change of
+// permissions moves and no program can set back; on Windows its creation time, which the
+// listing (WIN32_FIND_DATA) gives with the rest, so that reading the stamps opens no file. Times
+// are in nanoseconds since 1970-01-01 UTC, as precise as the file system keeps them (on FAT
+// to 2 seconds).
+struct FileStamp {
+  bool known = false; // of a regular file (natively followed through a link), asked for
+  uint64_t size = 0;
+  int64_t lastWrite = 0;
+  int64_t changed = 0;   // natively the status-change time, on Windows the creation time
+  uint64_t identity = 0; // natively the inode; 0 on Windows
+
+  bool operator==(const FileStamp &) const = default;
+};
+
+// The time in the unit of FileStamp's, from the system's own clock (never the tests' fixed one),
+// that the file system takes its times from.
+int64_t FileStampNow();
 
 struct DirectoryEntry {
   std::string path; // the folder of the pattern followed by the entry's name
@@ -18,7 +41,12 @@ struct DirectoryEntry {
   // A symbolic link (natively) or a junction or other reparse point (Windows): it stands for
   // something that may lie outside the folder listed. isDirectory says what it points to.
   bool isLink = false;
+  // Filled when FindFiles is asked for it: natively one stat of the entry, on Windows free.
+  FileStamp stamp = {};
 };
+
+// Whether FindFiles gives the stamp of each entry.
+enum class ListingStamps { kNone, kGiven };
 
 // The entries of the folder of pattern (everything before its last separator) whose names
 // match the pattern's last part, in the file system's order: on POSIX the order in which NTFS
@@ -28,4 +56,6 @@ struct DirectoryEntry {
 // (for which "*.url" would find "notes.url2"). "." and ".." are listed as Windows lists them for
 // "*.*". A folder that cannot be listed (missing, refused, failing midway) gives no entries;
 // listed, when given, tells it from a folder listed whole that holds no match: false then.
-std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed = nullptr);
+// stamps says whether each entry's stamp is filled.
+std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed = nullptr,
+                                      ListingStamps stamps = ListingStamps::kNone);

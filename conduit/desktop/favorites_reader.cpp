@@ -14,11 +14,13 @@
 #include "conduit/base/conduit_log.h"
 #include "conduit/desktop/favorites_format.h"
 #include "conduit/desktop/file_name.h"
+#include "conduit/state/shortcut_stamps.h"
 #include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/profile.h"
 #include "platform/profile_folder.h"
+#include "platform/wildcard.h"
 
 namespace {
 
@@ -49,11 +51,12 @@ void ReportUnread(ProfileRead read, const DirectoryEntry &entry, const std::stri
                      folderOnDisk.c_str(), entry.name.c_str());
 }
 
-// Names in the HotSync log each folder inside the direct subfolder folderOnDisk (its name as
-// found, with a separator), once for the folder and all it holds: the conduit reads one level of
-// subfolders only, and what lies deeper stays on the desktop.
-void ReportDeeperFolders(const std::string &favorites, const std::string &folderOnDisk) {
-  for (const DirectoryEntry &entry : FindFiles(favorites + folderOnDisk + "*.*")) {
+// Names in the HotSync log each folder of the listing of the direct subfolder folderOnDisk (its
+// name as found, with a separator), once for the folder and all it holds: the conduit reads one
+// level of subfolders only, and what lies deeper stays on the desktop.
+void ReportDeeperFolders(const std::vector<DirectoryEntry> &listing,
+                         const std::string &folderOnDisk) {
+  for (const DirectoryEntry &entry : listing) {
     if (entry.isDirectory && entry.name != "." && entry.name != "..")
       AddHotSyncLogEntry(kActivityWarning,
                          "Folder not synchronized (it is inside another folder): %s%s",
@@ -271,26 +274,110 @@ int InsertFavoriteOrThrow(const char *relativePath, const char *title, const cha
   return 0;
 }
 
+// The first category of snapshot named name (exact bytes), or nullptr.
+const Category *FindSnapshotCategory(const BookmarkTree &snapshot, const char *name) {
+  for (const auto &category : snapshot.categories) {
+    if (TextsEqual(category->name(), name))
+      return category.get();
+  }
+  return nullptr;
+}
+
+// The URL of a bookmark of category named linkName whose URL has the hash urlHash, or nullptr.
+// A snapshot keeps each category's bookmarks sorted by name without regard to ASCII case, where
+// a search finds them; one that is not in that order finds nothing, and the shortcut is read.
+const char *FindSnapshotUrl(const Category &category, const char *linkName, uint64_t urlHash) {
+  const auto &bookmarks = category.bookmarks;
+  auto at = std::lower_bound(bookmarks.begin(), bookmarks.end(), linkName,
+                             [](const std::unique_ptr<Bookmark> &bookmark, const char *name) {
+                               return CompareIgnoringAsciiCase(bookmark->name(), name) < 0;
+                             });
+  for (; at != bookmarks.end() && CompareIgnoringAsciiCase((*at)->name(), linkName) == 0; ++at) {
+    if (TextsEqual((*at)->name(), linkName) && (*at)->url() != nullptr &&
+        HashBytes((*at)->url()) == urlHash)
+      return (*at)->url();
+  }
+  return nullptr;
+}
+
+// How ReadShortcuts takes the URLs of one listing: from the snapshot's category of the folder
+// where the stamps know a shortcut, else from its file.
+class ShortcutSource {
+public:
+  // known's stamps and snapshot, the category being that of folderName (decoded; "unfiled" for
+  // the Favorites folder itself); since: FileStampNow before the listing.
+  ShortcutSource(const std::string &folderPath, const KnownShortcuts &known,
+                 const char *categoryName, int64_t since)
+      : files_(folderPath), stamps_(known.stamps), since_(since) {
+    if (known.snapshot != nullptr && categoryName != nullptr)
+      category_ = FindSnapshotCategory(*known.snapshot, categoryName);
+  }
+
+  // Sets url to the URL of the shortcut entry (in folderOnDisk, empty or ending in a separator),
+  // as ProfileFolder::readText does, or to the snapshot's of the same, linkName being its
+  // decoded title. What the file was read for is noted.
+  ProfileRead readUrl(const DirectoryEntry &entry, const std::string &folderOnDisk,
+                      const char *linkName, std::string &url) {
+    uint64_t knownHash = 0;
+    bool known = false;
+    if (stamps_ != nullptr) {
+      relativePath_.assign(folderOnDisk).append(entry.name);
+      known = stamps_->find(relativePath_, entry.stamp, knownHash);
+      const char *snapshotUrl =
+          known && category_ != nullptr && linkName != nullptr
+              ? FindSnapshotUrl(*category_, linkName, knownHash)
+              : nullptr;
+      if (snapshotUrl != nullptr) {
+        url.assign(snapshotUrl);
+        return ProfileRead::kRead;
+      }
+    }
+    ProfileRead read =
+        files_.readText(kShortcutSection, kShortcutUrlKey, kNoShortcutUrl, entry.name, url);
+    if (stamps_ != nullptr && read == ProfileRead::kRead && url != kNoShortcutUrl) {
+      uint64_t urlHash = HashBytes(url);
+      if (!known || urlHash != knownHash)
+        stamps_->note(relativePath_, entry.stamp, urlHash, since_);
+    }
+    return read;
+  }
+
+private:
+  ProfileFolder files_;
+  ShortcutStamps *stamps_;
+  const Category *category_ = nullptr;
+  int64_t since_;
+  std::string relativePath_;
+};
+
 // Reads the shortcuts of one listing of favoritesPath + folderOnDisk (empty, or a direct
-// subfolder's name as found and a separator) into root: into root itself, or into the subfolder
+// subfolder's name as found and a separator), its entries of the shortcut pattern, into root: into root itself, or into the subfolder
 // of the folder's decoded name, found or made when the listing's first shortcut with a URL is
 // met, so that it stands where InsertFavorite would put it. A shortcut without a URL is skipped,
 // named in the HotSync log unless its folder is excluded, and so is something of a shortcut's
 // name that is no file (a FIFO, a device); one that the listing showed but that cannot be opened
 // or read now, whatever the reason, is noted among root's unreadable shortcuts, never taken for
-// one deleted. 0 or kFavoritesOutOfMemory.
-int ReadShortcuts(const std::vector<DirectoryEntry> &shortcuts, const std::string &folderOnDisk,
+// one deleted. The URLs come from known where it knows them (since: FileStampNow before the
+// listing). 0 or kFavoritesOutOfMemory.
+int ReadShortcuts(const std::vector<DirectoryEntry> &listing, const std::string &folderOnDisk,
                   int32_t synchronize, FavoritesFolder &root, const char *favoritesPath,
-                  FavoritesIndex &index, FavoritesEntries entries) {
-  std::string folderPath = favoritesPath + folderOnDisk;
-  ProfileFolder files(folderPath);
+                  FavoritesIndex &index, FavoritesEntries entries, const KnownShortcuts &known,
+                  int64_t since) {
+  std::string folderName =
+      folderOnDisk.empty() ? kUnfiledCategory
+                           : Decoded(folderOnDisk.substr(0, folderOnDisk.size() - 1));
+  ShortcutSource source(favoritesPath + folderOnDisk, known, folderName.c_str(), since);
   FavoritesFolder *folder = folderOnDisk.empty() ? &root : nullptr;
   size_t firstAdded = folder != nullptr ? folder->links.size() : 0;
   // The whole URL, however long: a cut one would come back as another bookmark.
   std::string url;
-  for (const DirectoryEntry &entry : shortcuts) {
-    ProfileRead read =
-        files.readText(kShortcutSection, kShortcutUrlKey, kNoShortcutUrl, entry.name, url);
+  for (const DirectoryEntry &entry : listing) {
+    if (!MatchesWildcard(kShortcutPattern, entry.name))
+      continue;
+    std::unique_ptr<char[]> linkName = DecodeFileName(FileTitle(entry.path.c_str()).c_str());
+    if (!linkName)
+      return kFavoritesOutOfMemory;
+    ProfileRead read = source.readUrl(entry, folderOnDisk, linkName.get(), url);
     if (read != ProfileRead::kRead) {
       ReportUnread(read, entry, folderOnDisk, entries);
       if (read == ProfileRead::kUnreadable)
@@ -305,14 +392,12 @@ int ReadShortcuts(const std::vector<DirectoryEntry> &shortcuts, const std::strin
       continue;
     }
     if (folder == nullptr) {
-      std::string folderName = Decoded(folderOnDisk.substr(0, folderOnDisk.size() - 1));
       folder = FindOrAddFolder(root, folderName.c_str(), synchronize, index);
       if (folder == nullptr)
         return kFavoritesOutOfMemory;
       firstAdded = folder->links.size();
     }
-    std::unique_ptr<char[]> linkName = DecodeFileName(FileTitle(entry.path.c_str()).c_str());
-    if (!linkName || !AppendLink(*folder, linkName.get(), url.c_str()))
+    if (!AppendLink(*folder, linkName.get(), url.c_str()))
       return kFavoritesOutOfMemory;
   }
   if (folder != nullptr)
@@ -320,23 +405,25 @@ int ReadShortcuts(const std::vector<DirectoryEntry> &shortcuts, const std::strin
   return 0;
 }
 
-int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath,
-                        FavoritesEntries entries) {
+int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath, FavoritesEntries entries,
+                        const KnownShortcuts &known) {
   std::string favorites = favoritesPath;
   FavoritesIndex index(root);
+  // Before any listing: a shortcut written after it has a time later than this.
+  const int64_t since = FileStampNow();
+  const ListingStamps stamps =
+      known.stamps != nullptr ? ListingStamps::kGiven : ListingStamps::kNone;
   // A Favorites folder that cannot be listed is not one that holds nothing: every bookmark the
-  // last HotSync knew would be taken for one deleted on the desktop.
+  // last HotSync knew would be taken for one deleted on the desktop. Each folder is listed once,
+  // for its shortcuts and its folders alike.
   bool listed = false;
-  std::vector<DirectoryEntry> shortcuts = FindFiles(favorites + kShortcutPattern, &listed);
+  std::vector<DirectoryEntry> folders = FindFiles(favorites + "*.*", &listed, stamps);
   if (!listed)
     return kFavoritesNotListed;
-  if (int result =
-          ReadShortcuts(shortcuts, "", kSynchronizeDefault, root, favoritesPath, index, entries);
+  if (int result = ReadShortcuts(folders, "", kSynchronizeDefault, root, favoritesPath, index,
+                                 entries, known, since);
       result != 0)
     return result;
-  std::vector<DirectoryEntry> folders = FindFiles(favorites + "*.*", &listed);
-  if (!listed)
-    return kFavoritesNotListed;
   for (const DirectoryEntry &folder : folders) {
     if (!folder.isDirectory || folder.name == "." || folder.name == "..")
       continue;
@@ -355,19 +442,20 @@ int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath,
       root.unreadableFolders.push_back({Decoded(folder.name), DecodedEarlierName(folder)});
       continue;
     }
-    shortcuts = FindFiles(favorites + folderOnDisk + kShortcutPattern, &listed);
+    std::vector<DirectoryEntry> listing =
+        FindFiles(favorites + folderOnDisk + "*.*", &listed, stamps);
     // Nothing of it is read, not even that it is empty: it is kept as the last HotSync left it.
     if (ReportIfUnopenable(folder, listed, entries)) {
       root.unreadableFolders.push_back({Decoded(folder.name), DecodedEarlierName(folder)});
       continue;
     }
-    if (int result = ReadShortcuts(shortcuts, folderOnDisk, synchronize, root, favoritesPath, index,
-                                   entries);
+    if (int result = ReadShortcuts(listing, folderOnDisk, synchronize, root, favoritesPath, index,
+                                   entries, known, since);
         result != 0)
       return result;
     // What an excluded folder holds stays on the desktop by the user's choice, unsaid.
     if (entries == FavoritesEntries::kTold && synchronize != 0)
-      ReportDeeperFolders(favorites, folderOnDisk);
+      ReportDeeperFolders(listing, folderOnDisk);
     if (int result = NoteEmptyFolder(folder.name, root, synchronize); result != 0)
       return result;
     if (!folder.earlierName.empty())
@@ -382,9 +470,10 @@ int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath,
 
 } // namespace
 
-int GetFavorites(FavoritesFolder &root, const char *favoritesPath, FavoritesEntries entries) {
+int GetFavorites(FavoritesFolder &root, const char *favoritesPath, FavoritesEntries entries,
+                 KnownShortcuts known) {
   try {
-    return GetFavoritesOrThrow(root, favoritesPath, entries);
+    return GetFavoritesOrThrow(root, favoritesPath, entries, known);
   } catch (const std::bad_alloc &) {
     return kFavoritesOutOfMemory;
   }

@@ -21,6 +21,7 @@
 #include "conduit/handheld/handheld_reader.h"
 #include "conduit/handheld/palm_database.h"
 #include "conduit/state/bookmark_tree.h"
+#include "conduit/state/shortcut_stamps.h"
 #include "conduit/state/snapshot.h"
 #include "conduit/state/text_file.h"
 #include "platform/clock.h"
@@ -186,11 +187,20 @@ int32_t RunFlow(const Flow &flow, SyncProperties &properties, const std::string 
     // records take their room.
     FavoritesFolder root(nullptr);
     if (flow.readFavorites) {
-      if (GetFavorites(root, FavoritesPath.c_str()) != 0) {
+      // A shortcut that the listing shows as it was when its URL was last read is taken from the
+      // last snapshot (a run that starts from none reads every one). The stamps are written
+      // before anything changes, as they hold only what the files held.
+      const std::string stampsPath = std::string(properties.pathName) + kShortcutStampsFileName;
+      ShortcutStamps stamps;
+      stamps.load(stampsPath, FavoritesPath);
+      KnownShortcuts known{&stamps, flow.loadSnapshot ? tree.get() : nullptr};
+      if (GetFavorites(root, FavoritesPath.c_str(), FavoritesEntries::kTold, known) != 0) {
         AddHotSyncLogEntry(kActivityWarning, "Error reading favorites");
         return kConduitFailure;
       }
       ConduitLog.write("GetFavorites done.\n");
+      // One that cannot be written leaves the last: what it says of a file stays true.
+      stamps.save(stampsPath, FavoritesPath);
       NoteExcludedEmptyFolders(root);
       // The handheld's databases are made anew from the desktop alone: the bookmarks of an
       // entry that cannot be read would be lost with them, texts 3 to 5 and all.

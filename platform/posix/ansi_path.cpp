@@ -88,6 +88,8 @@ std::string AnsiFromNativeText(std::string_view native) {
 }
 
 std::string NativePath(std::string_view ansi, int folder) {
+  if (IsAscii(ansi))
+    return std::string(ansi);
   return EachPart(ansi, [&](std::string_view part, std::string &parent) {
     std::string name = NativePart(part, parent, folder);
     parent += name + '/';
@@ -109,6 +111,9 @@ std::string NativePathRenewed(std::string_view ansi) {
 }
 
 std::string AnsiFromNativePath(std::string_view native, int folder) {
+  // ASCII is its own UTF-8 and its own Windows-1252, and has no twin: most names of a listing.
+  if (IsAscii(native))
+    return std::string(native);
   return EachPart(native, [&](std::string_view part, std::string &parent) {
     bool owned = IsUtf8(part) || !Names(folder, parent + NativeText(part));
     parent += std::string(part) + '/';

@@ -4,6 +4,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <memory>
@@ -48,11 +50,25 @@ void SortAsWindowsLists(std::vector<DirectoryEntry> &entries) {
       return order < 0;
     return entries[a.index].name < entries[b.index].name;
   });
-  std::vector<DirectoryEntry> sorted;
-  sorted.reserve(entries.size());
-  for (const Key &key : keys)
-    sorted.push_back(std::move(entries[key.index]));
-  entries.swap(sorted);
+  folded = std::string();
+  // Each entry moved once, in place, along the cycles of the order: a large folder's listing is
+  // never held twice.
+  std::vector<bool> placed(entries.size(), false);
+  for (size_t start = 0; start < entries.size(); ++start) {
+    if (placed[start])
+      continue;
+    DirectoryEntry held = std::move(entries[start]);
+    for (size_t at = start;;) {
+      placed[at] = true;
+      size_t from = keys[at].index;
+      if (from == start) {
+        entries[at] = std::move(held);
+        break;
+      }
+      entries[at] = std::move(entries[from]);
+      at = from;
+    }
+  }
 }
 
 // Whether the entry item of the open folder is a folder: the listing says so for most entries; a
@@ -82,9 +98,34 @@ bool IsLinkEntry(const dirent &item, int folder) {
   return fstatat(folder, item.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
 }
 
+int64_t Nanoseconds(const timespec &time) {
+  return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// The stamp of the entry item of the open folder: of what a link points to, as a read opens it.
+FileStamp StampOf(const dirent &item, int folder) {
+  FileStamp stamp;
+  struct stat status;
+  if (fstatat(folder, item.d_name, &status, 0) != 0 || !S_ISREG(status.st_mode))
+    return stamp;
+  stamp.known = true;
+  stamp.size = static_cast<uint64_t>(status.st_size);
+  stamp.lastWrite = Nanoseconds(status.st_mtim);
+  stamp.changed = Nanoseconds(status.st_ctim);
+  stamp.identity = static_cast<uint64_t>(status.st_ino);
+  return stamp;
+}
+
 } // namespace
 
-std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed) {
+int64_t FileStampNow() {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return Nanoseconds(now);
+}
+
+std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed,
+                                      ListingStamps stamps) {
   bool ignored = false;
   bool &whole = listed ? *listed : ignored;
   whole = false;
@@ -117,6 +158,8 @@ std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed) 
     entry.path = prefix + entry.name;
     entry.isDirectory = IsDirectoryEntry(*item, folderHandle);
     entry.isLink = IsLinkEntry(*item, folderHandle);
+    if (stamps == ListingStamps::kGiven && !entry.isDirectory)
+      entry.stamp = StampOf(*item, folderHandle);
     entries.push_back(std::move(entry));
     errno = 0;
   }

@@ -25,9 +25,37 @@ private:
   HANDLE handle_;
 };
 
+// A FILETIME (100-nanosecond ticks since 1601) in nanoseconds since 1970.
+int64_t Nanoseconds(const FILETIME &time) {
+  constexpr int64_t kTicksFrom1601To1970 = 116444736000000000;
+  int64_t ticks = static_cast<int64_t>((static_cast<uint64_t>(time.dwHighDateTime) << 32) |
+                                       time.dwLowDateTime);
+  return (ticks - kTicksFrom1601To1970) * 100;
+}
+
+// The stamp of a found file; none for a folder or a reparse point, whose listing says nothing
+// of what it stands for.
+FileStamp StampOf(const WIN32_FIND_DATAA &found) {
+  FileStamp stamp;
+  if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+    return stamp;
+  stamp.known = true;
+  stamp.size = (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+  stamp.lastWrite = Nanoseconds(found.ftLastWriteTime);
+  stamp.changed = Nanoseconds(found.ftCreationTime);
+  return stamp;
+}
+
 } // namespace
 
-std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed) {
+int64_t FileStampNow() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return Nanoseconds(now);
+}
+
+std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed,
+                                      ListingStamps stamps) {
   bool ignored = false;
   bool &whole = listed ? *listed : ignored;
   whole = false;
@@ -58,6 +86,8 @@ std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed) 
     entry.path = prefix + entry.name;
     entry.isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     entry.isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (stamps == ListingStamps::kGiven)
+      entry.stamp = StampOf(found);
     entries.push_back(std::move(entry));
   } while (FindNextFileA(find.get(), &found));
   if (GetLastError() != ERROR_NO_MORE_FILES) {

@@ -38,6 +38,9 @@ steps=(synchronize handheld-overwrites-desktop desktop-overwrites-handheld synch
 # 2. A path below the run folder that hotsync prints: natively "/…/run/…", under wine
 #    "Z:\…\run\…"; from the run folder to the end of its line the Windows spelling is turned
 #    into the native one before the printed output is compared.
+# 3. The shortcut stamps (shortcuts.stamps) are left out: each build keeps what its own listing
+#    says of a file (natively the inode and the status-change time, on Windows the creation
+#    time), and which shortcuts are old enough to be kept depends on those times.
 expected_log_line() { # expected_log_line native|windows
   if [ "$1" = native ]; then
     printf 'Favorites folder=%s/favorites/\r' "$run"
@@ -141,6 +144,7 @@ run_build() { # run_build native|windows
     echo $? >"$out/exit"
     cp -a "$run/handheld" "$run/favorites" "$out/"
     cp -a "$run/data/Tester/Web Tray" "$out/conduit"
+    rm -f "$out/conduit/shortcuts.stamps"
   done
 }
 
