@@ -50,8 +50,10 @@ InstallerPrompts MessageBoxPrompts() {
   };
 }
 
-// The dialog's state: the action chosen on OK and the application icon.
+// The dialog's state: the Conduit Manager it works with, the action chosen on OK and the
+// application icon.
 struct InstallerDialog {
+  const ConduitManagerCalls *manager = nullptr;
   int32_t action = kActionInstall;
   HICON icon = nullptr;
 };
@@ -80,7 +82,7 @@ void AddAboutCommand(HWND window) {
 void OpenDialog(HWND window, InstallerDialog &dialog) {
   CheckRadioButton(window, IDC_ACTION_INSTALL, IDC_ACTION_UNINSTALL, IDC_ACTION_INSTALL);
   AddAboutCommand(window);
-  if (IsConduitRegistered())
+  if (IsConduitRegistered(*dialog.manager))
     EnableWindow(GetDlgItem(window, IDC_ACTION_UNINSTALL), TRUE);
   SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(dialog.icon));
   SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(dialog.icon));
@@ -145,13 +147,14 @@ INT_PTR CALLBACK InstallerProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   InstallerPrompts prompts = MessageBoxPrompts();
-  if (!CheckHotSyncInstalled(prompts))
-    return 1;
   InstallerDialog dialog;
+  dialog.manager = CheckHotSyncInstalled(prompts);
+  if (dialog.manager == nullptr)
+    return 1;
   dialog.icon = LoadIconA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME));
   INT_PTR ended = DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_INSTALLER), nullptr, InstallerProc,
                                   reinterpret_cast<LPARAM>(&dialog));
   if (ended != IDOK)
     return 0;
-  return RunChosenAction(dialog.action, prompts);
+  return RunChosenAction(*dialog.manager, dialog.action, prompts);
 }

@@ -1,7 +1,8 @@
 // "Web Tray Conduit Installer.exe" under wine on a virtual display, used as a person uses it:
 // its dialog and about box read and driven, every message box's text, icon and buttons
 // checked, then what the stand-in Conduit Manager keeps, HotSync Manager's folder, and the
-// HotSyncs that follow. Also its compiled resources against their tables.
+// HotSyncs that follow, and where it finds the Conduit Manager. Also its compiled resources
+// against their tables.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -261,6 +262,29 @@ TEST_F(InstallerWindowTest, OffersOnlyInstallWithoutWTRYAndCancelRunsNothing) {
   EXPECT_EQ(Ended(), 0);
   EXPECT_EQ(rig.registrations(), before);
   EXPECT_FALSE(FileExists(rig.installedLibrary()));
+}
+
+// The installer loads the Conduit Manager itself: from its own folder, then from the search
+// path, never from the working directory; with none it starts all the same and says so.
+TEST_F(InstallerWindowTest, WithoutAConduitManagerBesideItOrOnThePathSaysHotSyncIsMissing) {
+  rig.takeHotSyncOffSearchPath();
+  rig.placeInstallerIn(rig.temp / "elsewhere");
+  std::filesystem::copy_file(rig.hotSyncFolder() + "\\CONDMGR.dll",
+                             rig.packageFolder() + "\\CONDMGR.dll");
+  Start(); // in the package folder, which holds that CONDMGR.dll
+  EXPECT_EQ(Acknowledge(), (Box{"HotSync software must be installed !", "error"}));
+  EXPECT_EQ(Ended(), 1);
+  EXPECT_EQ(rig.registrations(), "");
+}
+
+TEST_F(InstallerWindowTest, BesideTheConduitManagerItInstallsWithoutTheSearchPath) {
+  rig.takeHotSyncOffSearchPath();
+  rig.placeInstallerIn(rig.hotSyncFolder());
+  Install();
+  EXPECT_EQ(ReadWholeFile(rig.installedLibrary()), ReadWholeFile(rig.packagedLibrary()));
+  EXPECT_NE(rig.registrations().find("conduit WTRY\ntype 0\npriority 4\nlibrary Web Tray.dll\n"),
+            std::string::npos)
+      << rig.registrations();
 }
 
 TEST_F(InstallerWindowTest, TellsEachFailedInstallInOneBox) {
