@@ -1,7 +1,7 @@
 // The twelve Conduit Manager operations (CONDMGR.dll) as the installer calls them. On Windows
-// they are imported by ordinal only (api/CONDMGR.def); natively they come from the
-// stand-in shared library of palm/. Every operation returns a 32-bit signed result; the
-// creator is always a NUL-terminated text of four characters.
+// the installer takes them by the ordinals of api/CONDMGR.def from the library it loads itself;
+// natively they come from the stand-in shared library of palm/. Every operation returns a 32-bit
+// signed result; the creator is always a NUL-terminated text of four characters.
 #pragma once
 
 #include <cstdint>

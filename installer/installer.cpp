@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "api/conduit_manager.h"
 #include "installer/library_copy.h"
 #include "platform/files.h"
 #include "platform/module.h"
@@ -44,10 +43,10 @@ std::string RemovalMessage(int32_t result) {
 
 // HotSync Manager's folder, up to and including the last separator of its program's path;
 // false when the Conduit Manager has no path, or one without a folder.
-bool FindHotSyncFolder(std::string &folder) {
+bool FindHotSyncFolder(const ConduitManagerCalls &manager, std::string &folder) {
   char path[kPathBufferSize] = "";
   int32_t size = kPathBufferSize;
-  if (GetHotSyncProgramPath(path, &size) != 0)
+  if (manager.getHotSyncProgramPath(path, &size) != 0)
     return false;
   path[kPathBufferSize - 1] = '\0';
   const char *separator = std::strrchr(path, kPathSeparator);
@@ -84,53 +83,54 @@ std::string LibraryToInstall() {
 }
 
 // Writes the registration's settings in their order; the first nonzero result, or 0.
-int32_t WriteSettings() {
-  if (int32_t result = SetConduitPriority(kCreator, 4))
+int32_t WriteSettings(const ConduitManagerCalls &manager) {
+  if (int32_t result = manager.setConduitPriority(kCreator, 4))
     return result;
-  if (int32_t result = SetConduitLibrary(kCreator, kRegisteredLibrary))
+  if (int32_t result = manager.setConduitLibrary(kCreator, kRegisteredLibrary))
     return result;
-  if (int32_t result = SetConduitName(kCreator, "Web Tray"))
+  if (int32_t result = manager.setConduitName(kCreator, "Web Tray"))
     return result;
-  if (int32_t result = SetConduitRemoteDb(kCreator, "WebTrayDBMain"))
+  if (int32_t result = manager.setConduitRemoteDb(kCreator, "WebTrayDBMain"))
     return result;
-  if (int32_t result = SetConduitFolder(kCreator, "Web Tray"))
+  if (int32_t result = manager.setConduitFolder(kCreator, "Web Tray"))
     return result;
-  if (int32_t result = SetConduitTitle(kCreator, "Web Tray favorites synchronizer"))
+  if (int32_t result = manager.setConduitTitle(kCreator, "Web Tray favorites synchronizer"))
     return result;
-  return SetConduitLocalFile(kCreator, "WebTray.txt");
+  return manager.setConduitLocalFile(kCreator, "WebTray.txt");
 }
 
 } // namespace
 
-bool CheckHotSyncInstalled(const InstallerPrompts &prompts) {
-  if (CountConduits() != kCondMgrErrNotInstalled)
-    return true;
+const ConduitManagerCalls *CheckHotSyncInstalled(const InstallerPrompts &prompts) {
+  const ConduitManagerCalls *manager = LoadConduitManager();
+  if (manager != nullptr && manager->countConduits() != kCondMgrErrNotInstalled)
+    return manager;
   ShowError(prompts, "HotSync software must be installed !");
-  return false;
+  return nullptr;
 }
 
-bool IsConduitRegistered() {
-  int32_t count = CountConduits();
+bool IsConduitRegistered(const ConduitManagerCalls &manager) {
+  int32_t count = manager.countConduits();
   for (int32_t index = 0; index < count; ++index) {
     char creator[5] = "";
     int32_t size = sizeof creator;
-    GetConduitCreator(index, creator, &size);
+    manager.getConduitCreator(index, creator, &size);
     creator[4] = '\0';
     if (std::strcmp(creator, kCreator) == 0)
       return true;
-    count = CountConduits();
+    count = manager.countConduits();
   }
   return false;
 }
 
-int32_t InstallConduit(const InstallerPrompts &prompts) {
+int32_t InstallConduit(const ConduitManagerCalls &manager, const InstallerPrompts &prompts) {
   constexpr const char *kUnableToInstall = "Unable to install conduit !";
   std::string folder;
-  if (!FindHotSyncFolder(folder)) {
+  if (!FindHotSyncFolder(manager, folder)) {
     ShowError(prompts, kUnableToInstall);
     return -1;
   }
-  int32_t registered = RegisterCreator(kCreator, 0);
+  int32_t registered = manager.registerCreator(kCreator, 0);
   if (registered == kCondMgrErrAlreadyRegistered &&
       !prompts.askOkCancel("Conduit already installed.\nReinstall ?"))
     return -1;
@@ -138,7 +138,7 @@ int32_t InstallConduit(const InstallerPrompts &prompts) {
     ShowError(prompts, kUnableToInstall);
     return -1;
   }
-  if (WriteSettings() != 0) {
+  if (WriteSettings(manager) != 0) {
     ShowError(prompts, kUnableToInstall);
     return -1;
   }
@@ -161,8 +161,9 @@ int32_t InstallConduit(const InstallerPrompts &prompts) {
   return -14;
 }
 
-int32_t UninstallConduit(const InstallerPrompts &prompts, std::string *kept) {
-  int32_t removed = RemoveCreator(kCreator);
+int32_t UninstallConduit(const ConduitManagerCalls &manager, const InstallerPrompts &prompts,
+                         std::string *kept) {
+  int32_t removed = manager.removeCreator(kCreator);
   std::string message = RemovalMessage(removed);
   if (!message.empty()) {
     prompts.show({message, MessageIcon::Information, true, ""});
@@ -170,7 +171,7 @@ int32_t UninstallConduit(const InstallerPrompts &prompts, std::string *kept) {
   }
   std::string notDeleted = std::string(kLibraryFileName) + " file could not be deleted";
   std::string folder;
-  if (!FindHotSyncFolder(folder)) {
+  if (!FindHotSyncFolder(manager, folder)) {
     prompts.show({notDeleted, MessageIcon::None, true, ""});
     return -1;
   }
@@ -188,16 +189,17 @@ int32_t UninstallConduit(const InstallerPrompts &prompts, std::string *kept) {
   return 0;
 }
 
-int RunChosenAction(int32_t action, const InstallerPrompts &prompts) {
+int RunChosenAction(const ConduitManagerCalls &manager, int32_t action,
+                    const InstallerPrompts &prompts) {
   if (action == kActionInstall) {
-    if (InstallConduit(prompts) != 0)
+    if (InstallConduit(manager, prompts) != 0)
       return 1;
     prompts.show({"Web Tray Conduit was successfuly installed\nPlease (re)start HotSync Manager",
                   MessageIcon::Information, false, ""});
     return 0;
   }
   std::string kept;
-  if (UninstallConduit(prompts, &kept) == 0) {
+  if (UninstallConduit(manager, prompts, &kept) == 0) {
     prompts.show(
         {"Web Tray Conduit was successfuly uninstalled", MessageIcon::Information, false, kept});
     return 0;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "installer/conduit_manager_calls.h"
+
 // The icon of a message box.
 enum class MessageIcon { None, Information, Error };
 
@@ -37,25 +39,28 @@ constexpr int32_t kActionUninstall = 1;
 // (the file that the host loads for a registered "Web Tray.dll").
 extern const char *const kLibraryFileName;
 
-// Start-up step 1: false, after telling the user, when the Conduit Manager says that no
-// HotSync software is installed.
-bool CheckHotSyncInstalled(const InstallerPrompts &prompts);
+// Start-up step 1: the Conduit Manager's operations (LoadConduitManager), or null, after
+// telling the user, when no Conduit Manager library loads or it says that no HotSync software
+// is installed. The operations below take what it returned.
+const ConduitManagerCalls *CheckHotSyncInstalled(const InstallerPrompts &prompts);
 
 // True when a registration of "WTRY" exists: the enumeration of ordinals 4 and 10.
-bool IsConduitRegistered();
+bool IsConduitRegistered(const ConduitManagerCalls &manager);
 
 // Registers "WTRY" with its settings and copies the library from the working directory (or,
 // when it holds none, from the installer's own folder) into HotSync Manager's folder. 0 on success; -1 when the registration failed or the user declined
 // to reinstall, -13 when there was no memory for the copy, -14 when the copy failed. Every
 // failure has been told to the user.
-int32_t InstallConduit(const InstallerPrompts &prompts);
+int32_t InstallConduit(const ConduitManagerCalls &manager, const InstallerPrompts &prompts);
 
 // Removes the registration of "WTRY" and the library from HotSync Manager's folder. 0 on
 // success, -1 on any failure, which has been told to the user. The library is kept when it is
 // the one an install copies from (the installer run in HotSync Manager's folder, as natively from
 // the build's folder): kept then says so, for the outcome's detail.
-int32_t UninstallConduit(const InstallerPrompts &prompts, std::string *kept = nullptr);
+int32_t UninstallConduit(const ConduitManagerCalls &manager, const InstallerPrompts &prompts,
+                         std::string *kept = nullptr);
 
 // Runs the chosen action and tells its outcome. The program's exit code: 0 on success, 1 on
 // failure.
-int RunChosenAction(int32_t action, const InstallerPrompts &prompts);
+int RunChosenAction(const ConduitManagerCalls &manager, int32_t action,
+                    const InstallerPrompts &prompts);

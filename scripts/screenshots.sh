@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the Windows settings windows of "Web Tray.dll": the settings
-# window over 25 Favorites folders, scrolled, and the HotSync action dialog opened from it; and
-# of "Web Tray Conduit Installer.exe": its dialog and the message of a finished install. The
+# window over 25 Favorites folders, scrolled by the keyboard, the HotSync action dialog opened
+# from it, and the window over a Favorites folder without subfolders; and of "Web Tray Conduit
+# Installer.exe": its dialog, its about box and the message of a finished install. The
 # windows run under wine on a virtual display of their own (Xvfb); the PNG files go to
 # docs/screenshots/ unless another folder is named. Needs the Windows build and python3.
 #   screenshots.sh [WIN32_BUILD_DIR [OUTPUT_DIR]]
@@ -32,7 +33,8 @@ trap 'rm -rf "$scratch"' EXIT
 WEBTRAY_BIN_DIR="$build/bin" "$root/scripts/with-xvfb.sh" "$root/scripts/wine-run.sh" \
   "$build/bin/installer_screenshots.exe" "Z:$scratch"
 
-for name in settings-window action-dialog installer-dialog installer-installed; do
+for name in settings-window action-dialog settings-empty installer-dialog installer-about \
+  installer-installed; do
   python3 - "$scratch/$name.bmp" "$out/$name.png" <<'PYTHON'
 # A bottom-up 24-bit BMP as an RGB PNG.
 import struct, sys, zlib

@@ -1,4 +1,5 @@
-// SettingsDialog's construction, its scroll table, its window over the folder list and OK.
+// SettingsDialog's construction, its scroll table, its window over the folder list, the keys
+// that move over it, and OK.
 #include "conduit/settings/settings_dialog.h"
 
 #include <algorithm>
@@ -86,6 +87,48 @@ void SettingsDialog::saveWindow(const SlotStates &ticked, size_t count) {
 
 void SettingsDialog::setWindowOffset(int32_t offset) {
   windowOffset_ = std::clamp(offset, 0, scrollLimit());
+}
+
+void SettingsDialog::moveWindow(const SlotStates &ticked, int32_t offset) {
+  saveWindow(ticked, kFolderSlots);
+  setWindowOffset(offset);
+}
+
+ListFocus SettingsDialog::focusAfter(ListKey key, size_t slot) const {
+  size_t shown = shownSlots();
+  if (shown == 0)
+    return {windowOffset_, 0};
+  int32_t lastShown = static_cast<int32_t>(shown) - 1;
+  int32_t lastFolder = static_cast<int32_t>(folders_.size()) - 1;
+  int32_t focused = windowOffset_ + std::min(static_cast<int32_t>(slot), lastShown);
+  int32_t offset = windowOffset_;
+  switch (key) {
+  case ListKey::Up:
+    focused -= 1;
+    break;
+  case ListKey::Down:
+    focused += 1;
+    break;
+  case ListKey::PageUp:
+    focused -= kScrollPage;
+    offset = *NewScrollPosition(kScrollPageUp, offset, scrollLimit(), 0);
+    break;
+  case ListKey::PageDown:
+    focused += kScrollPage;
+    offset = *NewScrollPosition(kScrollPageDown, offset, scrollLimit(), 0);
+    break;
+  case ListKey::Home:
+    focused = 0;
+    offset = 0;
+    break;
+  case ListKey::End:
+    focused = lastFolder;
+    offset = scrollLimit();
+    break;
+  }
+  focused = std::clamp(focused, 0, lastFolder);
+  offset = std::clamp(offset, focused - lastShown, focused);
+  return {offset, static_cast<size_t>(focused - offset)};
 }
 
 std::vector<std::string> SettingsDialog::confirm(const SlotStates &ticked) {

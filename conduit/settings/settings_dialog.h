@@ -1,7 +1,8 @@
 // SettingsDialog: what the conduit's settings window shows and keeps, whichever view draws it.
 // The Favorites subfolders with their synchronize values, the ten check-box slots over them,
-// the scroll table, the embedded HotSync action dialog, and what OK writes into the folders'
-// desktop.ini files. The views only draw this state and read their controls back into it.
+// the scroll table, the keys that move the focus over the list, the embedded HotSync action
+// dialog, and what OK writes into the folders' desktop.ini files. The views only draw this state
+// and read their controls back into it.
 #pragma once
 
 #include <array>
@@ -48,6 +49,17 @@ std::optional<int32_t> NewScrollPosition(int32_t code, int32_t pos, int32_t limi
 // The states of the ten boxes, slot 0 at the top.
 using SlotStates = std::array<bool, kFolderSlots>;
 
+// The keys that move the focus over the list of boxes.
+enum class ListKey { Up, Down, PageUp, PageDown, Home, End };
+
+// Where the focus is in the list: the window offset, and the slot of the box that has it.
+struct ListFocus {
+  int32_t offset = 0;
+  size_t slot = 0;
+
+  bool operator==(const ListFocus &) const = default;
+};
+
 class SettingsDialog {
 public:
   // Locates the Favorites folder, tests that it can be entered (the working directory is put
@@ -76,6 +88,17 @@ public:
   void saveWindow(const SlotStates &ticked, size_t count);
   // Makes offset (kept within 0 .. scrollLimit()) the folder shown in slot 0.
   void setWindowOffset(int32_t offset);
+  // Moves the window as a scroll does: stores the ten boxes' states into the folders they show,
+  // then makes offset (kept within the limits) the window offset.
+  void moveWindow(const SlotStates &ticked, int32_t offset);
+
+  // Where key, pressed on the box of slot (one of the shown slots), takes the focus: the
+  // focused folder goes a row (Up, Down), a page of kScrollPage (PageUp, PageDown) or to the
+  // first or the last folder (Home, End), never past either end. The window moves as the
+  // scroll bar's page, top and bottom notifications move it for those keys, and then as little
+  // as keeps the focused folder in view: a row at the top or the bottom box for Up and Down.
+  // The focus stays with its folder. The window itself is not moved here (moveWindow does).
+  ListFocus focusAfter(ListKey key, size_t slot) const;
 
   // OK: stores the shown slots, then writes every folder's value into its desktop.ini and hides
   // the file. The names of the folders whose file could not be written or hidden, in list
@@ -94,6 +117,9 @@ private:
 
 // The message for the user about folders whose choice could not be saved.
 std::string DescribeUnsavedFolders(const std::vector<std::string> &names);
+
+// The line shown in the list's place when the Favorites folder has no subfolder.
+constexpr const char *kNoFoldersText = "The favorites folder has no subfolders.";
 
 // The texts of the warnings shown before the action dialog when the folders cannot be offered.
 constexpr const char *kFavoritesNotAccessibleText = "Can't change directory to favorites folder";

@@ -7,6 +7,8 @@
 #define IDC_FOLDER_SCROLL 1002
 #define IDC_SYNC_SETTINGS 1003
 #define IDC_FOLDER_FIRST 1004 // slots 0 to 9: 1004 to 1013
+// Not in the template: the line made at run time in the list's place when there is no folder.
+#define IDC_NO_FOLDERS 1014
 
 // The HotSync action dialog of our own and its controls.
 #define IDD_HOTSYNC_ACTION 130

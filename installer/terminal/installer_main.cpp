@@ -86,7 +86,9 @@ int main(int argc, char **argv) {
   if (action.empty())
     return FailUsage("install or uninstall?");
   InstallerPrompts prompts = TerminalPrompts(yes);
-  if (!CheckHotSyncInstalled(prompts))
+  const ConduitManagerCalls *manager = CheckHotSyncInstalled(prompts);
+  if (manager == nullptr)
     return 1;
-  return RunChosenAction(action == "install" ? kActionInstall : kActionUninstall, prompts);
+  return RunChosenAction(*manager, action == "install" ? kActionInstall : kActionUninstall,
+                         prompts);
 }

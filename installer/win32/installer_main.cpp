@@ -1,13 +1,17 @@
 // "Web Tray Conduit Installer.exe": the HotSync check, the installer's dialog (template 102)
 // with its about box (template 100) on the system menu, the chosen action, and message boxes
-// captioned with the program's own name.
+// captioned with the program's own name. Its manifest (installer.manifest) asks for the common
+// controls of version 6, which InitCommonControls loads.
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <string>
 
 #include "installer/installer.h"
 #include "installer/installer_resources.h"
 #include "platform/module.h"
+#include "platform/win32/centre_dialog.h"
 
 namespace {
 
@@ -50,20 +54,41 @@ InstallerPrompts MessageBoxPrompts() {
   };
 }
 
-// The dialog's state: the action chosen on OK and the application icon.
+// The dialog's state: the Conduit Manager it works with, the action chosen on OK, the
+// application icon, and the about box while it is open.
 struct InstallerDialog {
+  const ConduitManagerCalls *manager = nullptr;
   int32_t action = kActionInstall;
   HICON icon = nullptr;
+  HWND about = nullptr;
 };
 
-INT_PTR CALLBACK AboutProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
-  if (message == WM_INITDIALOG)
+// The about box, owned by the installer's dialog: centred on it, and ended with it.
+INT_PTR CALLBACK AboutProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrA(window, DWLP_USER, lParam);
+    reinterpret_cast<InstallerDialog *>(lParam)->about = window;
+    CentreDialog(window);
     return TRUE;
+  }
   if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    auto *dialog = reinterpret_cast<InstallerDialog *>(GetWindowLongPtrA(window, DWLP_USER));
+    if (dialog != nullptr)
+      dialog->about = nullptr;
     EndDialog(window, LOWORD(wParam));
     return TRUE;
   }
   return FALSE;
+}
+
+// Ends the installer's dialog with result, and first its about box if that is open, so that
+// the about box never stays on the screen without the installer.
+void EndInstaller(HWND window, InstallerDialog &dialog, INT_PTR result) {
+  if (dialog.about != nullptr) {
+    EndDialog(dialog.about, IDCANCEL);
+    dialog.about = nullptr;
+  }
+  EndDialog(window, result);
 }
 
 // Appends the about command to the window's system menu, after a separator.
@@ -80,10 +105,11 @@ void AddAboutCommand(HWND window) {
 void OpenDialog(HWND window, InstallerDialog &dialog) {
   CheckRadioButton(window, IDC_ACTION_INSTALL, IDC_ACTION_UNINSTALL, IDC_ACTION_INSTALL);
   AddAboutCommand(window);
-  if (IsConduitRegistered())
+  if (IsConduitRegistered(*dialog.manager))
     EnableWindow(GetDlgItem(window, IDC_ACTION_UNINSTALL), TRUE);
   SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(dialog.icon));
   SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(dialog.icon));
+  CentreDialog(window);
 }
 
 // Draws the icon centred in the client area of the minimised window.
@@ -112,8 +138,8 @@ INT_PTR CALLBACK InstallerProc(HWND window, UINT message, WPARAM wParam, LPARAM 
   case WM_SYSCOMMAND:
     if ((wParam & 0xFFF0) != IDM_ABOUTBOX)
       return FALSE;
-    DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ABOUTBOX), nullptr, AboutProc,
-                    0);
+    DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ABOUTBOX), window, AboutProc,
+                    reinterpret_cast<LPARAM>(dialog));
     return TRUE;
   case WM_PAINT:
     if (!IsIconic(window))
@@ -128,11 +154,11 @@ INT_PTR CALLBACK InstallerProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       dialog->action = IsDlgButtonChecked(window, IDC_ACTION_UNINSTALL) == BST_CHECKED
                            ? kActionUninstall
                            : kActionInstall;
-      EndDialog(window, IDOK);
+      EndInstaller(window, *dialog, IDOK);
       return TRUE;
     }
     if (LOWORD(wParam) == IDCANCEL) {
-      EndDialog(window, IDCANCEL);
+      EndInstaller(window, *dialog, IDCANCEL);
       return TRUE;
     }
     return FALSE;
@@ -144,14 +170,16 @@ INT_PTR CALLBACK InstallerProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  InitCommonControls();
   InstallerPrompts prompts = MessageBoxPrompts();
-  if (!CheckHotSyncInstalled(prompts))
-    return 1;
   InstallerDialog dialog;
+  dialog.manager = CheckHotSyncInstalled(prompts);
+  if (dialog.manager == nullptr)
+    return 1;
   dialog.icon = LoadIconA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME));
   INT_PTR ended = DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_INSTALLER), nullptr, InstallerProc,
                                   reinterpret_cast<LPARAM>(&dialog));
   if (ended != IDOK)
     return 0;
-  return RunChosenAction(dialog.action, prompts);
+  return RunChosenAction(*dialog.manager, dialog.action, prompts);
 }

@@ -44,9 +44,32 @@ void *LoadLibraryFile(const std::string &path, std::string *why) {
   return library;
 }
 
+void *LoadLibraryFromSearchPath(const std::string &fileName, std::string *why) {
+  if (fileName.empty() || fileName.find('/') != std::string::npos) {
+    if (why != nullptr)
+      *why = "\"" + fileName + "\" is not a file name";
+    return nullptr;
+  }
+  std::string program = ProgramFilePath();
+  size_t separator = program.rfind('/');
+  if (separator != std::string::npos) {
+    std::error_code error;
+    std::string beside = program.substr(0, separator + 1) + fileName;
+    if (std::filesystem::exists(NativePath(beside), error))
+      if (void *library = LoadLibraryFile(beside, why))
+        return library;
+  }
+  // A name without a slash: dlopen searches its folders and never the working directory.
+  return LoadLibraryFile(fileName, why);
+}
+
 void (*LibraryEntry(void *library, const char *name))() {
   // Through void (*)(), which any function pointer may be cast from and to.
   return reinterpret_cast<void (*)()>(dlsym(library, name));
+}
+
+void (*LibraryEntryAt(void *, int))() {
+  return nullptr;
 }
 
 bool ReleaseLibrary(void *library) {

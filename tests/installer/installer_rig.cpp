@@ -68,6 +68,7 @@ InstallerRig::InstallerRig() {
   // Beside the library, as a user unpacks them; on Windows a program finds the libraries of
   // its own folder first, and the build's folder holds a Conduit Manager of its own.
   fs::copy_file(BinFolder() + kInstallerProgram, packageFolder() + kSeparator + kInstallerProgram);
+  installerFolder_ = packageFolder();
   SetEnvironmentValue(kHotSyncDataVariable, dataFolder());
   std::string search = saved_[kLibrarySearchVariable];
   SetEnvironmentValue(kLibrarySearchVariable,
@@ -99,6 +100,17 @@ bool InstallerRig::startWith(bool registered, bool withLibrary, const std::strin
   return true;
 }
 
+void InstallerRig::placeInstallerIn(const std::string &folder) {
+  fs::create_directories(folder);
+  fs::copy_file(BinFolder() + kInstallerProgram, folder + kSeparator + kInstallerProgram,
+                fs::copy_options::overwrite_existing);
+  installerFolder_ = folder;
+}
+
+void InstallerRig::takeHotSyncOffSearchPath() {
+  SetEnvironmentValue(kLibrarySearchVariable, saved_[kLibrarySearchVariable]);
+}
+
 bool InstallerRig::prepareHotSync() const {
   fs::create_directories(handheld());
   fs::create_directories(favorites());
@@ -115,7 +127,7 @@ ProgramResult InstallerRig::hotsync(std::vector<std::string> words) const {
 #if defined(_WIN32)
 ProgramResult InstallerRig::runInstaller(const std::vector<std::string> &) const {
   ProgramResult result;
-  std::string program = packageFolder() + kSeparator + kInstallerProgram;
+  std::string program = installerFolder_ + kSeparator + kInstallerProgram;
   std::string line = "\"" + program + "\"";
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
@@ -134,7 +146,7 @@ ProgramResult InstallerRig::runInstaller(const std::vector<std::string> &) const
 }
 #else
 ProgramResult InstallerRig::runInstaller(const std::vector<std::string> &words) const {
-  std::string program = packageFolder() + kSeparator + kInstallerProgram;
+  std::string program = installerFolder_ + kSeparator + kInstallerProgram;
   std::string out = temp / "installer.out", err = temp / "installer.err";
   std::vector<char *> argv = {const_cast<char *>(program.c_str())};
   for (const std::string &word : words)

@@ -1,8 +1,10 @@
 // A HotSync installation of the test's own for the installer to work on: a HotSync Manager's
 // folder with copies of the stand-in's hotsync program and Conduit Manager library (whose
 // ordinal 90 answers the program beside it), a data folder for the registrations, and the
-// folder a user runs the installer from, holding the conduit library. The environment of this
-// process points the installer and hotsync at them while the rig lives.
+// folder a user runs the installer from, holding the conduit library and the installer. The
+// environment of this process points the installer and hotsync at them while the rig lives: the
+// data folder, and HotSync Manager's folder on the library search path (PATH, natively
+// LD_LIBRARY_PATH), where the installer finds the Conduit Manager.
 #pragma once
 
 #include <map>
@@ -57,6 +59,13 @@ public:
   // test drives its windows from another thread meanwhile. Output is captured natively only.
   ProgramResult runInstaller(const std::vector<std::string> &words = {}) const;
 
+  // From now on runInstaller starts a copy of the installer in folder (made if missing), still
+  // in the package folder.
+  void placeInstallerIn(const std::string &folder);
+  // Takes HotSync Manager's folder off the library search path again: the search path is as it
+  // was before the rig.
+  void takeHotSyncOffSearchPath();
+
   TempDir temp;
 
 private:
@@ -67,4 +76,5 @@ private:
       '/';
 #endif
   std::map<std::string, std::string> saved_; // the environment before the rig
+  std::string installerFolder_;              // where the installer that runs is
 };

@@ -1,11 +1,13 @@
 // "Web Tray Conduit Installer.exe" under wine on a virtual display, used as a person uses it:
-// its dialog and about box read and driven, every message box's text, icon and buttons
-// checked, then what the stand-in Conduit Manager keeps, HotSync Manager's folder, and the
-// HotSyncs that follow. Also its compiled resources against their tables.
+// its dialog and about box read and driven, where they open, every message box's text, icon and
+// buttons checked, then what the stand-in Conduit Manager keeps, HotSync Manager's folder, and
+// the HotSyncs that follow; where it finds the Conduit Manager. Also its compiled resources
+// against their tables, and its manifest.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -195,6 +197,7 @@ TEST_F(InstallerWindowTest, InstallsThroughTheDialogThenHotSyncsThenUninstalls) 
   EXPECT_TRUE(IsChecked(dialog, IDC_ACTION_INSTALL));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_ACTION_UNINSTALL)));
   EXPECT_EQ(GetWindow(dialog, GW_OWNER), nullptr);
+  EXPECT_LE(OffCentre(dialog, WorkArea(dialog)), 1) << "no owner: the screen's middle";
   Choose(dialog, IDC_ACTION_INSTALL);
   EXPECT_EQ(Acknowledge(),
             (Box{"Web Tray Conduit was successfuly installed\nPlease (re)start HotSync Manager",
@@ -249,18 +252,62 @@ TEST_F(InstallerWindowTest, OffersOnlyInstallWithoutWTRYAndCancelRunsNothing) {
   PostMessageA(dialog, WM_SYSCOMMAND, IDM_ABOUTBOX | 0x3, 0); // low four bits do not count
   HWND about = WaitForDialog(kAboutCaption);
   ASSERT_NE(about, nullptr);
-  // The icon control's text is its resource's ordinal, 128.
-  EXPECT_EQ(
-      ChildTexts(about),
-      (std::vector<std::string>{"\xFF\x80", "Web Tray Conduit Installer Version 1.0",
-                                "Registers the Web Tray conduit", "with HotSync Manager.", "OK"}));
+  std::vector<std::string> texts = ChildTexts(about);
+  ASSERT_EQ(texts.size(), 5u);
+  texts.erase(texts.begin()); // the icon's, which each version of the static control gives its way
+  EXPECT_EQ(texts, (std::vector<std::string>{"Web Tray Conduit Installer Version 1.0",
+                                             "Registers the Web Tray conduit",
+                                             "with HotSync Manager.", "OK"}));
+  EXPECT_NE(SendMessageA(GetWindow(about, GW_CHILD), STM_GETICON, 0, 0), 0) << "the icon shows";
+  // Owned by the dialog, which waits for it, and in the middle of it.
+  EXPECT_EQ(GetWindow(about, GW_OWNER), dialog);
+  EXPECT_FALSE(IsWindowEnabled(dialog));
+  EXPECT_LE(OffCentre(about, WindowRect(dialog)), 1);
   PressButton(about, IDOK);
   EXPECT_TRUE(WaitUntilClosed(about));
+  EXPECT_TRUE(IsWindowEnabled(dialog));
 
   PressButton(dialog, IDCANCEL);
   EXPECT_EQ(Ended(), 0);
   EXPECT_EQ(rig.registrations(), before);
   EXPECT_FALSE(FileExists(rig.installedLibrary()));
+}
+
+TEST_F(InstallerWindowTest, ClosingTheInstallerClosesItsAboutBox) {
+  std::string before = rig.registrations();
+  Start();
+  HWND dialog = Dialog();
+  ASSERT_NE(dialog, nullptr);
+  PostMessageA(dialog, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+  HWND about = WaitForDialog(kAboutCaption);
+  ASSERT_NE(about, nullptr);
+  PostMessageA(dialog, WM_CLOSE, 0, 0); // as the taskbar closes a window
+  EXPECT_TRUE(WaitUntilClosed(about));
+  EXPECT_EQ(Ended(), 0) << "closed as cancelled";
+  EXPECT_EQ(rig.registrations(), before);
+}
+
+// The installer loads the Conduit Manager itself: from its own folder, then from the search
+// path, never from the working directory; with none it starts all the same and says so.
+TEST_F(InstallerWindowTest, WithoutAConduitManagerBesideItOrOnThePathSaysHotSyncIsMissing) {
+  rig.takeHotSyncOffSearchPath();
+  rig.placeInstallerIn(rig.temp / "elsewhere");
+  std::filesystem::copy_file(rig.hotSyncFolder() + "\\CONDMGR.dll",
+                             rig.packageFolder() + "\\CONDMGR.dll");
+  Start(); // in the package folder, which holds that CONDMGR.dll
+  EXPECT_EQ(Acknowledge(), (Box{"HotSync software must be installed !", "error"}));
+  EXPECT_EQ(Ended(), 1);
+  EXPECT_EQ(rig.registrations(), "");
+}
+
+TEST_F(InstallerWindowTest, BesideTheConduitManagerItInstallsWithoutTheSearchPath) {
+  rig.takeHotSyncOffSearchPath();
+  rig.placeInstallerIn(rig.hotSyncFolder());
+  Install();
+  EXPECT_EQ(ReadWholeFile(rig.installedLibrary()), ReadWholeFile(rig.packagedLibrary()));
+  EXPECT_NE(rig.registrations().find("conduit WTRY\ntype 0\npriority 4\nlibrary Web Tray.dll\n"),
+            std::string::npos)
+      << rig.registrations();
 }
 
 TEST_F(InstallerWindowTest, TellsEachFailedInstallInOneBox) {
@@ -376,6 +423,7 @@ protected:
 };
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr int kAboutFirstLineWidth = 130;
 constexpr DWORD kDialogStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 
 TEST_F(InstallerResourcesTest, Templates102And100HoldTheirTablesControls) {
@@ -398,8 +446,9 @@ TEST_F(InstallerResourcesTest, Templates102And100HoldTheirTablesControls) {
       {IDD_ABOUTBOX,
        {"dialog", IDD_ABOUTBOX, kAboutCaption, kDialogStyle, 0, 0, 217, 55},
        {{"static", -1, "#128", kChild | SS_ICON, 11, 17, 0, 0},
+        // Mended: 119 units wide, as first drawn, the line loses its "1.0".
         {"static", -1, "Web Tray Conduit Installer Version 1.0", kChild | SS_LEFT | SS_NOPREFIX, 41,
-         11, 119, 8},
+         11, kAboutFirstLineWidth, 8},
         {"static", -1, "Registers the Web Tray conduit", kChild | WS_GROUP | SS_LEFT, 41, 22, 119,
          8},
         {"static", -1, "with HotSync Manager.", kChild | WS_GROUP | SS_LEFT, 41, 34, 119, 8},
@@ -414,6 +463,62 @@ TEST_F(InstallerResourcesTest, Templates102And100HoldTheirTablesControls) {
     for (size_t i = 0; i < expected.controls.size(); ++i)
       EXPECT_EQ(read.controls[i], expected.controls[i]) << expected.id << " control " << i;
   }
+}
+
+INT_PTR CALLBACK QuietDialogProc(HWND, UINT, WPARAM, LPARAM) {
+  return FALSE;
+}
+
+TEST_F(InstallerResourcesTest, TheAboutBoxShowsItsWholeFirstLine) {
+  HWND about =
+      CreateDialogParamA(module, MAKEINTRESOURCEA(IDD_ABOUTBOX), nullptr, QuietDialogProc, 0);
+  ASSERT_NE(about, nullptr);
+  HWND line = nullptr;
+  for (HWND child = GetWindow(about, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char text[64] = "";
+    GetWindowTextA(child, text, sizeof text);
+    if (std::string(text) == "Web Tray Conduit Installer Version 1.0")
+      line = child;
+  }
+  ASSERT_NE(line, nullptr);
+  const char *text = "Web Tray Conduit Installer Version 1.0";
+  HDC dc = GetDC(line);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(line, WM_GETFONT, 0, 0)));
+  SIZE extent = {};
+  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(line, dc);
+  RECT client;
+  GetClientRect(line, &client);
+  RECT thousand = {0, 0, 1000, 0}; // a thousand units, in pixels
+  MapDialogRect(about, &thousand);
+  EXPECT_LE(extent.cx, client.right) << "the line is " << extent.cx * 1000.0 / thousand.right
+                                     << " units wide, its control " << kAboutFirstLineWidth;
+  DestroyWindow(about);
+}
+
+TEST_F(InstallerResourcesTest, CarriesAManifestThatWindowsFromXpOnRead) {
+  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24)); // RT_MANIFEST
+  ASSERT_NE(found, nullptr);
+  std::string manifest(static_cast<const char *>(LockResource(LoadResource(module, found))),
+                       SizeofResource(module, found));
+  const char *const wanted[] = {
+      // The common controls of version 6: visual styles.
+      "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+      // DPI aware.
+      "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>",
+      // Elevated by its own request, in the namespace that XP reads.
+      "<trustInfo xmlns=\"urn:schemas-microsoft-com:asm.v2\">",
+      "<requestedExecutionLevel level=\"requireAdministrator\" uiAccess=\"false\"/>",
+      // Vista, 7, 8, 8.1, 10 and 11.
+      "<supportedOS Id=\"{e2011457-1546-43c5-a5fe-008deee3d3f0}\"/>",
+      "<supportedOS Id=\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"/>",
+      "<supportedOS Id=\"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}\"/>",
+      "<supportedOS Id=\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"/>",
+      "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",
+  };
+  for (const char *part : wanted)
+    EXPECT_NE(manifest.find(part), std::string::npos) << part;
 }
 
 TEST_F(InstallerResourcesTest, CarriesIcon128String101AndTheVersion) {

@@ -1,5 +1,6 @@
 // The settings window's state without a view: the mappings, the scroll table, construction
-// from a Favorites folder, the window over the folder list, and what OK writes.
+// from a Favorites folder, the window over the folder list, the keys that move over it, and what
+// OK writes.
 #include "conduit/settings/settings_dialog.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -227,6 +230,58 @@ TEST_F(SettingsDialogTest, TheWindowShowsTheFoldersFromItsOffset) {
   EXPECT_EQ(dialog.windowOffset(), 15);
   dialog.setWindowOffset(-3);
   EXPECT_EQ(dialog.windowOffset(), 0);
+}
+
+TEST_F(SettingsDialogTest, ListKeysMoveTheFocusAndTheWindowAsTheScrollBarPagesIt) {
+  struct Row {
+    int folders;
+    int32_t offset;
+    size_t slot;
+    ListKey key;
+    ListFocus after;
+  };
+  const Row rows[] = {
+      // A row at a time: within the ten boxes the window stays, at the edges it moves a row.
+      {.folders = 25, .offset = 0, .slot = 3, .key = ListKey::Down, .after = {0, 4}},
+      {.folders = 25, .offset = 0, .slot = 9, .key = ListKey::Down, .after = {1, 9}},
+      {.folders = 25, .offset = 15, .slot = 9, .key = ListKey::Down, .after = {15, 9}},
+      {.folders = 25, .offset = 5, .slot = 0, .key = ListKey::Up, .after = {4, 0}},
+      {.folders = 25, .offset = 5, .slot = 6, .key = ListKey::Up, .after = {5, 5}},
+      {.folders = 25, .offset = 0, .slot = 0, .key = ListKey::Up, .after = {0, 0}},
+      // A page is the scroll bar's five; where the window stops the focus goes on to the end.
+      {.folders = 25, .offset = 0, .slot = 0, .key = ListKey::PageDown, .after = {5, 0}},
+      {.folders = 25, .offset = 12, .slot = 3, .key = ListKey::PageDown, .after = {15, 5}},
+      {.folders = 25, .offset = 15, .slot = 7, .key = ListKey::PageDown, .after = {15, 9}},
+      {.folders = 25, .offset = 10, .slot = 9, .key = ListKey::PageUp, .after = {5, 9}},
+      {.folders = 25, .offset = 3, .slot = 1, .key = ListKey::PageUp, .after = {0, 0}},
+      {.folders = 25, .offset = 7, .slot = 4, .key = ListKey::Home, .after = {0, 0}},
+      {.folders = 25, .offset = 7, .slot = 4, .key = ListKey::End, .after = {15, 9}},
+      // Without a scroll bar only the focus moves, never out of the list.
+      {.folders = 3, .offset = 0, .slot = 2, .key = ListKey::Down, .after = {0, 2}},
+      {.folders = 3, .offset = 0, .slot = 0, .key = ListKey::PageDown, .after = {0, 2}},
+      {.folders = 3, .offset = 0, .slot = 1, .key = ListKey::End, .after = {0, 2}},
+      {.folders = 3, .offset = 0, .slot = 2, .key = ListKey::Home, .after = {0, 0}},
+      {.folders = 0, .offset = 0, .slot = 0, .key = ListKey::Down, .after = {0, 0}},
+  };
+  std::map<int, std::unique_ptr<TempDir>> folders;
+  for (const Row &row : rows) {
+    std::unique_ptr<TempDir> &folder = folders[row.folders];
+    if (!folder) {
+      folder = std::make_unique<TempDir>();
+      std::vector<FolderLiteral> numbered;
+      for (int i = 0; i < row.folders; ++i)
+        numbered.push_back({.name = (i < 10 ? "F0" : "F") + std::to_string(i)});
+      WriteFavorites(folder->path(), FolderLiteral{.folders = numbered});
+    }
+    ASSERT_TRUE(redirection.redirect(folder->path()));
+    SettingsDialog dialog;
+    dialog.setWindowOffset(row.offset);
+    ListFocus after = dialog.focusAfter(row.key, row.slot);
+    EXPECT_EQ(after, row.after) << row.folders << " folders, key " << static_cast<int>(row.key)
+                                << " on slot " << row.slot << " at " << row.offset << ": went to "
+                                << after.offset << "+" << after.slot;
+    EXPECT_EQ(dialog.windowOffset(), row.offset) << "moveWindow moves it, not focusAfter";
+  }
 }
 
 TEST_F(SettingsDialogTest, AnUntickedFolderScrolledAwayAndBackIsWrittenUnticked) {

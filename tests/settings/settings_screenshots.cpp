@@ -1,12 +1,14 @@
 // Takes the README's screenshots of the Windows settings windows: the settings window over 25
-// Favorites folders, scrolled and with some unticked, and the HotSync action dialog opened from
-// it. Runs under wine on a virtual display (scripts/screenshots.sh) and writes one 24-bit BMP
-// a window into the folder it is given.
+// Favorites folders, scrolled and with some unticked by the keyboard, the HotSync action dialog
+// opened from it, and the window over a Favorites folder without subfolders. Runs under wine on
+// a virtual display (scripts/screenshots.sh) and writes one 24-bit BMP a window into the folder
+// it is given.
 //   settings_screenshots.exe FOLDER
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,21 @@ const char *const kFolderNames[] = {"Banking", "Books",    "Cooking",   "Debian"
                                     "History", "Holidays", "Kids",      "Languages", "Maps",
                                     "Music",   "News",     "Photos",    "Radio",     "Recipes",
                                     "School",  "Shopping", "Travel",    "Weather",   "Work"};
+
+// Opens the settings window over favorites; null when it does not open.
+HWND OpenSettings(CfgConduitFunction cfgConduit, ConfigurationRecord &record,
+                  std::unique_ptr<DialogThread> &run) {
+  static const uint32_t size = sizeof record;
+  run = std::make_unique<DialogThread>(
+      [&record, cfgConduit] { return cfgConduit(0, &record, &size); });
+  return WaitForDialog("Web Tray Settings");
+}
+
+// Presses key on the window and waits until the focus is on the box of slot.
+bool PressOnto(HWND window, WORD key, int slot) {
+  PressKey(key);
+  return WaitUntil([&] { return FocusedControl(window) == IDC_FOLDER_FIRST + slot; });
+}
 
 } // namespace
 
@@ -57,14 +74,24 @@ int main(int argc, char **argv) {
   ConfigurationRecord record = {};
   record.formatVersion = 1;
   std::strcpy(record.userName, "Ann");
-  const uint32_t size = sizeof record;
-  DialogThread run([&] { return cfgConduit(0, &record, &size); });
-  HWND window = WaitForDialog("Web Tray Settings");
+  std::unique_ptr<DialogThread> run;
+  HWND window = OpenSettings(cfgConduit, record, run);
   if (window == nullptr)
     return 1;
-  ScrollBy(window, IDC_FOLDER_SCROLL, SB_THUMBPOSITION, 12);
-  ClickBox(window, IDC_FOLDER_FIRST + 1); // Languages
-  ClickBox(window, IDC_FOLDER_FIRST + 7); // Recipes
+  // By the keyboard alone: Tab to the first box, two pages down, Languages unticked, a page
+  // further, Recipes unticked; the focus stays on it.
+  SetForegroundWindow(window);
+  PressKey(VK_TAB); // Cancel
+  PressKey(VK_TAB); // "Sync Settings"
+  bool keyed = PressOnto(window, VK_TAB, 0) && PressOnto(window, VK_NEXT, 0) &&
+               PressOnto(window, VK_NEXT, 0);
+  for (int slot = 1; keyed && slot <= 3; ++slot)
+    keyed = PressOnto(window, VK_DOWN, slot);
+  PressKey(VK_SPACE); // Languages
+  keyed = keyed && PressOnto(window, VK_NEXT, 3) && PressOnto(window, VK_DOWN, 4);
+  PressKey(VK_SPACE); // Recipes
+  if (!keyed || !WaitUntil([&] { return !IsChecked(window, IDC_FOLDER_FIRST + 4); }))
+    return 1;
   Settle(window);
   bool saved = SaveWindowBitmap(window, folder + "\\settings-window.bmp");
 
@@ -78,6 +105,17 @@ int main(int argc, char **argv) {
   PressButton(action, IDCANCEL);
   WaitUntilClosed(action);
   PressButton(window, IDCANCEL);
-  run.result();
+  run->result();
+
+  TempDir empty;
+  if (!redirection.redirect(empty.path()))
+    return 1;
+  window = OpenSettings(cfgConduit, record, run);
+  if (window == nullptr)
+    return 1;
+  Settle(window);
+  saved = SaveWindowBitmap(window, folder + "\\settings-empty.bmp") && saved;
+  PressButton(window, IDCANCEL);
+  run->result();
   return saved ? 0 : 1;
 }

@@ -1,11 +1,12 @@
 // The Win32 windows of "Web Tray.dll" under wine on a virtual display, driven as a user would
-// drive them: the settings window over Favorites folders of the test's own, its scroll bar and
-// "Sync Settings", the HotSync action dialog, the warning boxes, and what OK leaves on disk,
-// down to the next HotSync.
+// drive them: the settings window over Favorites folders of the test's own, its scroll bar, its
+// keys and wheel and "Sync Settings", the HotSync action dialog, where the windows open, the
+// warning boxes, and what OK leaves on disk, down to the next HotSync.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -43,6 +44,12 @@ int SlotId(int slot) {
 std::string Numbered(int i) {
   return (i < 10 ? "F0" : "F") + std::to_string(i);
 }
+
+// The focus and the window after a step of the keyboard: the folder in focus is the one at
+// pos + slot.
+struct ListAt {
+  int pos, slot;
+};
 
 class SettingsWindowTest : public ::testing::Test {
 protected:
@@ -123,6 +130,28 @@ protected:
   std::unique_ptr<DialogThread> StartCfgConduit() {
     return std::make_unique<DialogThread>([this] { return cfgConduit(0, &record, &kRecordSize); });
   }
+  // Opens the settings window over 25 folders and brings the keyboard's focus from OK, the
+  // dialog's default, to the first box: Tab past Cancel and "Sync Settings" (the scroll bar is
+  // no tab stop). The window, or null.
+  HWND OpenOnTheFirstOfTwentyFive(std::unique_ptr<DialogThread> &run) {
+    WriteNumbered(25);
+    run = StartCfgConduit();
+    HWND window = WaitForDialog(kSettingsCaption);
+    if (window == nullptr)
+      return nullptr;
+    SetForegroundWindow(window);
+    EXPECT_TRUE(WaitUntil([&] { return FocusedControl(window) == IDOK; })) << "the default first";
+    for (int i = 0; i < 3; ++i)
+      PressKey(VK_TAB);
+    return ComesTo(window, {0, 0}) ? window : nullptr;
+  }
+  // Waits until the focus is on the box of where.slot with the list at where.pos.
+  static bool ComesTo(HWND window, ListAt where) {
+    return WaitUntil([&] {
+      return FocusedControl(window) == SlotId(where.slot) &&
+             ScrollBarState(window, IDC_FOLDER_SCROLL).pos == where.pos;
+    });
+  }
   // Presses OK or Cancel in window and waits for it to close.
   static void Close(HWND window, int button) {
     PressButton(window, button);
@@ -167,6 +196,14 @@ TEST_F(SettingsWindowTest, ShowsAsManyBoxesAsFoldersAndAScrollBarBeyondTen) {
     for (int slot = 0; slot < row.shown; ++slot)
       EXPECT_EQ(IsChecked(window, SlotId(slot)), slot != 1) << row.folders << " slot " << slot;
     EXPECT_EQ(IsControlVisible(window, IDC_FOLDER_SCROLL), row.scrollBar) << row.folders;
+    // Without a folder a line says so where the first box would be.
+    EXPECT_EQ(IsControlVisible(window, IDC_NO_FOLDERS), row.folders == 0) << row.folders;
+    if (row.folders == 0) {
+      EXPECT_EQ(ControlText(window, IDC_NO_FOLDERS), "The favorites folder has no subfolders.");
+      RECT line = WindowRect(GetDlgItem(window, IDC_NO_FOLDERS));
+      RECT box = WindowRect(GetDlgItem(window, SlotId(0)));
+      EXPECT_TRUE(EqualRect(&line, &box));
+    }
     if (row.scrollBar) {
       ScrollState bar = ScrollBarState(window, IDC_FOLDER_SCROLL);
       EXPECT_EQ(bar.least, 0);
@@ -196,6 +233,85 @@ TEST_F(SettingsWindowTest, ScrollsTwentyFiveFoldersByLinesAndPagesOfFive) {
     ScrollBy(window, IDC_FOLDER_SCROLL, step.code, step.thumb);
     EXPECT_EQ(ScrollBarState(window, IDC_FOLDER_SCROLL).pos, step.pos) << "code " << step.code;
     EXPECT_EQ(Slots(window), NumberedRange(step.pos, 10)) << "code " << step.code;
+  }
+  Close(window, IDCANCEL);
+  EXPECT_EQ(run->result(), -1);
+}
+
+TEST_F(SettingsWindowTest, TheKeyboardAloneTicksAndUnticksEveryOneOfTwentyFiveFolders) {
+  std::unique_ptr<DialogThread> run;
+  HWND window = OpenOnTheFirstOfTwentyFive(run);
+  ASSERT_NE(window, nullptr);
+  // Down the list, unticking each folder: Down on the bottom box scrolls a row.
+  for (int folder = 0; folder < 25; ++folder) {
+    ListAt where = {std::max(0, folder - 9), folder - std::max(0, folder - 9)};
+    ASSERT_TRUE(ComesTo(window, where)) << Numbered(folder) << ": focus " << FocusedControl(window);
+    ASSERT_EQ(ControlText(window, SlotId(where.slot)), Numbered(folder));
+    ASSERT_TRUE(IsChecked(window, SlotId(where.slot))) << Numbered(folder);
+    PressKey(VK_SPACE);
+    ASSERT_TRUE(WaitUntil([&] { return !IsChecked(window, SlotId(where.slot)); }))
+        << Numbered(folder);
+    PressKey(VK_DOWN); // on the last folder: nothing moves
+  }
+  // Up the list, ticking each folder again but F07 and F20: Up on the top box scrolls a row.
+  for (int folder = 24; folder >= 0; --folder) {
+    ListAt where = {std::min(15, folder), folder - std::min(15, folder)};
+    ASSERT_TRUE(ComesTo(window, where)) << Numbered(folder) << ": focus " << FocusedControl(window);
+    ASSERT_EQ(ControlText(window, SlotId(where.slot)), Numbered(folder));
+    EXPECT_FALSE(IsChecked(window, SlotId(where.slot))) << Numbered(folder) << " kept unticked";
+    if (folder != 7 && folder != 20) {
+      PressKey(VK_SPACE);
+      ASSERT_TRUE(WaitUntil([&] { return IsChecked(window, SlotId(where.slot)); }))
+          << Numbered(folder);
+    }
+    PressKey(VK_UP);
+  }
+  PressKey(VK_RETURN); // OK, the default button
+  ASSERT_EQ(run->result(), 0);
+  for (int i = 0; i < 25; ++i)
+    EXPECT_EQ(SynchronizeValue(Numbered(i)), i == 7 || i == 20 ? "0" : "1") << Numbered(i);
+}
+
+TEST_F(SettingsWindowTest, PageKeysHomeEndAndTheWheelMoveTheListAndTheFocusFollows) {
+  std::unique_ptr<DialogThread> run;
+  HWND window = OpenOnTheFirstOfTwentyFive(run);
+  ASSERT_NE(window, nullptr);
+  struct Step {
+    WORD key;
+    bool control;
+    ListAt after;
+  };
+  // A page is the scroll bar's, five folders; at the ends the focus goes on to the end.
+  const Step steps[] = {
+      {VK_NEXT, false, {5, 0}},  {VK_NEXT, false, {10, 0}}, {VK_NEXT, false, {15, 0}},
+      {VK_NEXT, false, {15, 5}}, {VK_NEXT, false, {15, 9}}, {VK_PRIOR, false, {10, 9}},
+      {VK_HOME, true, {0, 0}},   {VK_END, false, {15, 9}},  {VK_UP, false, {15, 8}},
+      {VK_HOME, false, {0, 0}},  {VK_DOWN, false, {0, 1}},  {VK_END, true, {15, 9}},
+      {VK_PRIOR, false, {10, 9}}};
+  for (const Step &step : steps) {
+    PressKey(step.key, step.control);
+    EXPECT_TRUE(ComesTo(window, step.after))
+        << "key " << step.key << (step.control ? " with Ctrl" : "") << ": focus "
+        << FocusedControl(window) << ", position " << ScrollBarState(window, IDC_FOLDER_SCROLL).pos;
+    EXPECT_EQ(Slots(window), NumberedRange(step.after.pos, 10)) << "key " << step.key;
+  }
+
+  // The wheel scrolls by the system's lines a notch (half notches add up), within the range;
+  // the focus stays in its box.
+  UINT lines = 3;
+  SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  const int rows = static_cast<int>(lines);
+  struct Turn {
+    int delta, pos;
+  };
+  const Turn turns[] = {{WHEEL_DELTA, 10 - rows},         {WHEEL_DELTA / 2, 10 - rows},
+                        {WHEEL_DELTA / 2, 10 - 2 * rows}, {-WHEEL_DELTA, 10 - rows},
+                        {-20 * WHEEL_DELTA, 15},          {20 * WHEEL_DELTA, 0}};
+  for (const Turn &turn : turns) {
+    TurnWheel(window, SlotId(9), turn.delta);
+    EXPECT_EQ(ScrollBarState(window, IDC_FOLDER_SCROLL).pos, turn.pos) << "wheel " << turn.delta;
+    EXPECT_EQ(Slots(window), NumberedRange(turn.pos, 10)) << "wheel " << turn.delta;
+    EXPECT_EQ(FocusedControl(window), SlotId(9));
   }
   Close(window, IDCANCEL);
   EXPECT_EQ(run->result(), -1);
@@ -275,9 +391,14 @@ TEST_F(SettingsWindowTest, SyncSettingsChoosesTheActionThatOkReturns) {
   auto run = StartCfgConduit();
   HWND window = WaitForDialog(kSettingsCaption);
   ASSERT_NE(window, nullptr);
+  // Without an owner the window opens in the middle of the screen, the action dialog in the
+  // middle of it.
+  EXPECT_LE(OffCentre(window, WorkArea(window)), 1);
   PressButton(window, IDC_SYNC_SETTINGS);
   HWND action = WaitForDialog(kActionCaption);
   ASSERT_NE(action, nullptr);
+  EXPECT_EQ(GetWindow(action, GW_OWNER), window);
+  EXPECT_LE(OffCentre(action, WindowRect(window)), 1);
   EXPECT_EQ(ControlText(action, IDC_ACTION_CONDUIT), "Web Tray");
   EXPECT_TRUE(IsChecked(action, IDC_ACTION_SYNCHRONIZE)) << "action 1 shows as synchronise";
   EXPECT_FALSE(IsChecked(action, IDC_ACTION_MAKE_DEFAULT));
@@ -434,6 +555,7 @@ TEST_F(SettingsWindowTest, ConfigureConduitMapsTheActionBothWays) {
     DialogThread run([&] { return configureConduit(&preference); });
     HWND action = WaitForDialog(kActionCaption);
     ASSERT_NE(action, nullptr) << row.current;
+    EXPECT_LE(OffCentre(action, WorkArea(action)), 1) << "no owner: the screen's middle";
     EXPECT_TRUE(IsChecked(action, row.choiceShown)) << row.current;
     if (row.choiceClicked)
       ClickBox(action, row.choiceClicked);

@@ -101,6 +101,16 @@ TEST_F(TerminalWindowTest, ScrollsTwentyFiveFoldersAndOkWritesTheTicks) {
     EXPECT_EQ(SynchronizeValue(Numbered(i)), i == 0 || i == 10 ? "0" : "1") << Numbered(i);
 }
 
+TEST_F(TerminalWindowTest, SaysSoWhenTheFavoritesFolderHasNoSubfolder) {
+  auto session = Configure();
+  ASSERT_TRUE(session->waitFor("synchronized\n\n   The favorites folder has no subfolders.\n"))
+      << session->screen();
+  session->send(keys::kDown); // nothing to move over
+  session->send(keys::kEnter);
+  EXPECT_EQ(session->wait(), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(favorites));
+}
+
 TEST_F(TerminalWindowTest, EscapeCancelsAndWritesNothing) {
   WriteNumbered(3);
   auto session = Configure();

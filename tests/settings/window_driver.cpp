@@ -1,7 +1,11 @@
-// The dialog driver of the Windows tests: FindWindow, control reads and posted clicks.
+// The dialog driver of the Windows tests: FindWindow, control reads, posted clicks, keys through
+// SendInput and wheel turns.
 #include "tests/settings/window_driver.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -130,4 +134,71 @@ ScrollState ScrollBarState(HWND dialog, int id) {
 void ScrollBy(HWND dialog, int id, int code, int thumb) {
   SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(code, thumb),
                reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void PressKey(WORD key, bool control) {
+  // The keys of the navigation block are extended keys, apart from those of the number pad.
+  bool extended = key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT ||
+                  key == VK_PRIOR || key == VK_NEXT || key == VK_HOME || key == VK_END;
+  std::vector<INPUT> inputs;
+  auto add = [&inputs](WORD virtualKey, DWORD flags) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = flags;
+    inputs.push_back(input);
+  };
+  DWORD flags = extended ? KEYEVENTF_EXTENDEDKEY : 0;
+  if (control)
+    add(VK_CONTROL, 0);
+  add(key, flags);
+  add(key, flags | KEYEVENTF_KEYUP);
+  if (control)
+    add(VK_CONTROL, KEYEVENTF_KEYUP);
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+int FocusedControl(HWND dialog) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) ||
+      info.hwndFocus == nullptr || GetParent(info.hwndFocus) != dialog)
+    return 0;
+  return GetDlgCtrlID(info.hwndFocus);
+}
+
+void TurnWheel(HWND dialog, int control, int delta) {
+  HWND over = GetDlgItem(dialog, control);
+  RECT at;
+  GetWindowRect(over, &at);
+  SendMessageA(over, WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(at.left + 2, at.top + 2));
+}
+
+bool WaitUntil(const std::function<bool()> &condition, DWORD timeoutMs) {
+  for (DWORD waited = 0; !condition(); waited += kPollMs) {
+    if (waited >= timeoutMs)
+      return false;
+    Sleep(kPollMs);
+  }
+  return true;
+}
+
+RECT WindowRect(HWND window) {
+  RECT rect = {};
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
+RECT WorkArea(HWND window) {
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+  return monitor.rcWork;
+}
+
+int OffCentre(HWND window, const RECT &around) {
+  RECT box = WindowRect(window);
+  return std::max(std::abs((box.left + box.right) - (around.left + around.right)) / 2,
+                  std::abs((box.top + box.bottom) - (around.top + around.bottom)) / 2);
 }

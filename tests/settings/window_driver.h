@@ -1,7 +1,7 @@
 // Drives the Win32 dialogs of a library from a test as a user would: finds a window by its
-// caption, reads its controls, clicks, scrolls and presses buttons. The dialog runs modally on a
-// thread of its own (DialogThread) so that the test's thread stays free to drive it. Windows
-// only; the suite runs it under wine on a virtual display (scripts/with-xvfb.sh).
+// caption, reads its controls, clicks, scrolls, presses buttons and keys and turns the wheel. The
+// dialog runs modally on a thread of its own (DialogThread) so that the test's thread stays free to
+// drive it. Windows only; the suite runs it under wine on a virtual display (scripts/with-xvfb.sh).
 #pragma once
 
 #include <windows.h>
@@ -63,3 +63,24 @@ ScrollState ScrollBarState(HWND dialog, int id);
 // Sends the dialog the scroll bar's notification code (and thumb position), as a click on the
 // bar does, and returns once it has been handled.
 void ScrollBy(HWND dialog, int id, int code, int thumb = 0);
+
+// Presses key (a virtual-key code), with Ctrl held when control, on the keyboard as the system
+// sees it (SendInput): the active window's focus gets it through its thread's message loop, the
+// dialog manager's included. Returns without waiting for it to be handled.
+void PressKey(WORD key, bool control = false);
+// The id of the control of dialog that has the keyboard focus; 0 when none of them has it.
+int FocusedControl(HWND dialog);
+// Turns the mouse wheel by delta (WHEEL_DELTA a notch, away from the user for a positive one)
+// over control of dialog, which has it as the system gives it (WM_MOUSEWHEEL), and returns
+// once it has been handled.
+void TurnWheel(HWND dialog, int control, int delta);
+// Waits until condition holds; false when it still does not after timeoutMs.
+bool WaitUntil(const std::function<bool()> &condition, DWORD timeoutMs = 5000);
+
+// The rectangle of window on the screen.
+RECT WindowRect(HWND window);
+// The work area of the monitor that window is on.
+RECT WorkArea(HWND window);
+// How far the centre of window is from the centre of around, in pixels, the larger of the two
+// axes.
+int OffCentre(HWND window, const RECT &around);

@@ -1,7 +1,7 @@
 // The terminal views of the settings for the native build: the settings window with its ten
-// rows and scroll position, the HotSync action window and the message box. Without a terminal
-// every window ends as if cancelled.
-#include <algorithm>
+// rows and scroll position (the list's keys as SettingsDialog::focusAfter takes them), the
+// HotSync action window and the message box. Without a terminal every window ends as if
+// cancelled.
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -61,11 +61,11 @@ bool RunActionWindow(Terminal &terminal, HotSyncActionDialog &dialog) {
   }
 }
 
-// The settings window's controls: the ten boxes, the cursor among them and the scroll bar.
+// The settings window's controls: the ten boxes and the cursor among them. The scroll position
+// is the dialog's window offset.
 struct SettingsControls {
   SlotStates ticked{};
   size_t cursor = 0;
-  int32_t scrollPos = 0;
 };
 
 void LoadWindow(const SettingsDialog &dialog, SettingsControls &controls) {
@@ -83,14 +83,14 @@ std::string SettingsFrame(const SettingsDialog &dialog, const SettingsControls &
              (folder ? folder->name : std::string()) + "\n";
   }
   if (dialog.shownSlots() == 0)
-    frame += "   (no folders)\n";
+    frame += std::string("   ") + kNoFoldersText + "\n";
   frame += "\n";
   if (dialog.hasScrollBar()) {
+    int32_t pos = dialog.windowOffset();
     char line[96];
-    std::snprintf(line, sizeof line, "Folders %d-%d of %zu, scroll position %d of %d\n",
-                  controls.scrollPos + 1, controls.scrollPos + static_cast<int>(kFolderSlots),
-                  dialog.folders().size(), static_cast<int>(controls.scrollPos),
-                  static_cast<int>(dialog.scrollLimit()));
+    std::snprintf(line, sizeof line, "Folders %d-%d of %zu, scroll position %d of %d\n", pos + 1,
+                  pos + static_cast<int>(kFolderSlots), dialog.folders().size(),
+                  static_cast<int>(pos), static_cast<int>(dialog.scrollLimit()));
     frame += line;
   }
   frame += "Up/Down move  PgUp/PgDn page  Home/End top/bottom  Space tick\n"
@@ -98,28 +98,33 @@ std::string SettingsFrame(const SettingsDialog &dialog, const SettingsControls &
   return frame;
 }
 
-// One scroll notification, as the Win32 view handles it: the new position, then the window
-// saved, moved and loaded again.
-void Scroll(SettingsDialog &dialog, SettingsControls &controls, int32_t code) {
-  if (!dialog.hasScrollBar())
-    return;
-  std::optional<int32_t> next =
-      NewScrollPosition(code, controls.scrollPos, dialog.scrollLimit(), controls.scrollPos);
-  if (next)
-    controls.scrollPos = std::clamp(*next, 0, dialog.scrollLimit());
-  dialog.saveWindow(controls.ticked, kFolderSlots);
-  dialog.setWindowOffset(controls.scrollPos);
+// A list key, as the Win32 view takes it: the window saved, moved and loaded again, and the
+// cursor on the box of the folder it moved to.
+void MoveCursor(SettingsDialog &dialog, SettingsControls &controls, ListKey key) {
+  ListFocus next = dialog.focusAfter(key, controls.cursor);
+  dialog.moveWindow(controls.ticked, next.offset);
   LoadWindow(dialog, controls);
+  controls.cursor = next.slot;
 }
 
-void MoveCursor(SettingsDialog &dialog, SettingsControls &controls, bool down) {
-  size_t last = dialog.shownSlots() == 0 ? 0 : dialog.shownSlots() - 1;
-  if (down && controls.cursor < last)
-    ++controls.cursor;
-  else if (!down && controls.cursor > 0)
-    --controls.cursor;
-  else
-    Scroll(dialog, controls, down ? kScrollLineDown : kScrollLineUp);
+// The list key of a terminal key, if it is one.
+std::optional<ListKey> ListKeyOf(TerminalKey key) {
+  switch (key) {
+  case kKeyUp:
+    return ListKey::Up;
+  case kKeyDown:
+    return ListKey::Down;
+  case kKeyPageUp:
+    return ListKey::PageUp;
+  case kKeyPageDown:
+    return ListKey::PageDown;
+  case kKeyHome:
+    return ListKey::Home;
+  case kKeyEnd:
+    return ListKey::End;
+  default:
+    return std::nullopt;
+  }
 }
 
 // Says on stderr that a window cannot be shown; it then ends as if cancelled.
@@ -146,23 +151,11 @@ bool RunSettingsDialog(SettingsDialog &dialog) {
   for (;;) {
     terminal.draw(SettingsFrame(dialog, controls));
     TerminalKey key = terminal.readKey();
+    if (std::optional<ListKey> listKey = ListKeyOf(key)) {
+      MoveCursor(dialog, controls, *listKey);
+      continue;
+    }
     switch (key) {
-    case kKeyUp:
-    case kKeyDown:
-      MoveCursor(dialog, controls, key == kKeyDown);
-      break;
-    case kKeyPageUp:
-      Scroll(dialog, controls, kScrollPageUp);
-      break;
-    case kKeyPageDown:
-      Scroll(dialog, controls, kScrollPageDown);
-      break;
-    case kKeyHome:
-      Scroll(dialog, controls, kScrollTop);
-      break;
-    case kKeyEnd:
-      Scroll(dialog, controls, kScrollBottom);
-      break;
     case kKeySpace:
       if (controls.cursor < dialog.shownSlots())
         controls.ticked[controls.cursor] = !controls.ticked[controls.cursor];
