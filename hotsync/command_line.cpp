@@ -4,7 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 #include "palm/host_environment.h"
 #include "platform/ansi_path.h"
 #include "platform/fold_case.h"

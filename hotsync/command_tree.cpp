@@ -7,7 +7,7 @@
 
 #include "cli/nearest_word.h"
 #include "hotsync/command_line.h"
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "hotsync/command_tree.h"
 #include "hotsync/conduit_library.h"
 #include "hotsync/sync_actions.h"
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 #include "hotsync/user_favorites.h"
 #include "palm/condmgr.h"
 #include "palm/host_environment.h"

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "hotsync/run_lock.h"
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 #include "platform/ansi_path.h"
 
 namespace fs = std::filesystem;

@@ -12,7 +12,7 @@
 
 #include "hotsync/folder_copy.h"
 #include "hotsync/run_lock.h"
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 #include "palm/handheld.h"
 #include "palm/handheld_user.h"
 #include "platform/ansi_path.h"

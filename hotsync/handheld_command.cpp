@@ -15,7 +15,7 @@
 #include "hotsync/command_tree.h"
 #include "hotsync/handheld_contents.h"
 #include "hotsync/run_lock.h"
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 #include "palm/device_random.h"
 #include "palm/errors.h"
 #include "palm/handheld.h"

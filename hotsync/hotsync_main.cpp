@@ -8,7 +8,7 @@
 
 #include "hotsync/command_line.h"
 #include "hotsync/command_tree.h"
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 #include "palm/host_environment.h"
 #include "platform/console.h"
 #include "platform/environment.h"

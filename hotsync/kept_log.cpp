@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 #include "palm/registrations.h"
 #include "platform/ansi_path.h"
 #include "platform/clock.h"

@@ -7,7 +7,7 @@
 #include "hotsync/command_line.h"
 #include "hotsync/command_tree.h"
 #include "hotsync/kept_log.h"
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 #include "hotsync/user_favorites.h"
 #include "platform/ansi_path.h"
 #include "platform/path.h"

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "hotsync/command_line.h"
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 #include "platform/environment.h"
 #include "platform/path.h"
 

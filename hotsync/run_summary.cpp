@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "api/hotsync_log.h"
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 #include "conduit/desktop/favorites_format.h"
 #include "conduit/desktop/file_name.h"
 #include "conduit/desktop/shortcut_files.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 #include "palm/registrations.h"
 #include "platform/ansi_path.h"
 #include "platform/environment.h"

@@ -20,7 +20,7 @@
 #include "hotsync/run_summary.h"
 #include "hotsync/sync_actions.h"
 #include "hotsync/sync_guards.h"
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 #include "hotsync/user_favorites.h"
 #include "palm/handheld.h"
 #include "palm/handheld_user.h"

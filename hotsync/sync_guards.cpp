@@ -2,7 +2,7 @@
 #include "hotsync/sync_guards.h"
 
 #include "hotsync/command_line.h"
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 #include "hotsync/user_favorites.h"
 
 std::string ChooseHotSyncUser(const std::string &handheldFolder, const palm::HandheldUser &owner,

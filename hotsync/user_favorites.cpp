@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "hotsync/command_line.h"
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 #include "palm/registrations.h"
 #include "platform/ansi_path.h"
 #include "platform/environment.h"

@@ -13,7 +13,7 @@
 #include <set>
 #include <vector>
 
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 #include "conduit/desktop/favorites_format.h"
 #include "conduit/desktop/favorites_reader.h"
 #include "conduit/desktop/shortcut_files.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/nearest_word.h"
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 #include "installer/installer.h"
 #include "platform/console.h"
 

@@ -3,8 +3,11 @@
 // the HotSyncs that follow.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/profile.h"
@@ -109,6 +112,22 @@ TEST_F(TerminalWindowTest, SaysSoWhenTheFavoritesFolderHasNoSubfolder) {
   session->send(keys::kEnter);
   EXPECT_EQ(session->wait(), 0);
   EXPECT_TRUE(std::filesystem::is_empty(favorites));
+}
+
+TEST_F(TerminalWindowTest, ShowsFolderNamesInTheTerminalsCharacterSet) {
+  WriteFavorites(favorites,
+                 FolderLiteral{.folders = {{.name = "Caf\xC3\xA9",
+                                            .shortcuts = {{.name = "Menu", .url = "http://m/"}}}}});
+  for (const auto &[locale, shown] : {std::pair<const char *, const char *>{"C.UTF-8", "Caf\xC3\xA9"},
+                                      {"C", "Caf\\xE9"}}) {
+    SCOPED_TRACE(locale);
+    setenv("LC_ALL", locale, 1);
+    auto session = Configure();
+    unsetenv("LC_ALL");
+    ASSERT_TRUE(session->waitFor(std::string(" > [x] ") + shown + "\n")) << session->screen();
+    session->send(keys::kEscape);
+    EXPECT_EQ(session->wait(), 0);
+  }
 }
 
 TEST_F(TerminalWindowTest, EscapeCancelsAndWritesNothing) {

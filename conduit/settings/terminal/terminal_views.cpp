@@ -8,6 +8,7 @@
 
 #include "conduit/settings/settings_views.h"
 #include "conduit/settings/terminal/terminal.h"
+#include "platform/terminal_text.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ std::string SettingsFrame(const SettingsDialog &dialog, const SettingsControls &
   for (size_t slot = 0; slot < dialog.shownSlots(); ++slot) {
     const FolderChoice *folder = dialog.folderInSlot(slot);
     frame += Marker(controls.cursor == slot) + (controls.ticked[slot] ? "[x] " : "[ ] ") +
-             (folder ? folder->name : std::string()) + "\n";
+             (folder ? TerminalText(folder->name) : std::string()) + "\n";
   }
   if (dialog.shownSlots() == 0)
     frame += std::string("   ") + kNoFoldersText + "\n";

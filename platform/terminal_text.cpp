@@ -1,6 +1,6 @@
 // Converting the handheld's Windows-1252 texts for the terminal, and the terminal's texts for
 // the handheld.
-#include "cli/terminal_text.h"
+#include "platform/terminal_text.h"
 
 #include <clocale>
 #include <cstdio>
