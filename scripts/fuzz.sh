@@ -40,6 +40,8 @@ run_target() {
   local target=$1 corpus="$dir/corpus/$1"
   mkdir -p "$corpus"
   cp -n "$root/tests/fuzz/corpus/$target/"* "$corpus/" 2>/dev/null
+  # The browsers' files that the host's tests read seed the bookmark-file target too.
+  [ "$target" = bookmark_file ] && cp -n "$root/tests/hotsync/bookmark_files/"*.html "$corpus/"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$dir/bin/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$dir/findings/$target-" "$corpus" \
