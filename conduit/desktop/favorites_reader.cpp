@@ -29,9 +29,10 @@ namespace {
 // Windows the ANSI listing gives a name with characters outside the code page in another form
 // ("Omega", "??"), under which nothing can be found; a permission does the same for a while.
 // listed says whether the folder's listing was read whole (a refused folder exists and still
-// cannot be listed). True when it cannot be opened.
-bool ReportIfUnopenable(const DirectoryEntry &folder, bool listed, FavoritesEntries entries) {
-  if (listed && PathExists(folder.path.c_str()))
+// cannot be listed); path is the folder's. True when it cannot be opened.
+bool ReportIfUnopenable(const DirectoryEntry &folder, const std::string &path, bool listed,
+                        FavoritesEntries entries) {
+  if (listed && PathExists(path.c_str()))
     return false;
   if (entries == FavoritesEntries::kTold)
     AddHotSyncLogEntry(kActivityWarning, "Category not read (its folder cannot be opened): %s",
@@ -88,7 +89,7 @@ void NoteUnreadableShortcut(const DirectoryEntry &entry, const std::string &fold
   if (!entry.earlierName.empty())
     earlierLinkName = Decoded(FileTitle(entry.earlierName.c_str()));
   root.unreadableShortcuts.push_back(
-      {folderOnDisk.empty(), folderName, Decoded(FileTitle(entry.path.c_str())), earlierLinkName});
+      {folderOnDisk.empty(), folderName, Decoded(FileTitle(entry.name.c_str())), earlierLinkName});
 }
 
 using FolderList = std::vector<std::unique_ptr<FavoritesFolder>>;
@@ -374,7 +375,7 @@ int ReadShortcuts(const std::vector<DirectoryEntry> &listing, const std::string 
   for (const DirectoryEntry &entry : listing) {
     if (!MatchesWildcard(kShortcutPattern, entry.name))
       continue;
-    std::unique_ptr<char[]> linkName = DecodeFileName(FileTitle(entry.path.c_str()).c_str());
+    std::unique_ptr<char[]> linkName = DecodeFileName(FileTitle(entry.name.c_str()).c_str());
     if (!linkName)
       return kFavoritesOutOfMemory;
     ProfileRead read = source.readUrl(entry, folderOnDisk, linkName.get(), url);
@@ -445,7 +446,7 @@ int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath, Favori
     std::vector<DirectoryEntry> listing =
         FindFiles(favorites + folderOnDisk + "*.*", &listed, stamps);
     // Nothing of it is read, not even that it is empty: it is kept as the last HotSync left it.
-    if (ReportIfUnopenable(folder, listed, entries)) {
+    if (ReportIfUnopenable(folder, favorites + folder.name, listed, entries)) {
       root.unreadableFolders.push_back({Decoded(folder.name), DecodedEarlierName(folder)});
       continue;
     }

@@ -325,8 +325,8 @@ private:
       listed.insert(FileNameKey(file.finalPath));
     for (const DirectoryEntry &entry : FindFiles(std::string(folder_) + "*.txt")) {
       if (!entry.isDirectory && !IsConduitLog(entry.name) &&
-          listed.count(FileNameKey(entry.path)) == 0)
-        DeleteTextFile(entry.path.c_str());
+          listed.count(FileNameKey(folder_ + entry.name)) == 0)
+        DeleteTextFile((folder_ + entry.name).c_str());
     }
   }
 
@@ -426,7 +426,7 @@ void DeleteSnapshotFiles(const char *pathName) {
     // The log is open during the run; Windows would refuse to delete it, Linux must not.
     if (entry.isDirectory || IsConduitLog(entry.name))
       continue;
-    DeleteTextFile(entry.path.c_str());
+    DeleteTextFile((pathName + entry.name).c_str());
   }
 }
 
