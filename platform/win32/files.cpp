@@ -6,6 +6,8 @@
 #include <commdlg.h>
 #include <direct.h>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 
 #include <vector>
 
@@ -99,6 +101,13 @@ bool CanOpenFileForReading(const char *path) {
 
 std::FILE *OpenFileToRead(const char *path) {
   return fopen(path, "rb");
+}
+
+int64_t SizeOfOpenFile(std::FILE *file) {
+  struct _stat64 status;
+  if (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFREG) == 0)
+    return -1;
+  return static_cast<int64_t>(status.st_size);
 }
 
 bool FileHoldsExactly(const char *path, const std::string &bytes) {
