@@ -284,19 +284,32 @@ const Category *FindSnapshotCategory(const BookmarkTree &snapshot, const char *n
   return nullptr;
 }
 
-// The URL of a bookmark of category named linkName whose URL has the hash urlHash, or nullptr.
-// A snapshot keeps each category's bookmarks sorted by name without regard to ASCII case, where
-// a search finds them; one that is not in that order finds nothing, and the shortcut is read.
-const char *FindSnapshotUrl(const Category &category, const char *linkName, uint64_t urlHash) {
+// Whether bookmark is named linkName and has a URL of the hash urlHash.
+bool IsSnapshotBookmark(const Bookmark &bookmark, const char *linkName, uint64_t urlHash) {
+  return TextsEqual(bookmark.name(), linkName) && bookmark.url() != nullptr &&
+         HashBytes(bookmark.url()) == urlHash;
+}
+
+// The URL of a bookmark of category named linkName whose URL has the hash urlHash, or nullptr;
+// next is the place after the last one found. A snapshot keeps each category's bookmarks sorted
+// by name without regard to ASCII case, where a search finds them; one that is not in that order
+// finds nothing, and the shortcut is read. A listing comes in much the same order, so the place
+// after the last one found is looked at first: two bookmarks of one name and URL hash have one
+// URL, so either gives what the search would.
+const char *FindSnapshotUrl(const Category &category, const char *linkName, uint64_t urlHash,
+                            size_t &next) {
   const auto &bookmarks = category.bookmarks;
+  if (next < bookmarks.size() && IsSnapshotBookmark(*bookmarks[next], linkName, urlHash))
+    return bookmarks[next++]->url();
   auto at = std::lower_bound(bookmarks.begin(), bookmarks.end(), linkName,
                              [](const std::unique_ptr<Bookmark> &bookmark, const char *name) {
                                return CompareIgnoringAsciiCase(bookmark->name(), name) < 0;
                              });
   for (; at != bookmarks.end() && CompareIgnoringAsciiCase((*at)->name(), linkName) == 0; ++at) {
-    if (TextsEqual((*at)->name(), linkName) && (*at)->url() != nullptr &&
-        HashBytes((*at)->url()) == urlHash)
+    if (IsSnapshotBookmark(**at, linkName, urlHash)) {
+      next = static_cast<size_t>(at - bookmarks.begin()) + 1;
       return (*at)->url();
+    }
   }
   return nullptr;
 }
@@ -326,7 +339,7 @@ public:
       known = stamps_->find(relativePath_, entry.stamp, knownHash);
       const char *snapshotUrl =
           known && category_ != nullptr && linkName != nullptr
-              ? FindSnapshotUrl(*category_, linkName, knownHash)
+              ? FindSnapshotUrl(*category_, linkName, knownHash, next_)
               : nullptr;
       if (snapshotUrl != nullptr) {
         url.assign(snapshotUrl);
@@ -347,6 +360,7 @@ private:
   ProfileFolder files_;
   ShortcutStamps *stamps_;
   const Category *category_ = nullptr;
+  size_t next_ = 0; // in category_'s bookmarks, after the last one found
   int64_t since_;
   std::string relativePath_;
 };
