@@ -43,9 +43,10 @@ bool IsSameFile(const char *a, const char *b);
 // fopen(path, "rb"): the file at path opened to read its bytes, or nullptr; the caller closes it.
 std::FILE *OpenFileToRead(const char *path);
 
-// The size of the regular file open as file (OpenFileToRead), or -1 for anything else or when it
-// cannot be had: room for a whole file taken at once, as one buffer grown while a large file is
-// read holds it twice, the last twice its size.
+// The size of the regular file that OpenFileToRead has just opened as file, before anything is
+// read from it; -1 for anything else or when it cannot be had. Room for a whole file is taken at
+// once with it, as one buffer grown while a large file is read holds it twice, the last copy
+// twice its size.
 int64_t SizeOfOpenFile(std::FILE *file);
 
 // Whether the file at path holds exactly bytes, no more and no less; false when it cannot be

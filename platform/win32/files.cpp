@@ -5,9 +5,8 @@
 
 #include <commdlg.h>
 #include <direct.h>
+#include <io.h>
 #include <stdio.h>
-#include <sys/stat.h>
-#include <sys/types.h>
 
 #include <vector>
 
@@ -104,10 +103,14 @@ std::FILE *OpenFileToRead(const char *path) {
 }
 
 int64_t SizeOfOpenFile(std::FILE *file) {
-  struct _stat64 status;
-  if (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFREG) == 0)
+  // Nothing is buffered yet, so the descriptor's offset can go to the end and back to the start;
+  // a pipe or a device has no end to go to, and fopen opens no folder here. _lseeki64 rather than
+  // _fstat64, which the msvcrt of Windows XP lacks.
+  const int descriptor = _fileno(file);
+  const int64_t size = _lseeki64(descriptor, 0, SEEK_END);
+  if (size < 0)
     return -1;
-  return static_cast<int64_t>(status.st_size);
+  return _lseeki64(descriptor, 0, SEEK_SET) == 0 ? size : -1;
 }
 
 bool FileHoldsExactly(const char *path, const std::string &bytes) {
