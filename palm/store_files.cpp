@@ -39,6 +39,8 @@ bool ReadFileBytes(const std::string &path, std::string *bytes) {
   if (!file)
     return false;
   std::string read;
+  if (int64_t size = SizeOfOpenFile(file.get()); size > 0)
+    read.reserve(static_cast<size_t>(size));
   char chunk[65536];
   size_t got;
   while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)

@@ -27,8 +27,9 @@ struct FileStamp {
 // that the file system takes its times from.
 int64_t FileStampNow();
 
+// One entry of a listing. Its path is the folder of the pattern followed by its name: a large
+// folder's listing holds no path of each entry.
 struct DirectoryEntry {
-  std::string path; // the folder of the pattern followed by the entry's name
   // The entry's name as stored on disk, in the ANSI code page: on POSIX converted from UTF-8 as
   // platform/posix/native_names.h says, a name that the code page cannot spell in its "?" form.
   std::string name;
@@ -59,3 +60,7 @@ enum class ListingStamps { kNone, kGiven };
 // stamps says whether each entry's stamp is filled.
 std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed = nullptr,
                                       ListingStamps stamps = ListingStamps::kNone);
+
+// The folder of pattern as FindFiles takes it: everything up to its last separator, with it
+// (empty when there is none). An entry's path is this followed by its name.
+std::string FolderOfPattern(const std::string &pattern);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -41,6 +42,12 @@ bool IsSameFile(const char *a, const char *b);
 
 // fopen(path, "rb"): the file at path opened to read its bytes, or nullptr; the caller closes it.
 std::FILE *OpenFileToRead(const char *path);
+
+// The size of the regular file that OpenFileToRead has just opened as file, before anything is
+// read from it; -1 for anything else or when it cannot be had. Room for a whole file is taken at
+// once with it, as one buffer grown while a large file is read holds it twice, the last copy
+// twice its size.
+int64_t SizeOfOpenFile(std::FILE *file);
 
 // Whether the file at path holds exactly bytes, no more and no less; false when it cannot be
 // read. Reads at most one byte more than bytes.

@@ -34,7 +34,13 @@ bool IsSubfolder(const DirectoryEntry &entry) {
   return entry.isDirectory && entry.name != "." && entry.name != "..";
 }
 
-// Whether the folder's desktop.ini excludes it from synchronisation. One that is there and
+// The path of the Favorites folder's entry.
+std::string PathInFavorites(const DirectoryEntry &entry) {
+  return FavoritesPath + entry.name;
+}
+
+// Whether the folder's desktop.ini excludes it from synchronisation (a folder of the Favorites
+// folder's own listing). One that is there and
 // cannot be read now may say so: the folder is left alone as an excluded one, and unreadable,
 // when given, is set. A folder that is a link, which may lie outside the Favorites folder or be
 // that folder itself, is left alone as excluded too.
@@ -43,7 +49,7 @@ bool IsExcluded(const DirectoryEntry &folder, bool *unreadable = nullptr) {
     *unreadable = false;
   if (folder.isLink)
     return true;
-  std::string settings = folder.path + kPathSeparator + kFolderSettingsFile;
+  std::string settings = PathInFavorites(folder) + kPathSeparator + kFolderSettingsFile;
   int32_t synchronize = kSynchronizeDefault;
   ProfileRead read = TryReadProfileInt(kFolderSettingsSection, kSynchronizeKey, kSynchronizeDefault,
                                        settings.c_str(), synchronize);
@@ -240,18 +246,20 @@ FolderPlan PlanSubfolder(const DirectoryEntry &entry, const FolderOwners &owners
       counts.folded.at(FoldedCase(entry.name)) != 1 ||
       counts.decoded.at(DecodedName(entry.name)) != 1)
     return {};
-  return PlanWrites(*category, entry.path + kPathSeparator);
+  return PlanWrites(*category, PathInFavorites(entry) + kPathSeparator);
 }
 
-// Deletes the shortcut at entry, the category categoryName's, its ConduitLog entry written first
-// as DeleteRecordOnPC writes its own, so that the log names every bookmark the clearing takes
-// away; false when it stays. A folder whose name ends in ".url" is no shortcut and stays.
-bool DeleteShortcut(const DirectoryEntry &entry, const std::string &categoryName) {
+// Deletes the shortcut entry of folder (ending in a separator), the category categoryName's, its
+// ConduitLog entry written first as DeleteRecordOnPC writes its own, so that the log names every
+// bookmark the clearing takes away; false when it stays. A folder whose name ends in ".url" is no
+// shortcut and stays.
+bool DeleteShortcut(const std::string &folder, const DirectoryEntry &entry,
+                    const std::string &categoryName) {
   if (entry.isDirectory)
     return false;
   ConduitLog.write("DeleteRecordOnPC\n%s\n%s\n", categoryName.c_str(),
-                   BookmarkNameOf(entry.path).c_str());
-  return DeleteFilePath(entry.path.c_str());
+                   BookmarkNameOf(folder + entry.name).c_str());
+  return DeleteFilePath((folder + entry.name).c_str());
 }
 
 // Deletes the shortcuts of folder (ending in a separator), the category categoryName, but those
@@ -277,12 +285,12 @@ bool ClearFolder(const BookmarkTree &tree, const std::string &folder,
     auto planned = plan.find(FoldedCase(entries[i].name));
     bool isPlanned = planned != plan.end();
     if (isPlanned && planned->second.fileName == entries[i].name && !entries[i].isDirectory &&
-        FileHoldsExactly(entries[i].path.c_str(), planned->second.bytes)) {
+        FileHoldsExactly((folder + entries[i].name).c_str(), planned->second.bytes)) {
       outcomes[i] = Outcome::Kept;
       kept[i] = planned->second.bookmark;
       continue;
     }
-    if (DeleteShortcut(entries[i], categoryName))
+    if (DeleteShortcut(folder, entries[i], categoryName))
       continue;
     outcomes[i] = Outcome::Left;
     leftInTheWay |= isPlanned;
@@ -294,13 +302,13 @@ bool ClearFolder(const BookmarkTree &tree, const std::string &folder,
       leftInPlace.insert(kept[i]);
       continue;
     }
-    if (!DeleteShortcut(entries[i], categoryName))
+    if (!DeleteShortcut(folder, entries[i], categoryName))
       outcomes[i] = Outcome::Left;
   }
   bool cleared = true;
   for (size_t i = 0; i < entries.size(); ++i) {
-    const std::string &path = entries[i].path;
     cleared &= outcomes[i] == Outcome::Deleted;
+    const std::string path = folder + entries[i].name;
     if (outcomes[i] != Outcome::Left || TreeHolds(tree, categoryName, path))
       continue;
     const char *reason =
@@ -358,11 +366,11 @@ void DeleteFavorites(const BookmarkTree &tree) {
     FolderPlan plan = planned ? PlanSubfolder(entry, owners, counts) : FolderPlan{};
     std::string categoryName = DecodedName(entry.name);
     // A folder that still holds anything stays.
-    if (!ClearFolder(tree, entry.path + kPathSeparator, categoryName, plan) ||
-        !IsEmptyFolder(entry.path))
+    const std::string path = PathInFavorites(entry);
+    if (!ClearFolder(tree, path + kPathSeparator, categoryName, plan) || !IsEmptyFolder(path))
       continue;
     ConduitLog.write("DeleteCategoryOnPC\n%s\n", categoryName.c_str());
-    RemoveEmptyDirectory(entry.path.c_str());
+    RemoveEmptyDirectory(path.c_str());
   }
 }
 

@@ -29,9 +29,10 @@ namespace {
 // Windows the ANSI listing gives a name with characters outside the code page in another form
 // ("Omega", "??"), under which nothing can be found; a permission does the same for a while.
 // listed says whether the folder's listing was read whole (a refused folder exists and still
-// cannot be listed). True when it cannot be opened.
-bool ReportIfUnopenable(const DirectoryEntry &folder, bool listed, FavoritesEntries entries) {
-  if (listed && PathExists(folder.path.c_str()))
+// cannot be listed); path is the folder's. True when it cannot be opened.
+bool ReportIfUnopenable(const DirectoryEntry &folder, const std::string &path, bool listed,
+                        FavoritesEntries entries) {
+  if (listed && PathExists(path.c_str()))
     return false;
   if (entries == FavoritesEntries::kTold)
     AddHotSyncLogEntry(kActivityWarning, "Category not read (its folder cannot be opened): %s",
@@ -88,7 +89,7 @@ void NoteUnreadableShortcut(const DirectoryEntry &entry, const std::string &fold
   if (!entry.earlierName.empty())
     earlierLinkName = Decoded(FileTitle(entry.earlierName.c_str()));
   root.unreadableShortcuts.push_back(
-      {folderOnDisk.empty(), folderName, Decoded(FileTitle(entry.path.c_str())), earlierLinkName});
+      {folderOnDisk.empty(), folderName, Decoded(FileTitle(entry.name.c_str())), earlierLinkName});
 }
 
 using FolderList = std::vector<std::unique_ptr<FavoritesFolder>>;
@@ -283,19 +284,32 @@ const Category *FindSnapshotCategory(const BookmarkTree &snapshot, const char *n
   return nullptr;
 }
 
-// The URL of a bookmark of category named linkName whose URL has the hash urlHash, or nullptr.
-// A snapshot keeps each category's bookmarks sorted by name without regard to ASCII case, where
-// a search finds them; one that is not in that order finds nothing, and the shortcut is read.
-const char *FindSnapshotUrl(const Category &category, const char *linkName, uint64_t urlHash) {
+// Whether bookmark is named linkName and has a URL of the hash urlHash.
+bool IsSnapshotBookmark(const Bookmark &bookmark, const char *linkName, uint64_t urlHash) {
+  return TextsEqual(bookmark.name(), linkName) && bookmark.url() != nullptr &&
+         HashBytes(bookmark.url()) == urlHash;
+}
+
+// The URL of a bookmark of category named linkName whose URL has the hash urlHash, or nullptr;
+// next is the place after the last one found. A snapshot keeps each category's bookmarks sorted
+// by name without regard to ASCII case, where a search finds them; one that is not in that order
+// finds nothing, and the shortcut is read. A listing comes in much the same order, so the place
+// after the last one found is looked at first: two bookmarks of one name and URL hash have one
+// URL, so either gives what the search would.
+const char *FindSnapshotUrl(const Category &category, const char *linkName, uint64_t urlHash,
+                            size_t &next) {
   const auto &bookmarks = category.bookmarks;
+  if (next < bookmarks.size() && IsSnapshotBookmark(*bookmarks[next], linkName, urlHash))
+    return bookmarks[next++]->url();
   auto at = std::lower_bound(bookmarks.begin(), bookmarks.end(), linkName,
                              [](const std::unique_ptr<Bookmark> &bookmark, const char *name) {
                                return CompareIgnoringAsciiCase(bookmark->name(), name) < 0;
                              });
   for (; at != bookmarks.end() && CompareIgnoringAsciiCase((*at)->name(), linkName) == 0; ++at) {
-    if (TextsEqual((*at)->name(), linkName) && (*at)->url() != nullptr &&
-        HashBytes((*at)->url()) == urlHash)
+    if (IsSnapshotBookmark(**at, linkName, urlHash)) {
+      next = static_cast<size_t>(at - bookmarks.begin()) + 1;
       return (*at)->url();
+    }
   }
   return nullptr;
 }
@@ -325,7 +339,7 @@ public:
       known = stamps_->find(relativePath_, entry.stamp, knownHash);
       const char *snapshotUrl =
           known && category_ != nullptr && linkName != nullptr
-              ? FindSnapshotUrl(*category_, linkName, knownHash)
+              ? FindSnapshotUrl(*category_, linkName, knownHash, next_)
               : nullptr;
       if (snapshotUrl != nullptr) {
         url.assign(snapshotUrl);
@@ -346,6 +360,7 @@ private:
   ProfileFolder files_;
   ShortcutStamps *stamps_;
   const Category *category_ = nullptr;
+  size_t next_ = 0; // in category_'s bookmarks, after the last one found
   int64_t since_;
   std::string relativePath_;
 };
@@ -374,7 +389,7 @@ int ReadShortcuts(const std::vector<DirectoryEntry> &listing, const std::string 
   for (const DirectoryEntry &entry : listing) {
     if (!MatchesWildcard(kShortcutPattern, entry.name))
       continue;
-    std::unique_ptr<char[]> linkName = DecodeFileName(FileTitle(entry.path.c_str()).c_str());
+    std::unique_ptr<char[]> linkName = DecodeFileName(FileTitle(entry.name.c_str()).c_str());
     if (!linkName)
       return kFavoritesOutOfMemory;
     ProfileRead read = source.readUrl(entry, folderOnDisk, linkName.get(), url);
@@ -445,7 +460,7 @@ int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath, Favori
     std::vector<DirectoryEntry> listing =
         FindFiles(favorites + folderOnDisk + "*.*", &listed, stamps);
     // Nothing of it is read, not even that it is empty: it is kept as the last HotSync left it.
-    if (ReportIfUnopenable(folder, listed, entries)) {
+    if (ReportIfUnopenable(folder, favorites + folder.name, listed, entries)) {
       root.unreadableFolders.push_back({Decoded(folder.name), DecodedEarlierName(folder)});
       continue;
     }

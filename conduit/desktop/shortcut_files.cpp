@@ -43,9 +43,6 @@ bool HoldsBookmark(const std::string &path, const char *name, const char *url) {
   return held != kNoShortcutUrl && held == (url ? url : "");
 }
 
-bool IsShortcutOf(const DirectoryEntry &entry, const char *name, const char *url) {
-  return !entry.isDirectory && HoldsBookmark(entry.path, name, url);
-}
 
 // Whether the file at path, which exists, is the only one a listing for its name could take for
 // a bookmark: where names differ in letter case, the others it lists differ from it in a letter,
@@ -68,7 +65,7 @@ std::vector<std::string> FoldersNamedOnDisk(const std::string &favoritesPath,
   std::vector<std::string> folders;
   for (const DirectoryEntry &entry : FindFiles(favoritesPath + "*.*")) {
     if (IsSubfolder(entry) && NameDecodesTo(entry.name, categoryName))
-      folders.push_back(entry.path);
+      folders.push_back(favoritesPath + entry.name);
   }
   return folders;
 }
@@ -104,9 +101,11 @@ ShortcutPlace LookAtShortcut(const std::string &folder, const char *name, const 
 
 bool FindShortcutOf(const std::string &pattern, const char *name, const char *url,
                     std::string &found) {
+  const std::string folder = FolderOfPattern(pattern);
   for (const DirectoryEntry &entry : FindFiles(pattern)) {
-    if (IsShortcutOf(entry, name, url)) {
-      found = entry.path;
+    std::string path = folder + entry.name;
+    if (!entry.isDirectory && HoldsBookmark(path, name, url)) {
+      found = std::move(path);
       return true;
     }
   }
@@ -138,8 +137,9 @@ std::string NewShortcutBytes(const char *url) {
 std::vector<std::string> DeleteShortcutsIn(const std::string &folder, bool *listed) {
   std::vector<std::string> left;
   for (const DirectoryEntry &entry : FindFiles(folder + kShortcutPattern, listed)) {
-    if (!DeleteFilePath(entry.path.c_str()))
-      left.push_back(entry.path);
+    std::string path = folder + entry.name;
+    if (!DeleteFilePath(path.c_str()))
+      left.push_back(std::move(path));
   }
   return left;
 }

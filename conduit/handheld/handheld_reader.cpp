@@ -316,8 +316,44 @@ void MergeBookmark(Category &category, BookmarkFinder &finder, uint32_t recordId
 // category's record bytes.
 struct HandheldRecord {
   uint32_t recordId;
-  uint32_t offset; // a database holds at most 65,535 records of at most kRecordBufferSize bytes
+  uint32_t block;
+  uint32_t offset; // within its block
   uint32_t size;
+};
+
+// The bytes of a category's records, one after the other in blocks that are never moved, each
+// half as large again as the ones before it together: one buffer grown as the records come would
+// hold a large database's bytes twice while it moves them, in room up to twice theirs.
+class RecordBytes {
+public:
+  // Appends size bytes, taking the record's block and offset; throws std::bad_alloc when memory
+  // runs out.
+  void append(const uint8_t *bytes, HandheldRecord &record) {
+    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < record.size) {
+      blocks_.emplace_back();
+      blocks_.back().reserve(std::max<size_t>({record.size, kFirstBlockSize, total_ / 2}));
+    }
+    std::string &block = blocks_.back();
+    record.block = static_cast<uint32_t>(blocks_.size() - 1);
+    record.offset = static_cast<uint32_t>(block.size());
+    block.append(reinterpret_cast<const char *>(bytes), record.size);
+    total_ += record.size;
+  }
+
+  // Gives back the room the last block does not fill, once every record is in.
+  void finish() {
+    if (!blocks_.empty())
+      blocks_.back().shrink_to_fit();
+  }
+
+  const uint8_t *bytesOf(const HandheldRecord &record) const {
+    return reinterpret_cast<const uint8_t *>(blocks_[record.block].data()) + record.offset;
+  }
+
+private:
+  static constexpr size_t kFirstBlockSize = 4096;
+  std::vector<std::string> blocks_;
+  size_t total_ = 0;
 };
 
 // A listed category as the first half of the pass leaves it: merged into the tree, with the
@@ -330,7 +366,7 @@ struct ListedCategory {
   bool renamed;
   bool remade = false; // its database was gone and has been made anew, empty
   std::vector<HandheldRecord> records = {};
-  std::string recordBytes = {};
+  RecordBytes recordBytes = {};
 };
 
 int32_t ReportDamage(const char *dbName) {
@@ -385,11 +421,11 @@ int32_t ReadCategoryDatabase(const std::string &dbName, uint8_t *buffer, ListedC
       return ReportReadFailure(result);
     if (!ParseBookmarkRecord(buffer, record.recordSize, texts))
       return ReportDamage(dbName.c_str());
-    listed.records.push_back(
-        {record.recordId, static_cast<uint32_t>(listed.recordBytes.size()), record.recordSize});
-    listed.recordBytes.append(reinterpret_cast<const char *>(buffer), record.recordSize);
+    HandheldRecord &read = listed.records.emplace_back(
+        HandheldRecord{record.recordId, 0, 0, record.recordSize});
+    listed.recordBytes.append(buffer, read);
   }
-  listed.recordBytes.shrink_to_fit(); // kept until every category is read
+  listed.recordBytes.finish(); // kept until every category is read
   return 0;
 }
 
@@ -530,9 +566,7 @@ void MergeListedCategories(BookmarkTree &tree, std::vector<ListedCategory> &list
     BookmarkTexts texts;
     for (const HandheldRecord &record : entry.records) {
       // Parsed once already, when it was read.
-      ParseBookmarkRecord(reinterpret_cast<const uint8_t *>(entry.recordBytes.data()) +
-                              record.offset,
-                          record.size, texts);
+      ParseBookmarkRecord(entry.recordBytes.bytesOf(record), record.size, texts);
       MergeBookmark(*entry.category, finder, record.recordId, texts, changed);
     }
     entry.records = {};

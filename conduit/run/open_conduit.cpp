@@ -173,6 +173,13 @@ int32_t RunFlow(const Flow &flow, SyncProperties &properties, const std::string 
                                            : std::make_unique<BookmarkTree>(kFreshTreeName);
   if (tree == nullptr)
     return kConduitFailure;
+  // An overwrite run that reads the Favorites folder starts from no snapshot, but the last one
+  // still knows the URLs of the shortcuts that the stamps show unchanged: it is read for them
+  // only, as it lies, before its main file goes, and goes once the folder is read.
+  std::unique_ptr<BookmarkTree> lastSnapshot =
+      !flow.loadSnapshot && flow.readFavorites
+          ? LoadSnapshotAsItLies(snapshotPath, properties.pathName)
+          : nullptr;
   // A synchronise run keeps the last snapshot until the new one is whole: a run that fails or
   // is stopped is followed by one that merges against it, which finds every change this one
   // made on both sides already. An overwrite run empties one side first, which the last
@@ -188,16 +195,17 @@ int32_t RunFlow(const Flow &flow, SyncProperties &properties, const std::string 
     FavoritesFolder root(nullptr);
     if (flow.readFavorites) {
       // A shortcut that the listing shows as it was when its URL was last read is taken from the
-      // last snapshot (a run that starts from none reads every one). The stamps are written
-      // before anything changes, as they hold only what the files held.
+      // last snapshot (a run without one reads every one). The stamps are written before
+      // anything changes, as they hold only what the files held.
       const std::string stampsPath = std::string(properties.pathName) + kShortcutStampsFileName;
       ShortcutStamps stamps;
       stamps.load(stampsPath, FavoritesPath);
-      KnownShortcuts known{&stamps, flow.loadSnapshot ? tree.get() : nullptr};
+      KnownShortcuts known{&stamps, flow.loadSnapshot ? tree.get() : lastSnapshot.get()};
       if (GetFavorites(root, FavoritesPath.c_str(), FavoritesEntries::kTold, known) != 0) {
         AddHotSyncLogEntry(kActivityWarning, "Error reading favorites");
         return kConduitFailure;
       }
+      lastSnapshot.reset();
       ConduitLog.write("GetFavorites done.\n");
       // One that cannot be written leaves the last: what it says of a file stays true.
       stamps.save(stampsPath, FavoritesPath);

@@ -55,7 +55,7 @@ void SettingsDialog::readFolders() {
   for (const DirectoryEntry &entry : FindFiles(favoritesPath_ + "*.*")) {
     if (!entry.isDirectory || entry.name == "." || entry.name == "..")
       continue;
-    std::string settings = entry.path + kPathSeparator + kFolderSettingsFile;
+    std::string settings = favoritesPath_ + entry.name + kPathSeparator + kFolderSettingsFile;
     int32_t synchronize = ReadProfileInt(kFolderSettingsSection, kSynchronizeKey,
                                          kSynchronizeDefault, settings.c_str());
     folders_.push_back(FolderChoice{entry.name, synchronize});

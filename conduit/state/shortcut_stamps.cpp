@@ -11,6 +11,7 @@
 #include "conduit/state/shortcut_stamps.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "conduit/state/text_file.h"
@@ -32,22 +33,30 @@ void AppendHex(std::string &line, uint64_t value) {
   line.append(digits, kHexDigits);
 }
 
+// The value of each byte as a lower-case hexadecimal digit, 16 for any other byte.
+constexpr std::array<uint8_t, 256> kHexDigitValues = [] {
+  std::array<uint8_t, 256> values{};
+  values.fill(16);
+  for (int c = '0'; c <= '9'; ++c)
+    values[static_cast<size_t>(c)] = static_cast<uint8_t>(c - '0');
+  for (int c = 'a'; c <= 'f'; ++c)
+    values[static_cast<size_t>(c)] = static_cast<uint8_t>(c - 'a' + 10);
+  return values;
+}();
+
 // The value of the 16 lower-case hexadecimal digits at the start of text; false when they are not
-// there.
+// there. A file of 20000 entries holds a million digits.
 bool ParseHex(std::string_view text, uint64_t &value) {
   if (text.size() < kHexDigits)
     return false;
   value = 0;
+  unsigned any = 0;
   for (size_t i = 0; i < kHexDigits; ++i) {
-    char c = text[i];
-    unsigned digit = c >= '0' && c <= '9' ? static_cast<unsigned>(c - '0')
-                     : c >= 'a' && c <= 'f' ? static_cast<unsigned>(c - 'a' + 10)
-                                            : 16u;
-    if (digit == 16)
-      return false;
-    value = value << 4 | digit;
+    unsigned digit = kHexDigitValues[static_cast<unsigned char>(text[i])];
+    any |= digit;
+    value = value << 4 | (digit & 15);
   }
-  return true;
+  return (any & 16) == 0;
 }
 
 // An entry's line as it is written, without its line end.

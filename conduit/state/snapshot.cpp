@@ -325,8 +325,8 @@ private:
       listed.insert(FileNameKey(file.finalPath));
     for (const DirectoryEntry &entry : FindFiles(std::string(folder_) + "*.txt")) {
       if (!entry.isDirectory && !IsConduitLog(entry.name) &&
-          listed.count(FileNameKey(entry.path)) == 0)
-        DeleteTextFile(entry.path.c_str());
+          listed.count(FileNameKey(folder_ + entry.name)) == 0)
+        DeleteTextFile((folder_ + entry.name).c_str());
     }
   }
 
@@ -343,6 +343,23 @@ private:
   bool committed_ = false;
 };
 
+// The snapshot of the main file mainFilePath and the category files in pathName as they lie;
+// nullptr when it is not whole. unreadable is set when a file of it is there but cannot be read.
+std::unique_ptr<BookmarkTree> LoadWholeSnapshot(const std::string &mainFilePath,
+                                                const char *pathName, bool &unreadable) {
+  TextFile mainFile;
+  if (!mainFile.open(mainFilePath.c_str(), TextFile::Mode::Read)) {
+    unreadable = PathExists(mainFilePath.c_str());
+    return nullptr;
+  }
+  SnapshotLoad load;
+  auto tree = std::make_unique<BookmarkTree>(mainFile, pathName, load);
+  unreadable = load.unreadable;
+  if (!load.whole)
+    return nullptr;
+  return tree;
+}
+
 } // namespace
 
 std::unique_ptr<BookmarkTree> LoadSnapshot(const std::string &mainFilePath, const char *pathName,
@@ -355,17 +372,15 @@ std::unique_ptr<BookmarkTree> LoadSnapshot(const std::string &mainFilePath, cons
     notRead = true;
     return nullptr;
   }
-  TextFile mainFile;
-  if (!mainFile.open(mainFilePath.c_str(), TextFile::Mode::Read)) {
-    notRead = PathExists(mainFilePath.c_str());
+  return LoadWholeSnapshot(mainFilePath, pathName, notRead);
+}
+
+std::unique_ptr<BookmarkTree> LoadSnapshotAsItLies(const std::string &mainFilePath,
+                                                   const char *pathName) {
+  if (PathExists(CommitListPath(mainFilePath).c_str()))
     return nullptr;
-  }
-  SnapshotLoad load;
-  auto tree = std::make_unique<BookmarkTree>(mainFile, pathName, load);
-  notRead = load.unreadable;
-  if (!load.whole)
-    return nullptr;
-  return tree;
+  bool unreadable = false;
+  return LoadWholeSnapshot(mainFilePath, pathName, unreadable);
 }
 
 bool EncodeHexLetters(TextFile &file, const char *text) {
@@ -411,7 +426,7 @@ void DeleteSnapshotFiles(const char *pathName) {
     // The log is open during the run; Windows would refuse to delete it, Linux must not.
     if (entry.isDirectory || IsConduitLog(entry.name))
       continue;
-    DeleteTextFile(entry.path.c_str());
+    DeleteTextFile((pathName + entry.name).c_str());
   }
 }
 

@@ -38,6 +38,12 @@ class TextFile;
 std::unique_ptr<BookmarkTree> LoadSnapshot(const std::string &mainFilePath, const char *pathName,
                                            bool *unreadable = nullptr);
 
+// The snapshot as its files lie, for a run that only looks texts up in it and starts from none:
+// nullptr when it is not whole, or when a stopped save's commit list is there (which a run that
+// synchronises would finish first). Changes nothing on disk.
+std::unique_ptr<BookmarkTree> LoadSnapshotAsItLies(const std::string &mainFilePath,
+                                                   const char *pathName);
+
 // Writes the letter-hex form of text (nullptr: nothing), without line end: each byte as 'A'
 // plus its high four bits, then 'A' plus its low four bits. False on a write error.
 bool EncodeHexLetters(TextFile &file, const char *text);

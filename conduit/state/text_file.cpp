@@ -50,6 +50,8 @@ bool TextFile::readWhole(const char *path) {
     return false;
   contents_.clear();
   position_ = 0;
+  if (int64_t size = SizeOfOpenFile(file.get()); size > 0)
+    contents_.reserve(static_cast<size_t>(size));
   char chunk[kReadChunkSize];
   size_t got;
   while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)

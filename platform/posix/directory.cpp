@@ -124,14 +124,18 @@ int64_t FileStampNow() {
   return Nanoseconds(now);
 }
 
+std::string FolderOfPattern(const std::string &pattern) {
+  size_t separator = pattern.rfind('/');
+  return separator == std::string::npos ? "" : pattern.substr(0, separator + 1);
+}
+
 std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed,
                                       ListingStamps stamps) {
   bool ignored = false;
   bool &whole = listed ? *listed : ignored;
   whole = false;
   std::vector<DirectoryEntry> entries;
-  size_t separator = pattern.rfind('/');
-  std::string prefix = separator == std::string::npos ? "" : pattern.substr(0, separator + 1);
+  std::string prefix = FolderOfPattern(pattern);
   std::string namePattern = pattern.substr(prefix.size());
   std::string folder = prefix.empty() ? "." : prefix;
   if (ListingFails(folder.c_str()) || ReadOperationFails("list", folder.c_str()))
@@ -155,7 +159,6 @@ std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed,
     if (name != item->d_name && IsUtf8(item->d_name))
       entry.earlierName = item->d_name;
     entry.name = std::move(name);
-    entry.path = prefix + entry.name;
     entry.isDirectory = IsDirectoryEntry(*item, folderHandle);
     entry.isLink = IsLinkEntry(*item, folderHandle);
     if (stamps == ListingStamps::kGiven && !entry.isDirectory)

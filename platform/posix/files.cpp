@@ -90,6 +90,13 @@ std::FILE *OpenFileToRead(const char *path) {
   return fopen(NativePath(path).c_str(), "rb");
 }
 
+int64_t SizeOfOpenFile(std::FILE *file) {
+  struct stat status;
+  if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode))
+    return -1;
+  return static_cast<int64_t>(status.st_size);
+}
+
 bool FileHoldsExactly(const char *path, const std::string &bytes) {
   int file = OpenRegularFile(AT_FDCWD, path);
   if (file < 0)

@@ -54,14 +54,18 @@ int64_t FileStampNow() {
   return Nanoseconds(now);
 }
 
+std::string FolderOfPattern(const std::string &pattern) {
+  size_t separator = pattern.find_last_of("\\/");
+  return separator == std::string::npos ? "" : pattern.substr(0, separator + 1);
+}
+
 std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed,
                                       ListingStamps stamps) {
   bool ignored = false;
   bool &whole = listed ? *listed : ignored;
   whole = false;
   std::vector<DirectoryEntry> entries;
-  size_t separator = pattern.find_last_of("\\/");
-  std::string prefix = separator == std::string::npos ? "" : pattern.substr(0, separator + 1);
+  std::string prefix = FolderOfPattern(pattern);
   std::string namePattern = pattern.substr(prefix.size());
   const char *folder = prefix.empty() ? "." : prefix.c_str();
   if (ListingFails(folder) || ReadOperationFails("list", folder))
@@ -83,7 +87,6 @@ std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed,
       continue;
     DirectoryEntry entry;
     entry.name = found.cFileName;
-    entry.path = prefix + entry.name;
     entry.isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     entry.isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if (stamps == ListingStamps::kGiven)

@@ -5,6 +5,7 @@
 
 #include <commdlg.h>
 #include <direct.h>
+#include <io.h>
 #include <stdio.h>
 
 #include <vector>
@@ -99,6 +100,17 @@ bool CanOpenFileForReading(const char *path) {
 
 std::FILE *OpenFileToRead(const char *path) {
   return fopen(path, "rb");
+}
+
+int64_t SizeOfOpenFile(std::FILE *file) {
+  // Nothing is buffered yet, so the descriptor's offset can go to the end and back to the start;
+  // a pipe or a device has no end to go to, and fopen opens no folder here. _lseeki64 rather than
+  // _fstat64, which the msvcrt of Windows XP lacks.
+  const int descriptor = _fileno(file);
+  const int64_t size = _lseeki64(descriptor, 0, SEEK_END);
+  if (size < 0)
+    return -1;
+  return _lseeki64(descriptor, 0, SEEK_SET) == 0 ? size : -1;
 }
 
 bool FileHoldsExactly(const char *path, const std::string &bytes) {

@@ -63,7 +63,6 @@ TEST_P(FindFilesPattern, MatchesAsWindows) {
   std::vector<std::string> names;
   for (const DirectoryEntry &entry : FindFiles(*dir_ / c.pattern)) {
     names.push_back(entry.name);
-    EXPECT_EQ(entry.path, *dir_ / entry.name);
     bool isFolder = entry.name == "Sub" || entry.name == "." || entry.name == "..";
     EXPECT_EQ(entry.isDirectory, isFolder) << entry.name;
   }

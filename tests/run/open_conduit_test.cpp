@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <optional>
 #include <regex>
+#include <set>
+#include <thread>
 
 #include "palm/errors.h"
 #include "palm/sync_manager_control.h"
+#include "conduit/state/shortcut_stamps.h"
 #include "platform/file_faults.h"
 #include "platform/path.h"
 #include "tests/run/bookmark_items.h"
@@ -604,5 +607,51 @@ TEST(OpenConduit, AHotSyncThatFindsBothSidesInStepMakesNPlus3CPlus8Calls) {
       bookmarks += category.records.size();
     EXPECT_EQ(rig.trace.size(), bookmarks + 3 * handheld.categories.size() + 8)
         << ::testing::PrintToString(rig.trace);
+  }
+}
+
+namespace {
+
+// The shortcuts (file names) that a run of syncType opened to read.
+std::set<std::string> ShortcutsOpenedBy(HotSyncRig &rig, uint32_t syncType) {
+  std::set<std::string> opened;
+  EXPECT_EQ(rig.Sync(syncType, [] { ResetFileFaults(true); }), 0);
+  for (const std::string &name : ReadOperationNames()) {
+    if (name.starts_with("open ") && name.ends_with(".url"))
+      opened.insert(std::filesystem::path(name.substr(5)).filename().string());
+  }
+  ResetFileFaults();
+  return opened;
+}
+
+} // namespace
+
+// Desktop overwrites handheld starts from no snapshot, yet takes the URLs of the shortcuts that
+// the stamps show unchanged from the last one, as it lies; with a stopped save's commit list
+// there, which only a synchronising run finishes, every shortcut is read. Either way the
+// handheld is made from the desktop alone.
+TEST(OpenConduit, DesktopOverwritesHandheldOpensNoShortcutTheStampsVouchFor) {
+  for (bool stoppedSave : {false, true}) {
+    SCOPED_TRACE(stoppedSave ? "a stopped save's commit list" : "a whole snapshot");
+    HotSyncRig rig;
+    rig.WriteSides(BaselineFavorites(), BaselineHandheld());
+    std::this_thread::sleep_for(std::chrono::milliseconds(kStampWindowSeconds * 1000 + 200));
+    ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+    ASSERT_TRUE(ShortcutsOpenedBy(rig, kSyncTypeSynchronize).empty());
+    // Made anew from the desktop: new ids and databases, texts 3 to 5 gone.
+    HandheldLiteral handheld = rig.Handheld();
+    for (CategoryDbLiteral &category : handheld.categories) {
+      category.dbName.clear();
+      for (RecordLiteral &record : category.records)
+        record = {.name = record.name, .url = record.url};
+    }
+    const FolderLiteral favorites = rig.Favorites();
+    if (stoppedSave)
+      WriteWholeFile(rig.conduitFolder() + rig.properties.localFileName + "%commit.txt", "");
+    const std::set<std::string> opened =
+        ShortcutsOpenedBy(rig, kSyncTypeDesktopOverwritesHandheld);
+    EXPECT_EQ(opened.empty(), !stoppedSave) << ::testing::PrintToString(opened);
+    EXPECT_EQ(rig.Favorites(), favorites);
+    EXPECT_TRUE(HandheldMatches(handheld, rig.Handheld()));
   }
 }
