@@ -5,8 +5,9 @@
 #include <clocale>
 #include <cstdio>
 
-#include "platform/windows_1252.h"
+#include "platform/composed_names.h"
 #include "platform/console.h"
+#include "platform/windows_1252.h"
 
 #if !defined(_WIN32)
 namespace {
@@ -67,9 +68,11 @@ bool HandheldText(const std::string &typed, std::string &text, [[maybe_unused]] 
   return true;
 #else
   const bool utf8 = LocaleIsUtf8();
+  // A letter typed as a letter and a combining mark is the letter of the code page.
+  const std::string given = utf8 ? ComposedForWindows1252(typed) : typed;
   text.clear();
-  for (size_t at = 0; at < typed.size();) {
-    unsigned char lead = static_cast<unsigned char>(typed[at]);
+  for (size_t at = 0; at < given.size();) {
+    unsigned char lead = static_cast<unsigned char>(given[at]);
     if (lead < 0x80) {
       text += static_cast<char>(lead);
       ++at;
@@ -84,13 +87,13 @@ bool HandheldText(const std::string &typed, std::string &text, [[maybe_unused]] 
     }
     size_t start = at;
     char32_t c = 0;
-    if (!ReadUtf8Character(typed, at, c)) {
+    if (!ReadUtf8Character(given, at, c)) {
       why = ByteText(lead) + " is not UTF-8, the terminal's character set";
       return false;
     }
     int byte = Windows1252ByteOf(c);
     if (byte < 0) {
-      why = CharacterText(typed.substr(start, at - start), c) +
+      why = CharacterText(given.substr(start, at - start), c) +
             " cannot be kept on the handheld: Windows-1252, the character set of its texts, "
             "has no place for it";
       return false;

@@ -23,6 +23,7 @@ std::string TerminalText(const std::string &text);
 // The reverse of TerminalText: typed, in the terminal's character set, as the handheld keeps it
 // (Windows-1252) in text. On a UTF-8 terminal it is converted from UTF-8; on Windows it passes
 // through; in any other locale (natively the C locale's ASCII) only ASCII is taken, as only
-// ASCII is shown there. False, with why naming the first character that Windows-1252 cannot
+// ASCII is shown there. On a UTF-8 terminal a letter typed with a combining mark is first
+// composed (ComposedForWindows1252), as the normalisation form C would. False, with why naming the first character that Windows-1252 cannot
 // hold or the first byte that the terminal's character set does not give, when it cannot be.
 bool HandheldText(const std::string &typed, std::string &text, std::string &why);

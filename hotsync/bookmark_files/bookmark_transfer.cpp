@@ -18,7 +18,7 @@
 #include "conduit/desktop/favorites_reader.h"
 #include "conduit/desktop/shortcut_files.h"
 #include "hotsync/bookmark_files/bookmark_file.h"
-#include "hotsync/bookmark_files/composed_names.h"
+#include "platform/composed_names.h"
 #include "hotsync/command_line.h"
 #include "hotsync/handheld_contents.h"
 #include "palm/store_files.h"

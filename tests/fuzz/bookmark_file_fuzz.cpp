@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hotsync/bookmark_files/bookmark_file.h"
-#include "hotsync/bookmark_files/composed_names.h"
+#include "platform/composed_names.h"
 #include "platform/windows_1252.h"
 #include "tests/fuzz/fuzz_check.h"
 

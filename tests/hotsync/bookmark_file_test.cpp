@@ -6,7 +6,7 @@
 #include <string>
 
 #include "hotsync/bookmark_files/bookmark_file.h"
-#include "hotsync/bookmark_files/composed_names.h"
+#include "platform/composed_names.h"
 #include "platform/windows_1252.h"
 #include "tests/hotsync/bookmark_outline.h"
 #include "tests/support/file_util.h"

@@ -16,6 +16,7 @@
 #include "palm/handheld.h"
 #include "palm/host_environment.h"
 #include "platform/ansi_path.h"
+#include "platform/composed_names.h"
 #include "tests/hotsync/host_fixture.h"
 #include "tests/support/file_util.h"
 #include "tests/support/run_program.h"
@@ -433,6 +434,7 @@ TEST_F(HotSyncCommandLineTest, TextsAreTakenInTheTerminalsCharacterSet) {
        "\x93q\x94 \x96 \x9F\xFF",
        ""},
       {"C.UTF-8", {"plain", "u"}, "plain", ""},
+      {"C.UTF-8", {"Cafe\xCC\x81", "u"}, "Caf\xE9", ""}, // composed, as form C has it
       {"C", {"plain", "u"}, "plain", ""},
       {"C.UTF-8", {"x\xE2\x86\x92y", "u"}, "", "NAME: \"\xE2\x86\x92\" (U+2192)" + noPlace},
       {"C.UTF-8",
@@ -465,8 +467,9 @@ TEST_F(HotSyncCommandLineTest, TextsAreTakenInTheTerminalsCharacterSet) {
     HandheldContents contents = ReadHandheldContents(handheld);
     ASSERT_EQ(contents.categories[0].name, "News");
     EXPECT_EQ(contents.categories[0].bookmarks.back().name, c.kept);
-    // Said back as it was given.
-    EXPECT_EQ(result.out, "bookmark \"" + c.words[0] + "\" added to \"News\"\n");
+    // Said back as it was given, composed.
+    EXPECT_EQ(result.out,
+              "bookmark \"" + ComposedForWindows1252(c.words[0]) + "\" added to \"News\"\n");
   }
 }
 

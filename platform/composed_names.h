@@ -1,4 +1,4 @@
-// Names from bookmark files composed before they are converted to Windows-1252: a file may
+// Texts composed before they are converted to Windows-1252: a bookmark file or a terminal may
 // spell "é" as "e" and a combining acute accent, which the code page has no byte for.
 #pragma once
 

@@ -1,7 +1,7 @@
 // The composition of names into the letters of Windows-1252. A table of our own, of the pairs
 // whose composed form is in the code page, in place of the whole Unicode composition: only
 // those pairs can come out of the normalisation as a byte of Windows-1252.
-#include "hotsync/bookmark_files/composed_names.h"
+#include "platform/composed_names.h"
 
 #include "platform/windows_1252.h"
 
