@@ -4,11 +4,11 @@
 #include <cctype>
 #include <filesystem>
 
-#include "platform/terminal_text.h"
 #include "palm/host_environment.h"
 #include "platform/ansi_path.h"
 #include "platform/fold_case.h"
 #include "platform/path.h"
+#include "platform/terminal_text.h"
 
 void FailUsage(const std::string &message) {
   throw CommandError{kExitUsage, message};

@@ -2,11 +2,10 @@
 // registered with.
 #include "hotsync/conduit_library.h"
 
-#include "palm/host_environment.h"
 #include "platform/module.h"
 
 std::string HotSyncFolder() {
-  return FolderOfPath(ProgramFilePath());
+  return ProgramFolder();
 }
 
 std::string ResolveConduitLibrary(const std::string &registered) {

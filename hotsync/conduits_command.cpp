@@ -13,7 +13,6 @@
 #include "hotsync/command_tree.h"
 #include "hotsync/conduit_library.h"
 #include "hotsync/sync_actions.h"
-#include "platform/terminal_text.h"
 #include "hotsync/user_favorites.h"
 #include "palm/condmgr.h"
 #include "palm/host_environment.h"
@@ -21,6 +20,7 @@
 #include "platform/ansi_path.h"
 #include "platform/favorites_redirection.h"
 #include "platform/path.h"
+#include "platform/terminal_text.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <random>
 
 #include "hotsync/run_lock.h"
-#include "platform/terminal_text.h"
 #include "platform/ansi_path.h"
+#include "platform/terminal_text.h"
 
 namespace fs = std::filesystem;
 

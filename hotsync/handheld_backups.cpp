@@ -12,13 +12,13 @@
 
 #include "hotsync/folder_copy.h"
 #include "hotsync/run_lock.h"
-#include "platform/terminal_text.h"
 #include "palm/handheld.h"
 #include "palm/handheld_user.h"
 #include "platform/ansi_path.h"
 #include "platform/clock.h"
 #include "platform/fold_case.h"
 #include "platform/path.h"
+#include "platform/terminal_text.h"
 
 namespace fs = std::filesystem;
 

@@ -15,13 +15,13 @@
 #include "hotsync/command_tree.h"
 #include "hotsync/handheld_contents.h"
 #include "hotsync/run_lock.h"
-#include "platform/terminal_text.h"
 #include "palm/device_random.h"
 #include "palm/errors.h"
 #include "palm/handheld.h"
 #include "palm/handheld_user.h"
 #include "palm/pdb_file.h"
 #include "platform/ansi_path.h"
+#include "platform/terminal_text.h"
 
 namespace {
 

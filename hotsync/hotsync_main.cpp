@@ -8,10 +8,10 @@
 
 #include "hotsync/command_line.h"
 #include "hotsync/command_tree.h"
-#include "platform/terminal_text.h"
 #include "palm/host_environment.h"
 #include "platform/console.h"
 #include "platform/environment.h"
+#include "platform/terminal_text.h"
 
 namespace {
 

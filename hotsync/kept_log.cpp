@@ -5,10 +5,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/terminal_text.h"
 #include "palm/registrations.h"
 #include "platform/ansi_path.h"
 #include "platform/clock.h"
+#include "platform/terminal_text.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "hotsync/command_line.h"
 #include "hotsync/command_tree.h"
 #include "hotsync/kept_log.h"
-#include "platform/terminal_text.h"
 #include "hotsync/user_favorites.h"
 #include "platform/ansi_path.h"
 #include "platform/path.h"
+#include "platform/terminal_text.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "hotsync/handheld_backups.h"
 #include "hotsync/handheld_contents.h"
 #include "hotsync/run_lock.h"
-#include "platform/terminal_text.h"
 #include "hotsync/user_favorites.h"
 #include "palm/handheld_user.h"
 #include "platform/ansi_path.h"
 #include "platform/path.h"
+#include "platform/terminal_text.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "hotsync/command_line.h"
-#include "platform/terminal_text.h"
 #include "platform/environment.h"
 #include "platform/path.h"
+#include "platform/terminal_text.h"
 
 namespace {
 

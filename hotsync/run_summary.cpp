@@ -5,17 +5,16 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-
 #include <map>
 #include <utility>
 
 #include "api/hotsync_log.h"
-#include "platform/terminal_text.h"
 #include "conduit/desktop/favorites_format.h"
 #include "conduit/desktop/file_name.h"
 #include "conduit/desktop/shortcut_files.h"
 #include "platform/ansi_path.h"
 #include "platform/path.h"
+#include "platform/terminal_text.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/terminal_text.h"
 #include "palm/registrations.h"
 #include "platform/ansi_path.h"
 #include "platform/environment.h"
 #include "platform/last_error.h"
+#include "platform/terminal_text.h"
 
 namespace {
 

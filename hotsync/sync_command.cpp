@@ -20,7 +20,6 @@
 #include "hotsync/run_summary.h"
 #include "hotsync/sync_actions.h"
 #include "hotsync/sync_guards.h"
-#include "platform/terminal_text.h"
 #include "hotsync/user_favorites.h"
 #include "palm/handheld.h"
 #include "palm/handheld_user.h"
@@ -34,6 +33,7 @@
 #include "platform/favorites_redirection.h"
 #include "platform/last_error.h"
 #include "platform/path.h"
+#include "platform/terminal_text.h"
 
 namespace {
 

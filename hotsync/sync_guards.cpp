@@ -2,8 +2,8 @@
 #include "hotsync/sync_guards.h"
 
 #include "hotsync/command_line.h"
-#include "platform/terminal_text.h"
 #include "hotsync/user_favorites.h"
+#include "platform/terminal_text.h"
 
 std::string ChooseHotSyncUser(const std::string &handheldFolder, const palm::HandheldUser &owner,
                               const std::string &given, bool switchUser) {

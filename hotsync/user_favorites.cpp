@@ -7,7 +7,6 @@
 #include <fstream>
 
 #include "hotsync/command_line.h"
-#include "platform/terminal_text.h"
 #include "palm/registrations.h"
 #include "platform/ansi_path.h"
 #include "platform/environment.h"
@@ -16,6 +15,7 @@
 #include "platform/last_error.h"
 #include "platform/path.h"
 #include "platform/shell_folders.h"
+#include "platform/terminal_text.h"
 
 namespace {
 

@@ -74,11 +74,10 @@ std::string LibraryToInstall() {
   std::string inWorkingDirectory = WorkingDirectoryPath(kLibraryFileName);
   if (PathExists(kLibraryFileName))
     return inWorkingDirectory;
-  std::string program = ProgramFilePath();
-  size_t separator = program.rfind(kPathSeparator);
-  if (separator == std::string::npos)
+  std::string folder = ProgramFolder();
+  if (folder.empty())
     return inWorkingDirectory;
-  std::string besideProgram = program.substr(0, separator + 1) + kLibraryFileName;
+  std::string besideProgram = folder + kLibraryFileName;
   return PathExists(besideProgram.c_str()) ? besideProgram : inWorkingDirectory;
 }
 

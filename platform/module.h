@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/path.h"
+
 // The full path of the file of the library or program that holds address, as
 // GetModuleFileNameA gives it; a module handle on Windows, the address its file is loaded at, is
 // such an address.
@@ -14,6 +16,14 @@ std::string ModuleFilePath(const void *address);
 // The path of the running program's file; empty when it cannot be found.
 inline std::string ProgramFilePath() {
   return ModuleFilePath(nullptr);
+}
+
+// The folder of the running program's file, ending in a separator; empty when it cannot be
+// found.
+inline std::string ProgramFolder() {
+  std::string program = ProgramFilePath();
+  size_t separator = program.rfind(kPathSeparator);
+  return separator == std::string::npos ? std::string() : program.substr(0, separator + 1);
 }
 
 // The name of a Windows library's file as this build names its libraries: natively a name that

@@ -40,10 +40,9 @@ std::string PathInFavorites(const DirectoryEntry &entry) {
 }
 
 // Whether the folder's desktop.ini excludes it from synchronisation (a folder of the Favorites
-// folder's own listing). One that is there and
-// cannot be read now may say so: the folder is left alone as an excluded one, and unreadable,
-// when given, is set. A folder that is a link, which may lie outside the Favorites folder or be
-// that folder itself, is left alone as excluded too.
+// folder's own listing). One that is there and cannot be read now may say so: the folder is left
+// alone as an excluded one, and unreadable, when given, is set. A folder that is a link, which
+// may lie outside the Favorites folder or be that folder itself, is left alone as excluded too.
 bool IsExcluded(const DirectoryEntry &folder, bool *unreadable = nullptr) {
   if (unreadable != nullptr)
     *unreadable = false;

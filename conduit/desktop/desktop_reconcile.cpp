@@ -22,15 +22,6 @@ void RequireText(const char *copy) {
     throw std::bad_alloc();
 }
 
-// The first category of tree named name (exact bytes), or nullptr.
-Category *FindCategory(BookmarkTree &tree, const char *name) {
-  for (auto &category : tree.categories) {
-    if (TextsEqual(category->name(), name))
-      return category.get();
-  }
-  return nullptr;
-}
-
 // Appends a category new on the desktop, its handheld database name for now its name.
 Category &AppendCategory(BookmarkTree &tree, const char *name) {
   auto category = std::make_unique<Category>(name, name);
@@ -120,14 +111,14 @@ bool IsKnown(const Category *category) {
 // its name, else the one of its earlier name; null when there is none.
 Category *FindKnownCategory(BookmarkTree &tree, const std::string &name,
                             const std::string &earlierName) {
-  Category *category = FindCategory(tree, name.c_str());
+  Category *category = tree.categoryNamed(name.c_str());
   if (category == nullptr && !earlierName.empty())
-    category = FindCategory(tree, earlierName.c_str());
+    category = tree.categoryNamed(earlierName.c_str());
   return IsKnown(category) ? category : nullptr;
 }
 
 void SyncFolder(BookmarkTree &tree, const FavoritesFolder &folder) {
-  Category *category = FindCategory(tree, folder.name());
+  Category *category = tree.categoryNamed(folder.name());
   if (category == nullptr) {
     Category &added = AppendCategory(tree, folder.name());
     added.earlierName = folder.earlierName;
@@ -167,7 +158,7 @@ void KeepUnreadable(BookmarkTree &tree, const FavoritesFolder &root) {
   }
   for (const UnreadableShortcut &shortcut : root.unreadableShortcuts) {
     Category *category =
-        FindCategory(tree, shortcut.inRoot ? kUnfiledCategory : shortcut.folderName.c_str());
+        tree.categoryNamed(shortcut.inRoot ? kUnfiledCategory : shortcut.folderName.c_str());
     if (category != nullptr && category->status == NewOnPC) {
       category->unreadableShortcuts.push_back(shortcut.linkName);
       if (!shortcut.earlierLinkName.empty())
@@ -194,7 +185,7 @@ void SyncWithBrowser(BookmarkTree &tree, FavoritesFolder &root) {
   // know (or knows only as new in this pass) stays out, as it always has.
   // So is one that the snapshot knows under the folder's earlier name.
   for (const auto &folder : root.emptySubfolders) {
-    const Category *category = FindCategory(tree, folder->name());
+    const Category *category = tree.categoryNamed(folder->name());
     const bool known = category != nullptr
                            ? !(category->status & NewOnPC)
                            : FindKnownCategory(tree, folder->name(), folder->earlierName) != nullptr;
@@ -202,7 +193,7 @@ void SyncWithBrowser(BookmarkTree &tree, FavoritesFolder &root) {
       SyncFolder(tree, *folder);
   }
 
-  Category *unfiled = FindCategory(tree, kUnfiledCategory);
+  Category *unfiled = tree.categoryNamed(kUnfiledCategory);
   if (unfiled == nullptr)
     unfiled = &AppendCategory(tree, kUnfiledCategory);
   else

@@ -275,15 +275,6 @@ int InsertFavoriteOrThrow(const char *relativePath, const char *title, const cha
   return 0;
 }
 
-// The first category of snapshot named name (exact bytes), or nullptr.
-const Category *FindSnapshotCategory(const BookmarkTree &snapshot, const char *name) {
-  for (const auto &category : snapshot.categories) {
-    if (TextsEqual(category->name(), name))
-      return category.get();
-  }
-  return nullptr;
-}
-
 // Whether bookmark is named linkName and has a URL of the hash urlHash.
 bool IsSnapshotBookmark(const Bookmark &bookmark, const char *linkName, uint64_t urlHash) {
   return TextsEqual(bookmark.name(), linkName) && bookmark.url() != nullptr &&
@@ -324,7 +315,7 @@ public:
                  const char *categoryName, int64_t since)
       : files_(folderPath), stamps_(known.stamps), since_(since) {
     if (known.snapshot != nullptr && categoryName != nullptr)
-      category_ = FindSnapshotCategory(*known.snapshot, categoryName);
+      category_ = known.snapshot->categoryNamed(categoryName);
   }
 
   // Sets url to the URL of the shortcut entry (in folderOnDisk, empty or ending in a separator),
@@ -366,9 +357,10 @@ private:
 };
 
 // Reads the shortcuts of one listing of favoritesPath + folderOnDisk (empty, or a direct
-// subfolder's name as found and a separator), its entries of the shortcut pattern, into root: into root itself, or into the subfolder
-// of the folder's decoded name, found or made when the listing's first shortcut with a URL is
-// met, so that it stands where InsertFavorite would put it. A shortcut without a URL is skipped,
+// subfolder's name as found and a separator), its entries of the shortcut pattern, into root:
+// into root itself, or into the subfolder of the folder's decoded name, found or made when the
+// listing's first shortcut with a URL is met, so that it stands where InsertFavorite would put
+// it. A shortcut without a URL is skipped,
 // named in the HotSync log unless its folder is excluded, and so is something of a shortcut's
 // name that is no file (a FIFO, a device); one that the listing showed but that cannot be opened
 // or read now, whatever the reason, is noted among root's unreadable shortcuts, never taken for

@@ -28,6 +28,14 @@ void CategoryList::sortCategories() {
   sortByName(categories);
 }
 
+Category *CategoryList::categoryNamed(const char *name) const {
+  for (const auto &category : categories) {
+    if (TextsEqual(category->name(), name))
+      return category.get();
+  }
+  return nullptr;
+}
+
 Category::Category(const char *name, const char *dbName) {
   setNameAndSecond(name, dbName);
 }

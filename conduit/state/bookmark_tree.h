@@ -154,6 +154,9 @@ public:
   // Reorders the categories by name, ignoring the case of ASCII letters; not stable.
   void sortCategories();
 
+  // The first category named name (exact bytes), or nullptr.
+  Category *categoryNamed(const char *name) const;
+
   std::vector<std::unique_ptr<Category>> categories;
 
 private:

@@ -13,21 +13,21 @@
 #include <set>
 #include <vector>
 
-#include "platform/terminal_text.h"
 #include "conduit/desktop/favorites_format.h"
 #include "conduit/desktop/favorites_reader.h"
 #include "conduit/desktop/shortcut_files.h"
 #include "hotsync/bookmark_files/bookmark_file.h"
-#include "platform/composed_names.h"
 #include "hotsync/command_line.h"
 #include "hotsync/handheld_contents.h"
 #include "palm/store_files.h"
 #include "platform/ansi_path.h"
+#include "platform/composed_names.h"
 #include "platform/durable_file.h"
 #include "platform/files.h"
 #include "platform/fold_case.h"
 #include "platform/last_error.h"
 #include "platform/path.h"
+#include "platform/terminal_text.h"
 #include "platform/windows_1252.h"
 
 namespace {

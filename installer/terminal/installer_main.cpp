@@ -7,9 +7,9 @@
 #include <string>
 
 #include "cli/nearest_word.h"
-#include "platform/terminal_text.h"
 #include "installer/installer.h"
 #include "platform/console.h"
+#include "platform/terminal_text.h"
 
 namespace {
 

@@ -50,11 +50,9 @@ void *LoadLibraryFromSearchPath(const std::string &fileName, std::string *why) {
       *why = "\"" + fileName + "\" is not a file name";
     return nullptr;
   }
-  std::string program = ProgramFilePath();
-  size_t separator = program.rfind('/');
-  if (separator != std::string::npos) {
+  if (std::string folder = ProgramFolder(); !folder.empty()) {
     std::error_code error;
-    std::string beside = program.substr(0, separator + 1) + fileName;
+    std::string beside = folder + fileName;
     if (std::filesystem::exists(NativePath(beside), error))
       if (void *library = LoadLibraryFile(beside, why))
         return library;

@@ -30,10 +30,8 @@ template <typename Query> std::string SystemFolder(Query query) {
 // directory (and the 16-bit system folder, which no API names).
 std::vector<std::string> SearchFolders() {
   std::vector<std::string> folders;
-  std::string program = ProgramFilePath();
-  size_t separator = program.find_last_of("\\/");
-  if (separator != std::string::npos)
-    folders.push_back(program.substr(0, separator));
+  if (std::string folder = ProgramFolder(); !folder.empty())
+    folders.push_back(folder);
   folders.push_back(SystemFolder(GetSystemDirectoryA));
   folders.push_back(SystemFolder(GetWindowsDirectoryA));
   std::string path = EnvironmentValue("PATH");
