@@ -2,7 +2,9 @@
 // what a listing says of each file that it finds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,3 +66,28 @@ std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed =
 // The folder of pattern as FindFiles takes it: everything up to its last separator, with it
 // (empty when there is none). An entry's path is this followed by its name.
 std::string FolderOfPattern(const std::string &pattern);
+
+// The listings of a run of folders, each as FindFiles gives it, taken in their order. Natively,
+// where the stamp of each entry costs a stat, the folders are listed ahead of their turn on
+// threads of their own (a few listings held ahead at most), so that a caller busy with what one
+// listing shows overlaps the listing of the next ones; on Windows, where the listing gives the
+// stamps, each folder is listed when it is taken. What file_faults.h counts of a listing (the
+// refused folder, the read) happens when it is taken, on the caller's thread, so that the k-th
+// read is the same one however the threads run; a folder listed ahead and refused then gives
+// nothing.
+class FolderListings {
+public:
+  FolderListings(std::vector<std::string> patterns, ListingStamps stamps);
+  ~FolderListings();
+  FolderListings(const FolderListings &) = delete;
+  FolderListings &operator=(const FolderListings &) = delete;
+
+  // The listing of patterns[index], as FindFiles(patterns[index], listed, stamps) gives it.
+  // The indices taken rise; the listings of those passed over are dropped. Throws
+  // std::bad_alloc when memory runs out.
+  std::vector<DirectoryEntry> take(size_t index, bool *listed);
+
+private:
+  struct Work;
+  std::unique_ptr<Work> work_;
+};

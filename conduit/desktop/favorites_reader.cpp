@@ -431,9 +431,18 @@ int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath, Favori
                                  entries, known, since);
       result != 0)
     return result;
+  // The subfolders are listed ahead of their turn while the shortcuts of those before are read.
+  std::vector<const DirectoryEntry *> subfolders;
+  std::vector<std::string> patterns;
   for (const DirectoryEntry &folder : folders) {
     if (!folder.isDirectory || folder.name == "." || folder.name == "..")
       continue;
+    subfolders.push_back(&folder);
+    patterns.push_back(favorites + folder.name + kPathSeparator + "*.*");
+  }
+  FolderListings listings(std::move(patterns), stamps);
+  for (size_t turn = 0; turn < subfolders.size(); ++turn) {
+    const DirectoryEntry &folder = *subfolders[turn];
     std::string folderOnDisk = folder.name + kPathSeparator;
     int32_t synchronize = kSynchronizeDefault;
     if (folder.isLink) {
@@ -449,8 +458,7 @@ int GetFavoritesOrThrow(FavoritesFolder &root, const char *favoritesPath, Favori
       root.unreadableFolders.push_back({Decoded(folder.name), DecodedEarlierName(folder)});
       continue;
     }
-    std::vector<DirectoryEntry> listing =
-        FindFiles(favorites + folderOnDisk + "*.*", &listed, stamps);
+    std::vector<DirectoryEntry> listing = listings.take(turn, &listed);
     // Nothing of it is read, not even that it is empty: it is kept as the last HotSync left it.
     if (ReportIfUnopenable(folder, favorites + folder.name, listed, entries)) {
       root.unreadableFolders.push_back({Decoded(folder.name), DecodedEarlierName(folder)});

@@ -8,8 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <string_view>
+#include <thread>
 
 #include "platform/file_faults.h"
 #include "platform/fold_case.h"
@@ -23,44 +28,60 @@ struct DirectoryCloser {
   void operator()(DIR *directory) const { closedir(directory); }
 };
 
-// Sorts entries into the order in which NTFS lists a folder: by name with letters folded to
-// upper case, and names that fold alike by their bytes. Every name is folded once, into one
-// buffer, rather than at each comparison.
-void SortAsWindowsLists(std::vector<DirectoryEntry> &entries) {
+// What SortAsWindowsLists works in, taken from the heap by PrepareSort beforehand, so that the
+// sort itself takes nothing from it.
+struct SortRoom {
   struct Key {
     size_t offset; // of the folded name in folded
     size_t length;
     size_t index; // of the entry
   };
-  std::string folded;
+  std::string folded; // every name with its letters folded to upper case, one after another
   std::vector<Key> keys;
-  keys.reserve(entries.size());
+  std::vector<bool> placed;
+};
+
+// Takes room for sorting entries.
+void PrepareSort(const std::vector<DirectoryEntry> &entries, SortRoom &room) {
+  size_t length = 0;
+  for (const DirectoryEntry &entry : entries)
+    length += entry.name.size();
+  room.folded.reserve(length);
+  room.keys.reserve(entries.size());
+  room.placed.assign(entries.size(), false);
+}
+
+// Sorts entries into the order in which NTFS lists a folder: by name with letters folded to
+// upper case, and names that fold alike by their bytes, in the room that PrepareSort took for
+// them. Every name is folded once, rather than at each comparison.
+void SortAsWindowsLists(std::vector<DirectoryEntry> &entries, SortRoom &room) {
   for (size_t i = 0; i < entries.size(); ++i) {
     const std::string &name = entries[i].name;
-    keys.push_back({folded.size(), name.size(), i});
+    room.keys.push_back({room.folded.size(), name.size(), i});
     for (char c : name)
-      folded += FoldCase(c);
+      room.folded.push_back(FoldCase(c));
   }
-  auto foldedName = [&](const Key &key) {
-    return std::string_view(folded).substr(key.offset, key.length);
+  const std::string_view folded = room.folded;
+  auto foldedName = [&](const SortRoom::Key &key) {
+    return folded.substr(key.offset, key.length);
   };
   // string_view compares bytes as unsigned chars, as NTFS compares the folded names.
-  std::sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
-    if (int order = foldedName(a).compare(foldedName(b)); order != 0)
-      return order < 0;
-    return entries[a.index].name < entries[b.index].name;
-  });
-  folded = std::string();
+  std::sort(room.keys.begin(), room.keys.end(),
+            [&](const SortRoom::Key &a, const SortRoom::Key &b) {
+              if (int order = foldedName(a).compare(foldedName(b)); order != 0)
+                return order < 0;
+              return entries[a.index].name < entries[b.index].name;
+            });
   // Each entry moved once, in place, along the cycles of the order: a large folder's listing is
   // never held twice.
-  std::vector<bool> placed(entries.size(), false);
+  std::vector<bool> &placed = room.placed;
   for (size_t start = 0; start < entries.size(); ++start) {
     if (placed[start])
       continue;
     DirectoryEntry held = std::move(entries[start]);
     for (size_t at = start;;) {
       placed[at] = true;
-      size_t from = keys[at].index;
+      size_t from = room.keys[at].index;
       if (from == start) {
         entries[at] = std::move(held);
         break;
@@ -102,11 +123,12 @@ int64_t Nanoseconds(const timespec &time) {
   return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
-// The stamp of the entry item of the open folder: of what a link points to, as a read opens it.
-FileStamp StampOf(const dirent &item, int folder) {
+// The stamp of the entry of the open folder named nativeName on disk: of what a link points to,
+// as a read opens it.
+FileStamp StampOf(const char *nativeName, int folder) {
   FileStamp stamp;
   struct stat status;
-  if (fstatat(folder, item.d_name, &status, 0) != 0 || !S_ISREG(status.st_mode))
+  if (fstatat(folder, nativeName, &status, 0) != 0 || !S_ISREG(status.st_mode))
     return stamp;
   stamp.known = true;
   stamp.size = static_cast<uint64_t>(status.st_size);
@@ -129,26 +151,49 @@ std::string FolderOfPattern(const std::string &pattern) {
   return separator == std::string::npos ? "" : pattern.substr(0, separator + 1);
 }
 
-std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed,
-                                      ListingStamps stamps) {
-  bool ignored = false;
-  bool &whole = listed ? *listed : ignored;
-  whole = false;
-  std::vector<DirectoryEntry> entries;
-  std::string prefix = FolderOfPattern(pattern);
-  std::string namePattern = pattern.substr(prefix.size());
-  std::string folder = prefix.empty() ? "." : prefix;
-  if (ListingFails(folder.c_str()) || ReadOperationFails("list", folder.c_str()))
-    return entries;
-  std::unique_ptr<DIR, DirectoryCloser> directory(opendir(NativePath(folder).c_str()));
-  if (!directory)
-    return entries;
-  const int folderHandle = dirfd(directory.get());
+namespace {
 
+// The folder that pattern lists, as the switch of file_faults.h names it.
+std::string ListedFolder(const std::string &pattern) {
+  std::string prefix = FolderOfPattern(pattern);
+  return prefix.empty() ? "." : prefix;
+}
+
+// Whether the test refuses the listing of pattern's folder or makes this read fail; counts the
+// read.
+bool ListingRefused(const std::string &pattern) {
+  const std::string folder = ListedFolder(pattern);
+  return ListingFails(folder.c_str()) || ReadOperationFails("list", folder.c_str());
+}
+
+// A listing between its reading and its end: the entries in the folder's order, the folder
+// still open, and the names on disk of the entries whose stamps are still to be taken.
+struct OpenListing {
+  std::unique_ptr<DIR, DirectoryCloser> directory;
+  bool whole = false;
+  std::vector<DirectoryEntry> entries;
+  // Each entry's name on disk in one buffer, each ended by a NUL, at stampNames[i] for entry
+  // i; kNoStamp for a folder, whose stamp is not taken.
+  std::string names;
+  std::vector<size_t> nameAt;
+  static constexpr size_t kNoStamp = static_cast<size_t>(-1);
+  SortRoom sortRoom;
+};
+
+// Reads the entries of pattern's folder that match it into listing, each stamp still to be
+// taken when stamps asks for them; past the switch of file_faults.h.
+void ReadListing(const std::string &pattern, ListingStamps stamps, OpenListing &listing) {
+  listing.whole = false;
+  std::string namePattern = pattern.substr(FolderOfPattern(pattern).size());
+  listing.directory.reset(opendir(NativePath(ListedFolder(pattern)).c_str()));
+  if (!listing.directory)
+    return;
+  const int folderHandle = dirfd(listing.directory.get());
+  std::vector<DirectoryEntry> &entries = listing.entries;
   // readdir ends the listing with nullptr both at its end and on a failure, which only errno
   // tells apart.
   errno = 0;
-  while (const dirent *item = readdir(directory.get())) {
+  while (const dirent *item = readdir(listing.directory.get())) {
     // Matched, ordered and named by its ANSI name, as Windows lists it.
     std::string name = AnsiFromNativePath(item->d_name, folderHandle);
     if (!MatchesWildcard(namePattern, name)) {
@@ -161,16 +206,214 @@ std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed,
     entry.name = std::move(name);
     entry.isDirectory = IsDirectoryEntry(*item, folderHandle);
     entry.isLink = IsLinkEntry(*item, folderHandle);
-    if (stamps == ListingStamps::kGiven && !entry.isDirectory)
-      entry.stamp = StampOf(*item, folderHandle);
+    if (stamps == ListingStamps::kGiven && !entry.isDirectory) {
+      listing.nameAt.push_back(listing.names.size());
+      listing.names.append(item->d_name).push_back('\0');
+    } else {
+      listing.nameAt.push_back(OpenListing::kNoStamp);
+    }
     entries.push_back(std::move(entry));
     errno = 0;
   }
   if (errno != 0) {
     entries.clear();
-    return entries;
+    listing.nameAt.clear();
+    return;
   }
+  PrepareSort(entries, listing.sortRoom);
+  listing.whole = true;
+}
+
+// Takes the stamps of listing's entries [first, last); asks the system only, and so may run on
+// any thread while no other touches those entries.
+void TakeStamps(OpenListing &listing, size_t first, size_t last) {
+  const int folderHandle = dirfd(listing.directory.get());
+  for (size_t i = first; i < last; ++i) {
+    if (listing.nameAt[i] != OpenListing::kNoStamp)
+      listing.entries[i].stamp = StampOf(listing.names.c_str() + listing.nameAt[i], folderHandle);
+  }
+}
+
+// Ends a listing read whole once its stamps are taken: closes its folder and puts its entries
+// in the order in which Windows lists them. Takes nothing from the heap, and so may run on any
+// thread while no other touches the listing.
+void EndListing(OpenListing &listing) {
+  listing.directory.reset();
+  SortAsWindowsLists(listing.entries, listing.sortRoom);
+}
+
+} // namespace
+
+std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed,
+                                      ListingStamps stamps) {
+  bool ignored = false;
+  bool &whole = listed ? *listed : ignored;
+  whole = false;
+  if (ListingRefused(pattern))
+    return {};
+  OpenListing listing;
+  ReadListing(pattern, stamps, listing);
+  if (!listing.whole)
+    return {};
+  TakeStamps(listing, 0, listing.entries.size());
+  EndListing(listing);
   whole = true;
-  SortAsWindowsLists(entries);
+  return std::move(listing.entries);
+}
+
+// The caller's thread reads the folders, up to kAhead beyond the one taken, and hands the
+// stamps of their entries, kStampsInAJob at a time, to the stampers; the one that takes the
+// last stamp of a listing also sorts it. Only the caller's thread takes from the heap: so the
+// allocations of a run come in one order (a test fails the k-th), and no thread gives back
+// what another's heap gave, which costs more than the work. A listing is taken once it is
+// ended, the caller running waiting jobs itself meanwhile. Each stamp is one stat, which is most
+// of a large folder's listing.
+struct FolderListings::Work {
+  static constexpr size_t kStampers = 2;
+  static constexpr size_t kAhead = 8;
+  static constexpr size_t kStampsInAJob = 64;
+
+  struct Listing {
+    OpenListing open;
+    size_t jobsLeft = 0;
+    bool stamped = false; // its stamps were handed out: whoever runs the last job ends it
+    bool ended = false;   // by the thread that ran its last job
+  };
+  struct Job {
+    Listing *listing;
+    size_t first, last;
+  };
+
+  std::vector<std::string> patterns;
+  ListingStamps stamps;
+  std::vector<Listing> listings; // one for each pattern, never moved once read
+  size_t nextToRead = 0;
+  size_t nextToTake = 0; // every listing before it is taken or dropped
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<Job> jobs; // in the order of the folders
+  bool stopping = false;
+  std::vector<std::thread> stampers;
+
+  // Runs one job, and ends the listing after its last; with the lock held before and after.
+  void run(const Job &job, std::unique_lock<std::mutex> &lock) {
+    Listing &listing = *job.listing;
+    lock.unlock();
+    TakeStamps(listing.open, job.first, job.last);
+    lock.lock();
+    if (--listing.jobsLeft != 0)
+      return;
+    lock.unlock();
+    EndListing(listing.open);
+    lock.lock();
+    listing.ended = true;
+    changed.notify_all();
+  }
+
+  // One stamper: runs jobs until it is stopped.
+  void stamp() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      changed.wait(lock, [&] { return stopping || !jobs.empty(); });
+      if (stopping)
+        return;
+      Job job = jobs.front();
+      jobs.pop_front();
+      run(job, lock);
+    }
+  }
+
+  // Reads the folder of pattern `index` and hands out the jobs of its stamps.
+  void read(size_t index) {
+    Listing &listing = listings[index];
+    ReadListing(patterns[index], stamps, listing.open);
+    if (!listing.open.whole || stamps != ListingStamps::kGiven)
+      return;
+    const size_t count = listing.open.entries.size();
+    std::lock_guard<std::mutex> lock(mutex);
+    for (size_t first = 0; first < count; first += kStampsInAJob) {
+      jobs.push_back({&listing, first, std::min(count, first + kStampsInAJob)});
+      ++listing.jobsLeft;
+      listing.stamped = true;
+    }
+    changed.notify_all();
+  }
+
+  // Waits until listing is ended, running waiting jobs meanwhile; ends one without jobs, on the
+  // caller's thread, which alone touches it.
+  void awaitEnd(Listing &listing) {
+    if (!listing.stamped) {
+      if (!listing.ended && listing.open.whole)
+        EndListing(listing.open);
+      listing.ended = true;
+      return;
+    }
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!listing.ended) {
+      if (jobs.empty()) {
+        changed.wait(lock);
+        continue;
+      }
+      Job job = jobs.front();
+      jobs.pop_front();
+      run(job, lock);
+    }
+  }
+};
+
+FolderListings::FolderListings(std::vector<std::string> patterns, ListingStamps stamps)
+    : work_(std::make_unique<Work>()) {
+  work_->patterns = std::move(patterns);
+  work_->stamps = stamps;
+  work_->listings.resize(work_->patterns.size());
+  if (stamps != ListingStamps::kGiven)
+    return;
+  try {
+    work_->stampers.reserve(Work::kStampers);
+    for (size_t i = 0; i < Work::kStampers; ++i)
+      work_->stampers.emplace_back([work = work_.get()] { work->stamp(); });
+  } catch (const std::exception &) {
+    // No thread, or no memory for one: those that started stamp on; without any, the caller
+    // takes every stamp.
+  }
+}
+
+FolderListings::~FolderListings() {
+  {
+    std::lock_guard<std::mutex> lock(work_->mutex);
+    // The jobs not begun go; a stamper ends the one it runs, and its listing, first.
+    for (const Work::Job &job : work_->jobs)
+      --job.listing->jobsLeft;
+    work_->jobs.clear();
+    work_->stopping = true;
+  }
+  work_->changed.notify_all();
+  for (std::thread &stamper : work_->stampers)
+    stamper.join();
+}
+
+std::vector<DirectoryEntry> FolderListings::take(size_t index, bool *listed) {
+  Work &work = *work_;
+  bool ignored = false;
+  bool &whole = listed ? *listed : ignored;
+  whole = false;
+  const bool refused = ListingRefused(work.patterns[index]);
+  while (work.nextToRead < work.patterns.size() && work.nextToRead <= index + Work::kAhead)
+    work.read(work.nextToRead++);
+  // Those passed over go, once no job holds them.
+  for (; work.nextToTake < index; ++work.nextToTake) {
+    Work::Listing &passed = work.listings[work.nextToTake];
+    work.awaitEnd(passed);
+    passed.open = OpenListing();
+  }
+  work.nextToTake = index + 1;
+  Work::Listing &listing = work.listings[index];
+  work.awaitEnd(listing);
+  std::vector<DirectoryEntry> entries;
+  if (!refused && listing.open.whole) {
+    whole = true;
+    entries = std::move(listing.open.entries);
+  }
+  listing.open = OpenListing();
   return entries;
 }

@@ -100,3 +100,18 @@ std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed,
   whole = true;
   return entries;
 }
+
+// The listing gives the stamps: each folder is listed when it is taken.
+struct FolderListings::Work {
+  std::vector<std::string> patterns;
+  ListingStamps stamps;
+};
+
+FolderListings::FolderListings(std::vector<std::string> patterns, ListingStamps stamps)
+    : work_(new Work{std::move(patterns), stamps}) {}
+
+FolderListings::~FolderListings() = default;
+
+std::vector<DirectoryEntry> FolderListings::take(size_t index, bool *listed) {
+  return FindFiles(work_->patterns[index], listed, work_->stamps);
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -128,6 +129,85 @@ TEST(FindFiles, ListsAFileNamedExactly) {
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].name, "log.txt");
   EXPECT_FALSE(entries[0].isDirectory);
+}
+
+// A run of listings taken ahead of their turn gives each folder as FindFiles does, stamps and
+// all, whichever are passed over, and counts its reads where FindFiles would: the k-th read
+// fails at the same folder.
+TEST(FolderListings, GiveWhatFindFilesGivesAndCountTheSameReads) {
+  TempDir dir;
+  std::vector<std::string> patterns;
+  for (int i = 0; i < 30; ++i) {
+    std::string folder = dir / ("f" + std::to_string(i));
+    std::filesystem::create_directory(folder);
+    // One folder far larger than the others, whose stamps take many jobs.
+    const int files = i == 7 ? 300 : i % 4;
+    for (int k = 0; k < files; ++k)
+      WriteWholeFile(folder + kPathSeparator + "s" + std::to_string(k) + ".url",
+                     std::string(static_cast<size_t>(k + 1), 'x'));
+    patterns.push_back(folder + kPathSeparator + "*.*");
+  }
+  patterns[3] = dir / "missing" + kPathSeparator + "*.*";
+  struct Taken {
+    bool listed;
+    std::vector<std::string> entries; // each name with its stamp
+    bool operator==(const Taken &) const = default;
+  };
+  auto shown = [](bool listed, const std::vector<DirectoryEntry> &entries) {
+    Taken taken{listed, {}};
+    for (const DirectoryEntry &entry : entries)
+      taken.entries.push_back(entry.name + " " + std::to_string(entry.stamp.known) + " " +
+                              std::to_string(entry.stamp.size) + " " +
+                              std::to_string(entry.stamp.identity));
+    return taken;
+  };
+  // Folder f5 is refused, and the third read of the run fails, once.
+  auto injectFaults = [&] {
+    ResetFileFaults();
+    RefuseListing(dir / "f5", EACCES);
+    InjectReadFault(3, EIO);
+  };
+  for (ListingStamps stamps : {ListingStamps::kGiven, ListingStamps::kNone}) {
+    for (size_t step : {1, 2, 5}) {
+      SCOPED_TRACE(testing::Message() << "every " << step
+                                      << (stamps == ListingStamps::kGiven ? ", stamps" : ""));
+      injectFaults();
+      std::vector<Taken> expected;
+      for (size_t i = 0; i < patterns.size(); i += step) {
+        bool listed = false;
+        std::vector<DirectoryEntry> entries = FindFiles(patterns[i], &listed, stamps);
+        expected.push_back(shown(listed, entries));
+      }
+      const uint32_t reads = ReadOperationCount();
+      injectFaults();
+      FolderListings listings(patterns, stamps);
+      std::vector<Taken> got;
+      for (size_t i = 0; i < patterns.size(); i += step) {
+        bool listed = false;
+        std::vector<DirectoryEntry> entries = listings.take(i, &listed);
+        got.push_back(shown(listed, entries));
+      }
+      EXPECT_EQ(ReadOperationCount(), reads);
+      ASSERT_EQ(got.size(), expected.size());
+      for (size_t turn = 0; turn < got.size(); ++turn) {
+        SCOPED_TRACE(patterns[turn * step]);
+        EXPECT_EQ(got[turn].listed, expected[turn].listed);
+        EXPECT_EQ(got[turn].entries, expected[turn].entries);
+      }
+      // The run holds folders that were not listed.
+      EXPECT_GE(std::count_if(expected.begin(), expected.end(),
+                              [](const Taken &taken) { return !taken.listed; }),
+                1);
+    }
+  }
+  // Taken in part, or not at all, its listings go with it.
+  { FolderListings untouched(patterns, ListingStamps::kGiven); }
+  {
+    FolderListings halfTaken(patterns, ListingStamps::kGiven);
+    bool listed = false;
+    EXPECT_EQ(halfTaken.take(7, &listed).size(), 302u);
+  }
+  ResetFileFaults();
 }
 
 } // namespace
