@@ -31,9 +31,31 @@ bool MatchesPlainWildcard(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+// Whether text holds no wildcard.
+bool IsPlainText(std::string_view text) {
+  return text.find_first_of("*?") == std::string_view::npos;
+}
+
+// Whether name ends in suffix, letters compared without regard to case.
+bool EndsWithFolded(std::string_view name, std::string_view suffix) {
+  if (name.size() < suffix.size())
+    return false;
+  name.remove_prefix(name.size() - suffix.size());
+  for (size_t i = 0; i < suffix.size(); ++i) {
+    if (FoldCase(suffix[i]) != FoldCase(name[i]))
+      return false;
+  }
+  return true;
+}
+
 } // namespace
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
+  // The patterns of every listing: all names, and those of one extension.
+  if (pattern == "*" || pattern == "*.*")
+    return true;
+  if (pattern.starts_with('*') && IsPlainText(pattern.substr(1)))
+    return EndsWithFolded(name, pattern.substr(1));
   if (MatchesPlainWildcard(pattern, name))
     return true;
   if (pattern.size() < 2 || !pattern.ends_with(".*"))

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdio>
 
 #include "conduit/state/text_file.h"
@@ -170,16 +171,50 @@ void ShortcutStamps::load(const std::string &path, const std::string &favoritesP
   found_.assign(entries_.size(), false);
 }
 
+// The paths are hashes, spread evenly over their range: the place that a path's value predicts
+// is near its own, so the search starts there and widens step by doubled step until it has the
+// place between two bounds, a few looks instead of a search of the whole.
+size_t ShortcutStamps::placeOf(uint64_t path) const {
+  const size_t count = entries_.size();
+  // Below count: the high half of path, times count, is below 2^32 times count.
+  const size_t guess = static_cast<size_t>(((path >> 32) * count) >> 32);
+  size_t low = 0;
+  size_t high = count;
+  size_t step = 1;
+  if (entries_[guess].path < path) {
+    low = guess + 1;
+    high = low;
+    while (high < count && entries_[high].path < path) {
+      low = high + 1;
+      high = low + step;
+      step *= 2;
+    }
+    high = std::min(high, count);
+  } else {
+    high = guess;
+    low = high;
+    while (low > 0 && entries_[low - 1].path >= path) {
+      high = low - 1;
+      low = high > step ? high - step : 0;
+      step *= 2;
+    }
+  }
+  auto at = std::lower_bound(entries_.begin() + static_cast<std::ptrdiff_t>(low),
+                             entries_.begin() + static_cast<std::ptrdiff_t>(high), path,
+                             [](const Entry &entry, uint64_t key) { return entry.path < key; });
+  return static_cast<size_t>(at - entries_.begin());
+}
+
 bool ShortcutStamps::find(std::string_view relativePath, const FileStamp &stamp,
                           uint64_t &urlHash) {
   if (!stamp.known || entries_.empty())
     return false;
   const uint64_t path = HashBytes(relativePath);
-  auto at = std::lower_bound(entries_.begin(), entries_.end(), path,
-                             [](const Entry &entry, uint64_t key) { return entry.path < key; });
-  if (at == entries_.end() || at->path != path || at->stamp != HashOfStamp(stamp))
+  const size_t index = placeOf(path);
+  if (index == entries_.size() || entries_[index].path != path ||
+      entries_[index].stamp != HashOfStamp(stamp))
     return false;
-  const size_t index = static_cast<size_t>(at - entries_.begin());
+  const Entry *at = &entries_[index];
   if (!found_[index]) {
     found_[index] = true;
     ++foundCount_;

@@ -76,6 +76,9 @@ private:
     uint64_t url;   // HashBytes of the URL
   };
 
+  // The place of the first loaded entry whose path is not below path.
+  size_t placeOf(uint64_t path) const;
+
   std::vector<Entry> entries_; // loaded, sorted by path, no two alike
   std::vector<bool> found_;    // of each loaded entry: found again
   size_t foundCount_ = 0;

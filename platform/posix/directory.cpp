@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "platform/file_faults.h"
 #include "platform/fold_case.h"
@@ -53,7 +54,8 @@ void PrepareSort(const std::vector<DirectoryEntry> &entries, SortRoom &room) {
 
 // Sorts entries into the order in which NTFS lists a folder: by name with letters folded to
 // upper case, and names that fold alike by their bytes, in the room that PrepareSort took for
-// them. Every name is folded once, rather than at each comparison.
+// them, giving back the folded names before the entries move. Every name is folded once, rather
+// than at each comparison.
 void SortAsWindowsLists(std::vector<DirectoryEntry> &entries, SortRoom &room) {
   for (size_t i = 0; i < entries.size(); ++i) {
     const std::string &name = entries[i].name;
@@ -72,6 +74,7 @@ void SortAsWindowsLists(std::vector<DirectoryEntry> &entries, SortRoom &room) {
                 return order < 0;
               return entries[a.index].name < entries[b.index].name;
             });
+  room.folded = std::string();
   // Each entry moved once, in place, along the cycles of the order: a large folder's listing is
   // never held twice.
   std::vector<bool> &placed = room.placed;
@@ -167,17 +170,27 @@ bool ListingRefused(const std::string &pattern) {
 }
 
 // A listing between its reading and its end: the entries in the folder's order, the folder
-// still open, and the names on disk of the entries whose stamps are still to be taken.
+// still open, its stamps still to be taken.
 struct OpenListing {
   std::unique_ptr<DIR, DirectoryCloser> directory;
   bool whole = false;
+  ListingStamps stamps = ListingStamps::kNone;
   std::vector<DirectoryEntry> entries;
-  // Each entry's name on disk in one buffer, each ended by a NUL, at stampNames[i] for entry
-  // i; kNoStamp for a folder, whose stamp is not taken.
-  std::string names;
-  std::vector<size_t> nameAt;
-  static constexpr size_t kNoStamp = static_cast<size_t>(-1);
+  // The name on disk of each entry i whose name on disk is neither its name nor its earlier
+  // name (one in the "?" form that a name outside the code page takes), by i.
+  std::vector<std::pair<size_t, std::string>> otherNames;
   SortRoom sortRoom;
+
+  // The name on disk of entry i.
+  const char *nameOnDisk(size_t i) const {
+    const DirectoryEntry &entry = entries[i];
+    if (!entry.earlierName.empty())
+      return entry.earlierName.c_str();
+    auto other = std::lower_bound(otherNames.begin(), otherNames.end(), i,
+                                  [](const auto &name, size_t index) { return name.first < index; });
+    return other != otherNames.end() && other->first == i ? other->second.c_str()
+                                                           : entry.name.c_str();
+  }
 };
 
 // Reads the entries of pattern's folder that match it into listing, each stamp still to be
@@ -201,25 +214,23 @@ void ReadListing(const std::string &pattern, ListingStamps stamps, OpenListing &
       continue;
     }
     DirectoryEntry entry;
-    if (name != item->d_name && IsUtf8(item->d_name))
-      entry.earlierName = item->d_name;
+    if (name != item->d_name) {
+      if (IsUtf8(item->d_name))
+        entry.earlierName = item->d_name;
+      else
+        listing.otherNames.emplace_back(entries.size(), item->d_name);
+    }
     entry.name = std::move(name);
     entry.isDirectory = IsDirectoryEntry(*item, folderHandle);
     entry.isLink = IsLinkEntry(*item, folderHandle);
-    if (stamps == ListingStamps::kGiven && !entry.isDirectory) {
-      listing.nameAt.push_back(listing.names.size());
-      listing.names.append(item->d_name).push_back('\0');
-    } else {
-      listing.nameAt.push_back(OpenListing::kNoStamp);
-    }
     entries.push_back(std::move(entry));
     errno = 0;
   }
   if (errno != 0) {
     entries.clear();
-    listing.nameAt.clear();
     return;
   }
+  listing.stamps = stamps;
   PrepareSort(entries, listing.sortRoom);
   listing.whole = true;
 }
@@ -227,10 +238,12 @@ void ReadListing(const std::string &pattern, ListingStamps stamps, OpenListing &
 // Takes the stamps of listing's entries [first, last); asks the system only, and so may run on
 // any thread while no other touches those entries.
 void TakeStamps(OpenListing &listing, size_t first, size_t last) {
+  if (listing.stamps != ListingStamps::kGiven)
+    return;
   const int folderHandle = dirfd(listing.directory.get());
   for (size_t i = first; i < last; ++i) {
-    if (listing.nameAt[i] != OpenListing::kNoStamp)
-      listing.entries[i].stamp = StampOf(listing.names.c_str() + listing.nameAt[i], folderHandle);
+    if (!listing.entries[i].isDirectory)
+      listing.entries[i].stamp = StampOf(listing.nameOnDisk(i), folderHandle);
   }
 }
 

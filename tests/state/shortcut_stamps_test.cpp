@@ -60,6 +60,33 @@ TEST(ShortcutStampsFile, KeepsWhatWasNotedAndFoundAgain) {
 }
 
 // A time within the window of the moment taken before the listing, or after it, is not kept.
+// Among many entries each is found where its path places it, at either end of the file too,
+// and a path of none is not.
+TEST(ShortcutStampsFile, FindsEveryOneOfManyEntries) {
+  TempDir dir;
+  const std::string path = dir.withSeparator() + kShortcutStampsFileName;
+  auto shortcut = [](int i) { return "F\\s" + std::to_string(i) + ".url"; };
+  constexpr int kCount = 5000;
+  {
+    ShortcutStamps stamps;
+    for (int i = 0; i < kCount; ++i)
+      stamps.note(shortcut(i), Stamp(40, i), HashBytes(std::to_string(i)), kLongAfter);
+    ASSERT_TRUE(stamps.save(path, kFavorites));
+  }
+  ShortcutStamps stamps;
+  stamps.load(path, kFavorites);
+  ASSERT_EQ(stamps.loadedCount(), static_cast<size_t>(kCount));
+  for (int i = 0; i < kCount; ++i) {
+    uint64_t url = 0;
+    ASSERT_TRUE(stamps.find(shortcut(i), Stamp(40, i), url)) << shortcut(i);
+    EXPECT_EQ(url, HashBytes(std::to_string(i)));
+  }
+  for (int i = kCount; i < 2 * kCount; ++i) {
+    uint64_t url = 0;
+    ASSERT_FALSE(stamps.find(shortcut(i), Stamp(40, i), url)) << shortcut(i);
+  }
+}
+
 TEST(ShortcutStampsFile, KeepsNoStampWrittenWithinTheWindow) {
   constexpr int64_t kSecond = 1000000000;
   const int64_t since = 100 * kSecond;
