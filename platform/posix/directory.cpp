@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -169,10 +170,19 @@ bool ListingRefused(const std::string &pattern) {
   return ListingFails(folder.c_str()) || ReadOperationFails("list", folder.c_str());
 }
 
-// A listing between its reading and its end: the entries in the folder's order, the folder
-// still open, its stamps still to be taken.
+// A listing from the opening of its folder to its end. Its folder's entries are fetched first,
+// as the system gives them, into a room of fixed size (`fetched`); then converted into the
+// entries of the listing, matched by their ANSI names (those the room could not hold read from
+// the folder then); then stamped and sorted. Fetching and stamping ask the system only and take
+// nothing from the heap, and so may run on any thread while no other touches the listing.
 struct OpenListing {
   std::unique_ptr<DIR, DirectoryCloser> directory;
+  // Each fetched entry: whether it is a folder, whether it is a link, its name's length (at
+  // most NAME_MAX, 255), the name and a NUL.
+  std::vector<char> fetched;
+  size_t fetchedSize = 0;
+  bool fetchFailed = false;
+  bool roomFull = false; // the folder has entries after those fetched
   bool whole = false;
   ListingStamps stamps = ListingStamps::kNone;
   std::vector<DirectoryEntry> entries;
@@ -180,6 +190,8 @@ struct OpenListing {
   // name (one in the "?" form that a name outside the code page takes), by i.
   std::vector<std::pair<size_t, std::string>> otherNames;
   SortRoom sortRoom;
+
+  static constexpr size_t kFetchedHead = 3;
 
   // The name on disk of entry i.
   const char *nameOnDisk(size_t i) const {
@@ -193,45 +205,106 @@ struct OpenListing {
   }
 };
 
-// Reads the entries of pattern's folder that match it into listing, each stamp still to be
-// taken when stamps asks for them; past the switch of file_faults.h.
-void ReadListing(const std::string &pattern, ListingStamps stamps, OpenListing &listing) {
-  listing.whole = false;
-  std::string namePattern = pattern.substr(FolderOfPattern(pattern).size());
+// Opens pattern's folder for listing, with room to fetch about as many entries as its size
+// says it holds (which on most file systems bounds the bytes of their names); past the switch
+// of file_faults.h. False when it cannot be opened.
+bool OpenFolder(const std::string &pattern, OpenListing &listing) {
+  constexpr size_t kLeastRoom = 4096;
+  constexpr size_t kMostRoom = 1 << 20;
   listing.directory.reset(opendir(NativePath(ListedFolder(pattern)).c_str()));
   if (!listing.directory)
-    return;
-  const int folderHandle = dirfd(listing.directory.get());
-  std::vector<DirectoryEntry> &entries = listing.entries;
+    return false;
+  struct stat status;
+  size_t room = kLeastRoom;
+  if (fstat(dirfd(listing.directory.get()), &status) == 0 && status.st_size > 0)
+    room = std::clamp(static_cast<size_t>(status.st_size), kLeastRoom, kMostRoom);
+  listing.fetched.resize(room);
+  return true;
+}
+
+// Fetches the entries of listing's open folder into its room, until the folder ends, the room
+// is full (the entry that did not fit is left to be read again: the folder's position is kept
+// before it) or the listing fails.
+void FetchEntries(OpenListing &listing) {
+  DIR *directory = listing.directory.get();
+  const int folderHandle = dirfd(directory);
   // readdir ends the listing with nullptr both at its end and on a failure, which only errno
   // tells apart.
   errno = 0;
-  while (const dirent *item = readdir(listing.directory.get())) {
-    // Matched, ordered and named by its ANSI name, as Windows lists it.
-    std::string name = AnsiFromNativePath(item->d_name, folderHandle);
-    if (!MatchesWildcard(namePattern, name)) {
-      errno = 0;
-      continue;
+  for (;;) {
+    const long position = telldir(directory);
+    const dirent *item = readdir(directory);
+    if (item == nullptr)
+      break;
+    const size_t length = std::strlen(item->d_name);
+    const size_t size = OpenListing::kFetchedHead + length + 1;
+    if (listing.fetchedSize + size > listing.fetched.size()) {
+      seekdir(directory, position);
+      listing.roomFull = true;
+      return;
     }
-    DirectoryEntry entry;
-    if (name != item->d_name) {
-      if (IsUtf8(item->d_name))
-        entry.earlierName = item->d_name;
-      else
-        listing.otherNames.emplace_back(entries.size(), item->d_name);
-    }
-    entry.name = std::move(name);
-    entry.isDirectory = IsDirectoryEntry(*item, folderHandle);
-    entry.isLink = IsLinkEntry(*item, folderHandle);
-    entries.push_back(std::move(entry));
+    char *at = listing.fetched.data() + listing.fetchedSize;
+    at[0] = IsDirectoryEntry(*item, folderHandle) ? 1 : 0;
+    at[1] = IsLinkEntry(*item, folderHandle) ? 1 : 0;
+    at[2] = static_cast<char>(static_cast<unsigned char>(length));
+    std::memcpy(at + OpenListing::kFetchedHead, item->d_name, length + 1);
+    listing.fetchedSize += size;
     errno = 0;
   }
-  if (errno != 0) {
-    entries.clear();
+  listing.fetchFailed = errno != 0;
+}
+
+// Adds to listing the entry of the open folder named nativeName on disk if its ANSI name
+// matches namePattern.
+void AddEntry(OpenListing &listing, const std::string &namePattern, const char *nativeName,
+              bool isDirectory, bool isLink) {
+  // Matched, ordered and named by its ANSI name, as Windows lists it.
+  std::string name = AnsiFromNativePath(nativeName, dirfd(listing.directory.get()));
+  if (!MatchesWildcard(namePattern, name))
     return;
+  DirectoryEntry entry;
+  if (name != nativeName) {
+    if (IsUtf8(nativeName))
+      entry.earlierName = nativeName;
+    else
+      listing.otherNames.emplace_back(listing.entries.size(), nativeName);
+  }
+  entry.name = std::move(name);
+  entry.isDirectory = isDirectory;
+  entry.isLink = isLink;
+  listing.entries.push_back(std::move(entry));
+}
+
+// Makes the entries of listing, fetched, that match pattern, each stamp still to be taken when
+// stamps asks for them; reads those that its room could not hold from the folder.
+void ConvertEntries(const std::string &pattern, ListingStamps stamps, OpenListing &listing) {
+  listing.whole = false;
+  if (listing.fetchFailed)
+    return;
+  const std::string namePattern = pattern.substr(FolderOfPattern(pattern).size());
+  for (size_t at = 0; at < listing.fetchedSize;) {
+    const char *fetched = listing.fetched.data() + at;
+    const size_t length = static_cast<unsigned char>(fetched[2]);
+    AddEntry(listing, namePattern, fetched + OpenListing::kFetchedHead, fetched[0] != 0,
+             fetched[1] != 0);
+    at += OpenListing::kFetchedHead + length + 1;
+  }
+  listing.fetched = std::vector<char>();
+  if (listing.roomFull) {
+    const int folderHandle = dirfd(listing.directory.get());
+    errno = 0;
+    while (const dirent *item = readdir(listing.directory.get())) {
+      AddEntry(listing, namePattern, item->d_name, IsDirectoryEntry(*item, folderHandle),
+               IsLinkEntry(*item, folderHandle));
+      errno = 0;
+    }
+    if (errno != 0) {
+      listing.entries.clear();
+      return;
+    }
   }
   listing.stamps = stamps;
-  PrepareSort(entries, listing.sortRoom);
+  PrepareSort(listing.entries, listing.sortRoom);
   listing.whole = true;
 }
 
@@ -265,7 +338,10 @@ std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed,
   if (ListingRefused(pattern))
     return {};
   OpenListing listing;
-  ReadListing(pattern, stamps, listing);
+  if (!OpenFolder(pattern, listing))
+    return {};
+  FetchEntries(listing);
+  ConvertEntries(pattern, stamps, listing);
   if (!listing.whole)
     return {};
   TakeStamps(listing, 0, listing.entries.size());
@@ -274,44 +350,59 @@ std::vector<DirectoryEntry> FindFiles(const std::string &pattern, bool *listed,
   return std::move(listing.entries);
 }
 
-// The caller's thread reads the folders, up to kAhead beyond the one taken, and hands the
-// stamps of their entries, kStampsInAJob at a time, to the stampers; the one that takes the
-// last stamp of a listing also sorts it. Only the caller's thread takes from the heap: so the
-// allocations of a run come in one order (a test fails the k-th), and no thread gives back
-// what another's heap gave, which costs more than the work. A listing is taken once it is
-// ended, the caller running waiting jobs itself meanwhile. Each stamp is one stat, which is most
-// of a large folder's listing.
+// The caller's thread opens the folders, up to kAhead beyond the one taken, and hands out the
+// fetching of their entries to the stampers; it makes the entries of those fetched, up to
+// kStampAhead beyond the one taken, and hands out their stamps, kStampsInAJob at a time; the
+// thread that takes the last stamp of a listing also sorts it. Only the caller's thread takes
+// from the heap: so the allocations of a run come in one order (a test fails the k-th), and no
+// thread gives back what another's heap gave, which costs more than the work. A listing is
+// taken once it is ended, the caller running waiting jobs itself meanwhile. Fetching and
+// stamping are most of a listing: the system's reading of the folder and one stat an entry.
 struct FolderListings::Work {
   static constexpr size_t kStampers = 2;
   static constexpr size_t kAhead = 8;
+  static constexpr size_t kStampAhead = 2;
   static constexpr size_t kStampsInAJob = 64;
 
   struct Listing {
     OpenListing open;
+    bool opened = false;
+    bool fetchGiven = false; // handed out: whoever runs its job fetches it
+    bool fetched = false;
     size_t jobsLeft = 0;
     bool stamped = false; // its stamps were handed out: whoever runs the last job ends it
     bool ended = false;   // by the thread that ran its last job
   };
   struct Job {
     Listing *listing;
+    bool fetch; // else the stamps of entries [first, last)
     size_t first, last;
   };
 
   std::vector<std::string> patterns;
   ListingStamps stamps;
-  std::vector<Listing> listings; // one for each pattern, never moved once read
-  size_t nextToRead = 0;
+  std::vector<Listing> listings; // one for each pattern, never moved once opened
+  size_t nextToOpen = 0;
+  size_t nextToConvert = 0;
   size_t nextToTake = 0; // every listing before it is taken or dropped
   std::mutex mutex;
   std::condition_variable changed;
-  std::deque<Job> jobs; // in the order of the folders
+  std::deque<Job> jobs; // in the order in which they were handed out
   bool stopping = false;
   std::vector<std::thread> stampers;
 
-  // Runs one job, and ends the listing after its last; with the lock held before and after.
+  // Runs one job: a fetch, or stamps, ending the listing after its last; with the lock held
+  // before and after.
   void run(const Job &job, std::unique_lock<std::mutex> &lock) {
     Listing &listing = *job.listing;
     lock.unlock();
+    if (job.fetch) {
+      FetchEntries(listing.open);
+      lock.lock();
+      listing.fetched = true;
+      changed.notify_all();
+      return;
+    }
     TakeStamps(listing.open, job.first, job.last);
     lock.lock();
     if (--listing.jobsLeft != 0)
@@ -336,33 +427,10 @@ struct FolderListings::Work {
     }
   }
 
-  // Reads the folder of pattern `index` and hands out the jobs of its stamps.
-  void read(size_t index) {
-    Listing &listing = listings[index];
-    ReadListing(patterns[index], stamps, listing.open);
-    if (!listing.open.whole || stamps != ListingStamps::kGiven)
-      return;
-    const size_t count = listing.open.entries.size();
-    std::lock_guard<std::mutex> lock(mutex);
-    for (size_t first = 0; first < count; first += kStampsInAJob) {
-      jobs.push_back({&listing, first, std::min(count, first + kStampsInAJob)});
-      ++listing.jobsLeft;
-      listing.stamped = true;
-    }
-    changed.notify_all();
-  }
-
-  // Waits until listing is ended, running waiting jobs meanwhile; ends one without jobs, on the
-  // caller's thread, which alone touches it.
-  void awaitEnd(Listing &listing) {
-    if (!listing.stamped) {
-      if (!listing.ended && listing.open.whole)
-        EndListing(listing.open);
-      listing.ended = true;
-      return;
-    }
+  // Waits until done() holds, with the lock held, running waiting jobs meanwhile.
+  template <class Done> void runJobsUntil(Done done) {
     std::unique_lock<std::mutex> lock(mutex);
-    while (!listing.ended) {
+    while (!done()) {
       if (jobs.empty()) {
         changed.wait(lock);
         continue;
@@ -372,6 +440,49 @@ struct FolderListings::Work {
       run(job, lock);
     }
   }
+
+  // Opens the folder of pattern `index` and hands out the fetching of its entries.
+  void open(size_t index) {
+    Listing &listing = listings[index];
+    listing.opened = OpenFolder(patterns[index], listing.open);
+    if (!listing.opened)
+      return;
+    std::lock_guard<std::mutex> lock(mutex);
+    jobs.push_back({&listing, true, 0, 0});
+    listing.fetchGiven = true;
+    changed.notify_all();
+  }
+
+  // Makes the entries of the listing `index` once they are fetched, and hands out their stamps.
+  void convert(size_t index) {
+    Listing &listing = listings[index];
+    if (!listing.opened)
+      return;
+    runJobsUntil([&] { return listing.fetched; });
+    ConvertEntries(patterns[index], stamps, listing.open);
+    if (!listing.open.whole || stamps != ListingStamps::kGiven)
+      return;
+    const size_t count = listing.open.entries.size();
+    std::lock_guard<std::mutex> lock(mutex);
+    for (size_t first = 0; first < count; first += kStampsInAJob) {
+      jobs.push_back({&listing, false, first, std::min(count, first + kStampsInAJob)});
+      ++listing.jobsLeft;
+      listing.stamped = true;
+    }
+    changed.notify_all();
+  }
+
+  // Waits until listing is ended, running waiting jobs meanwhile; ends one without stamps to
+  // take, on the caller's thread, which alone touches it then.
+  void awaitEnd(Listing &listing) {
+    if (!listing.stamped) {
+      if (!listing.ended && listing.open.whole)
+        EndListing(listing.open);
+      listing.ended = true;
+      return;
+    }
+    runJobsUntil([&] { return listing.ended; });
+  }
 };
 
 FolderListings::FolderListings(std::vector<std::string> patterns, ListingStamps stamps)
@@ -379,15 +490,13 @@ FolderListings::FolderListings(std::vector<std::string> patterns, ListingStamps 
   work_->patterns = std::move(patterns);
   work_->stamps = stamps;
   work_->listings.resize(work_->patterns.size());
-  if (stamps != ListingStamps::kGiven)
-    return;
   try {
     work_->stampers.reserve(Work::kStampers);
     for (size_t i = 0; i < Work::kStampers; ++i)
       work_->stampers.emplace_back([work = work_.get()] { work->stamp(); });
   } catch (const std::exception &) {
-    // No thread, or no memory for one: those that started stamp on; without any, the caller
-    // takes every stamp.
+    // No thread, or no memory for one: those that started work on; without any, the caller
+    // runs every job.
   }
 }
 
@@ -395,8 +504,10 @@ FolderListings::~FolderListings() {
   {
     std::lock_guard<std::mutex> lock(work_->mutex);
     // The jobs not begun go; a stamper ends the one it runs, and its listing, first.
-    for (const Work::Job &job : work_->jobs)
-      --job.listing->jobsLeft;
+    for (const Work::Job &job : work_->jobs) {
+      if (!job.fetch)
+        --job.listing->jobsLeft;
+    }
     work_->jobs.clear();
     work_->stopping = true;
   }
@@ -411,14 +522,20 @@ std::vector<DirectoryEntry> FolderListings::take(size_t index, bool *listed) {
   bool &whole = listed ? *listed : ignored;
   whole = false;
   const bool refused = ListingRefused(work.patterns[index]);
-  while (work.nextToRead < work.patterns.size() && work.nextToRead <= index + Work::kAhead)
-    work.read(work.nextToRead++);
+  const size_t count = work.patterns.size();
+  while (work.nextToOpen < count && work.nextToOpen <= index + Work::kAhead)
+    work.open(work.nextToOpen++);
   // Those passed over go, once no job holds them.
   for (; work.nextToTake < index; ++work.nextToTake) {
     Work::Listing &passed = work.listings[work.nextToTake];
-    work.awaitEnd(passed);
+    work.runJobsUntil([&] { return !passed.fetchGiven || passed.fetched; });
+    if (passed.stamped)
+      work.awaitEnd(passed);
     passed.open = OpenListing();
   }
+  work.nextToConvert = std::max(work.nextToConvert, index);
+  while (work.nextToConvert < count && work.nextToConvert <= index + Work::kStampAhead)
+    work.convert(work.nextToConvert++);
   work.nextToTake = index + 1;
   Work::Listing &listing = work.listings[index];
   work.awaitEnd(listing);

@@ -148,6 +148,14 @@ TEST(FolderListings, GiveWhatFindFilesGivesAndCountTheSameReads) {
     patterns.push_back(folder + kPathSeparator + "*.*");
   }
   patterns[3] = dir / "missing" + kPathSeparator + "*.*";
+  // A folder whose names hold more bytes than a listing fetches ahead of its turn (1 MB): the
+  // rest are read when it is taken.
+  {
+    std::string folder = dir / "f9";
+    const std::string longName(230, 'n');
+    for (int k = 0; k < 5000; ++k)
+      WriteWholeFile(folder + kPathSeparator + longName + std::to_string(k) + ".url", "x");
+  }
   struct Taken {
     bool listed;
     std::vector<std::string> entries; // each name with its stamp
@@ -206,6 +214,7 @@ TEST(FolderListings, GiveWhatFindFilesGivesAndCountTheSameReads) {
     FolderListings halfTaken(patterns, ListingStamps::kGiven);
     bool listed = false;
     EXPECT_EQ(halfTaken.take(7, &listed).size(), 302u);
+    EXPECT_EQ(halfTaken.take(9, &listed).size(), 5003u);
   }
   ResetFileFaults();
 }
