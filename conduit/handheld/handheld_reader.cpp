@@ -435,11 +435,11 @@ int32_t ReadCategoryDatabase(const std::string &dbName, uint8_t *buffer, ListedC
     return ReportReadFailure(result);
   listed.records.reserve(count);
   // A record that holds an unchanged bookmark's texts, as most do, is merged from the bookmark:
-  // the first of its unique id in the database, so that no record before it finds a bookmark by
-  // that id.
+  // the first record to find it, so that no record before it has its unique id (one that did
+  // would have found it by that id).
+  const std::vector<std::unique_ptr<Bookmark>> &bookmarks = listed.category->bookmarks;
   const BookmarkFinder finder(*listed.category);
-  std::unordered_set<uint32_t> ids;
-  ids.reserve(count);
+  std::vector<bool> found(bookmarks.size());
   BookmarkTexts texts;
   for (uint16_t index = 0; index < count; ++index) {
     RecordDescriptor record = ReadDescriptor(database.handle(), buffer, kRecordBufferSize);
@@ -449,13 +449,14 @@ int32_t ReadCategoryDatabase(const std::string &dbName, uint8_t *buffer, ListedC
       return ReportReadFailure(result);
     if (!ParseBookmarkRecord(buffer, record.recordSize, texts))
       return ReportDamage(dbName.c_str());
-    const uint32_t recordId = record.recordId; // a field of a packed layout
     HandheldRecord &read = listed.records.emplace_back();
-    read.recordId = recordId;
-    size_t place =
-        ids.insert(recordId).second ? finder.find(recordId, texts) : BookmarkFinder::kNone;
-    Bookmark *bookmark =
-        place == BookmarkFinder::kNone ? nullptr : listed.category->bookmarks[place].get();
+    read.recordId = record.recordId;
+    size_t place = finder.find(read.recordId, texts);
+    Bookmark *bookmark = nullptr;
+    if (place != BookmarkFinder::kNone && !found[place]) {
+      found[place] = true;
+      bookmark = bookmarks[place].get();
+    }
     if (bookmark != nullptr && bookmark->status != NewOnPC && HoldsTextsOf(texts, *bookmark)) {
       read.holdsTextsOf = bookmark;
       continue;
