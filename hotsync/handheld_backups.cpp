@@ -6,7 +6,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 
@@ -47,12 +46,18 @@ bool IsReplacedDatabase(const std::string &fileName) {
   return EndsWith(fileName, ".pdb");
 }
 
-// The conduit's snapshot files: each written under a temporary name ("...%new.txt", which is
-// truncated when a run makes it again) and moved into place, or kept as it is. Its log, which
-// every run truncates and writes, is copied.
+// The conduit's shortcut stamps: what the listing said of each shortcut when its URL was last
+// read, which only ever spares the next run reads. A backup holds them, but one that differs
+// from the newest backup in them alone holds the same handheld and conduit record.
+constexpr const char *kShortcutStampsFile = "SHORTCUTS.STAMPS";
+
+// The conduit's snapshot files and its shortcut stamps: each written under a temporary name
+// ("...%new.txt", which is truncated when a run makes it again; "shortcuts.stamps.new") and
+// moved into place, or kept as it is. Its log, which every run truncates and writes, is copied.
 bool IsReplacedSnapshotFile(const std::string &fileName) {
   std::string folded = FoldedCase(fileName);
-  return EndsWith(folded, ".TXT") && folded != "LOG.TXT" && !EndsWith(folded, "%NEW.TXT");
+  return (EndsWith(folded, ".TXT") && folded != "LOG.TXT" && !EndsWith(folded, "%NEW.TXT")) ||
+         folded == kShortcutStampsFile;
 }
 
 // Copies the conduit folders of the user's folder (its folders but the backups) into to.
@@ -98,9 +103,17 @@ bool SameBytes(const fs::path &a, const fs::path &b) {
   if (fs::file_size(a, error) != fs::file_size(b, error) || error)
     return false;
   std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
-  return first && second &&
-         std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
-                    std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
+  constexpr std::streamsize kBlock = 65536;
+  auto blocks = std::make_unique<char[]>(2 * kBlock);
+  char *one = blocks.get(), *other = one + kBlock;
+  while (first && second) {
+    std::streamsize got = first.read(one, kBlock).gcount();
+    if (second.read(other, kBlock).gcount() != got || std::memcmp(one, other, size_t(got)) != 0)
+      return false;
+    if (got < kBlock)
+      return first.eof() && second.eof();
+  }
+  return false;
 }
 
 // Whether the database of this name holds the same in both stores, but for what the store
@@ -116,23 +129,37 @@ bool SameDatabase(palm::Handheld &live, palm::Handheld &saved, const std::string
   return a == b;
 }
 
-// Whether the handheld folder holds what the handheld part of a backup holds.
+// The names of the databases whose files are among files (by their paths below the folder):
+// NAME for each NAME.pdb of the folder itself.
+std::vector<std::string> DatabasesAmong(const std::map<std::string, fs::path> &files) {
+  std::vector<std::string> names;
+  for (const auto &entry : files) {
+    const std::string &file = entry.first;
+    if (IsReplacedDatabase(file) && file.find_first_of("/\\") == std::string::npos)
+      names.push_back(file.substr(0, file.size() - std::strlen(".pdb")));
+  }
+  return names;
+}
+
+// Whether the handheld folder holds what the handheld part of a backup holds: the same database
+// files (an empty one, which a loss of power may leave, tells them apart too), each holding the
+// same database.
 bool SameHandheld(const std::string &handheldFolder, const std::string &backupPart) {
   std::map<std::string, fs::path> live, saved;
   if (!FilesBelow(PathFromAnsi(handheldFolder), live) ||
       !FilesBelow(PathFromAnsi(backupPart), saved))
     return false;
+  std::vector<std::string> names = DatabasesAmong(live);
+  if (names != DatabasesAmong(saved))
+    return false;
   std::unique_ptr<palm::Handheld> liveStore = palm::MakeFolderHandheld(handheldFolder);
   std::unique_ptr<palm::Handheld> savedStore = palm::MakeFolderHandheld(backupPart);
-  std::vector<std::string> names = liveStore->ListDatabases();
-  if (names != savedStore->ListDatabases())
-    return false;
   // A database file that is one file with the backup's, and no journal beside either, holds the
   // same without a read of it: the one rewritten since is read.
   for (const std::string &name : names) {
     std::string file = name + ".pdb", journal = name + ".journal";
-    bool linked = live.count(file) && saved.count(file) && !live.count(journal) &&
-                  !saved.count(journal) && SameBytes(live[file], saved[file]);
+    bool linked = !live.count(journal) && !saved.count(journal) &&
+                  SameBytes(live[file], saved[file]);
     if (!linked && !SameDatabase(*liveStore, *savedStore, name))
       return false;
   }
@@ -169,7 +196,8 @@ bool SameConduitFolders(const std::string &userFolder, const std::string &backup
         return false;
       found[name + kPathSeparator] = entry->path();
       for (const auto &[file, path] : below) {
-        if (FoldedCase(file) != "LOG.TXT")
+        std::string folded = FoldedCase(file);
+        if (folded != "LOG.TXT" && folded != kShortcutStampsFile)
           found[name + kPathSeparator + file] = path;
       }
     }
@@ -213,8 +241,6 @@ std::string BackupTime(const std::string &name) {
 bool BackUpHandheld(const std::string &handheldFolder, const std::string &userFolder,
                     HandheldBackup &backup, std::string &why) {
   backup = HandheldBackup();
-  if (palm::MakeFolderHandheld(handheldFolder)->ListDatabases().empty())
-    return true;
   std::string folder = userFolder + kBackupsFolderName + kPathSeparator;
   std::vector<std::string> kept = ListBackups(userFolder);
   if (!kept.empty()) {
@@ -225,6 +251,8 @@ bool BackUpHandheld(const std::string &handheldFolder, const std::string &userFo
       return true;
     }
   }
+  if (palm::MakeFolderHandheld(handheldFolder)->ListDatabases().empty())
+    return true;
   std::string name = TimeStamp();
   std::error_code error;
   for (int again = 2; fs::exists(PathFromAnsi(folder + name), error); ++again)

@@ -21,14 +21,15 @@ struct HandheldBackup {
 };
 
 // Copies the handheld's files and the user's conduit folders into a new backup of the user's
-// (userFolder ends in a separator) and removes the oldest beyond kKeptBackups. The databases and
-// the snapshot files, which are only ever replaced whole by a rename, are linked rather than
-// copied where the file system allows: the backup keeps the old bytes when they are replaced.
-// No backup is taken of a handheld without databases (a wiped one), nor of one that the newest
-// backup holds already: the same databases and records (whatever their modification dates and
-// numbers, which every HotSync changes), the same other files and the same conduit folders but
-// for each conduit's log of its last run ("log.txt"). So runs that change nothing do not push
-// the backups worth having out of the last few. False, with why, when the copy cannot be made;
+// (userFolder ends in a separator) and removes the oldest beyond kKeptBackups. The databases,
+// the snapshot files and the shortcut stamps, which are only ever replaced whole by a rename,
+// are linked rather than copied where the file system allows: the backup keeps the old bytes
+// when they are replaced. No backup is taken of a handheld without databases (a wiped one), nor
+// of one that the newest backup holds already: the same database files and records (whatever
+// their modification dates and numbers, which every HotSync changes), the same other files and
+// the same conduit folders but for each conduit's log of its last run ("log.txt") and its
+// shortcut stamps ("shortcuts.stamps"), which only ever spare the next run reads. So runs that
+// change nothing do not push the backups worth having out of the last few. False, with why, when the copy cannot be made;
 // no half backup is left then.
 bool BackUpHandheld(const std::string &handheldFolder, const std::string &userFolder,
                     HandheldBackup &backup, std::string &why);

@@ -1,7 +1,8 @@
 // Reading and writing the Palm database file (.pdb): big-endian header, record list, blocks.
 #include "palm/pdb_file.h"
 
-#include <set>
+#include <algorithm>
+#include <vector>
 
 #include "palm/big_endian.h"
 #include "palm/errors.h"
@@ -82,7 +83,9 @@ int32_t ParsePdb(const std::string &bytes, Database *database, std::string *why)
   auto piece = [&](size_t k) { return bytes.substr(starts[k], starts[k + 1] - starts[k]); };
 
   Database parsed;
-  std::set<uint32_t> ids;
+  parsed.records.reserve(count);
+  std::vector<uint32_t> ids;
+  ids.reserve(count);
   size_t k = 0;
   parsed.name = bytes.substr(0, nameLength);
   parsed.attributes = uint16_t(GetBig(bytes, 32, 2));
@@ -107,12 +110,15 @@ int32_t ParsePdb(const std::string &bytes, Database *database, std::string *why)
       *why = "record " + std::to_string(i) + " has unique id 0";
       return kErrMalformedFile;
     }
-    if (!ids.insert(record.uniqueId).second) {
-      *why = "two records with unique id " + std::to_string(record.uniqueId);
-      return kErrMalformedFile;
-    }
+    ids.push_back(record.uniqueId);
     record.data = piece(k);
     parsed.records.push_back(std::move(record));
+  }
+  // Sorted, two records with one unique id stand side by side.
+  std::sort(ids.begin(), ids.end());
+  if (auto twice = std::adjacent_find(ids.begin(), ids.end()); twice != ids.end()) {
+    *why = "two records with unique id " + std::to_string(*twice);
+    return kErrMalformedFile;
   }
   *database = std::move(parsed);
   return kOk;

@@ -38,15 +38,24 @@ bool ReadFileBytes(const std::string &path, std::string *bytes) {
   std::unique_ptr<std::FILE, FileCloser> file(OpenFileToRead(path.c_str()));
   if (!file)
     return false;
-  std::string read;
-  if (int64_t size = SizeOfOpenFile(file.get()); size > 0)
-    read.reserve(static_cast<size_t>(size));
-  char chunk[65536];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
-    read.append(chunk, got);
+  // The bytes go straight from the system into the string, without the stream's own buffer (and
+  // the look at the file that taking one costs): asked for one byte more than the file's size,
+  // the read of a file that holds no more meets its end at once.
+  std::setvbuf(file.get(), nullptr, _IONBF, 0);
+  int64_t size = SizeOfOpenFile(file.get());
+  std::string read(size > 0 ? static_cast<size_t>(size) + 1 : 65536, '\0');
+  size_t held = 0;
+  for (;;) {
+    size_t wanted = read.size() - held;
+    size_t got = std::fread(read.data() + held, 1, wanted, file.get());
+    held += got;
+    if (got < wanted)
+      break;
+    read.resize(read.size() * 2);
+  }
   if (std::ferror(file.get()))
     return false;
+  read.resize(held);
   *bytes = std::move(read);
   return true;
 }

@@ -27,8 +27,9 @@ constexpr unsigned kFirstHandle = 1;
 constexpr unsigned kLastHandle = 255;
 
 struct OpenDatabaseState {
-  Database database;            // as the store keeps it, every change made
-  std::set<uint32_t> uniqueIds; // of database.records
+  Database database; // as the store keeps it, every change made
+  // Of database.records, once a write needs them (UniqueIdsOf): most opens only read.
+  std::optional<std::set<uint32_t>> uniqueIds;
   uint32_t openedModificationNumber = 0;
   bool writable = false;
   bool changed = false;
@@ -182,20 +183,29 @@ uint8_t OpenHandle(Database database, bool writable) {
   if (handle == 0)
     return 0;
   OpenDatabaseState &entry = State().open[handle];
-  for (const Record &record : database.records)
-    entry.uniqueIds.insert(record.uniqueId);
   entry.openedModificationNumber = database.modificationNumber;
   entry.database = std::move(database);
   entry.writable = writable;
   return handle;
 }
 
+// The unique ids of the open database's records, gathered at the first call.
+std::set<uint32_t> &UniqueIdsOf(OpenDatabaseState &entry) {
+  if (!entry.uniqueIds) {
+    entry.uniqueIds.emplace();
+    for (const Record &record : entry.database.records)
+      entry.uniqueIds->insert(record.uniqueId);
+  }
+  return *entry.uniqueIds;
+}
+
 // The next unique id from the database's seed that no record has: 24 bits, never 0. Returns 0
 // when every id is taken.
-uint32_t FreshUniqueId(const OpenDatabaseState &entry) {
+uint32_t FreshUniqueId(OpenDatabaseState &entry) {
+  const std::set<uint32_t> &taken = UniqueIdsOf(entry);
   uint32_t id = entry.database.uniqueIdSeed & kMaxUniqueId;
   for (uint32_t tries = 0; tries <= kMaxUniqueId; ++tries, id = (id + 1) & kMaxUniqueId) {
-    if (id != 0 && entry.uniqueIds.count(id) == 0)
+    if (id != 0 && taken.count(id) == 0)
       return id;
   }
   return 0;
@@ -217,9 +227,9 @@ int32_t KeepChange(OpenDatabaseState &entry, RecordChange change) {
   bool removed = change.remove;
   ApplyRecordChange(std::move(change), &entry.database, &why);
   if (removed)
-    entry.uniqueIds.erase(id);
+    UniqueIdsOf(entry).erase(id);
   else
-    entry.uniqueIds.insert(id);
+    UniqueIdsOf(entry).insert(id);
   entry.changed = true;
   return kOk;
 }

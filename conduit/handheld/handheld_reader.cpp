@@ -193,14 +193,16 @@ public:
 
   // The place of that bookmark among the category's, or kNone.
   size_t find(uint32_t recordId, const BookmarkTexts &texts) const {
+    return find(recordId, texts.name.c_str(), texts.url.c_str());
+  }
+  size_t find(uint32_t recordId, const char *name, const char *url) const {
     size_t first = kNone;
     if (recordId != 0)
       first = firstWithId(recordId);
     // Most categories hold no bookmark new on the desktop only: no key to make then.
     if (newByTexts_.empty())
       return first;
-    if (auto found = newByTexts_.find(FoldedKey(texts.name.c_str(), texts.url.c_str()));
-        found != newByTexts_.end()) {
+    if (auto found = newByTexts_.find(FoldedKey(name, url)); found != newByTexts_.end()) {
       for (size_t i : found->second) {
         if (i < first && category_.bookmarks[i]->status == NewOnPC) {
           first = i;
@@ -313,13 +315,33 @@ void MergeBookmark(Category &category, BookmarkFinder &finder, uint32_t recordId
 }
 
 // One record of a category database as read: its id and where its bytes stand among the
-// category's record bytes.
+// category's record bytes, or the bookmark whose five texts it holds byte for byte, whose bytes
+// are then not kept. Until the record is merged, nothing changes that bookmark's texts, nor
+// what the record finds: only the record itself finds a bookmark by its unique id, and the
+// texts of one not new on the desktop alone.
 struct HandheldRecord {
   uint32_t recordId;
-  uint32_t block;
-  uint32_t offset; // within its block
-  uint32_t size;
+  uint32_t block = 0;
+  uint32_t offset = 0; // within its block
+  uint32_t size = 0;
+  Bookmark *holdsTextsOf = nullptr;
 };
+
+const char *OrEmpty(const char *text) {
+  return text ? text : "";
+}
+
+// Whether the record's texts are the bookmark's, byte for byte.
+bool HoldsTextsOf(const BookmarkTexts &texts, const Bookmark &bookmark) {
+  return texts.name == OrEmpty(bookmark.name()) && texts.url == OrEmpty(bookmark.url()) &&
+         texts.text3 == OrEmpty(bookmark.text3()) && texts.text4 == OrEmpty(bookmark.text4()) &&
+         texts.text5 == OrEmpty(bookmark.text5());
+}
+
+BookmarkTexts TextsOf(const Bookmark &bookmark) {
+  return {OrEmpty(bookmark.name()), OrEmpty(bookmark.url()), OrEmpty(bookmark.text3()),
+          OrEmpty(bookmark.text4()), OrEmpty(bookmark.text5())};
+}
 
 // The bytes of a category's records, one after the other in blocks that are never moved, each
 // half as large again as the ones before it together: one buffer grown as the records come would
@@ -412,6 +434,12 @@ int32_t ReadCategoryDatabase(const std::string &dbName, uint8_t *buffer, ListedC
   if (result != 0)
     return ReportReadFailure(result);
   listed.records.reserve(count);
+  // A record that holds an unchanged bookmark's texts, as most do, is merged from the bookmark:
+  // the first record to find it, so that no record before it has its unique id (one that did
+  // would have found it by that id).
+  const std::vector<std::unique_ptr<Bookmark>> &bookmarks = listed.category->bookmarks;
+  const BookmarkFinder finder(*listed.category);
+  std::vector<bool> found(bookmarks.size());
   BookmarkTexts texts;
   for (uint16_t index = 0; index < count; ++index) {
     RecordDescriptor record = ReadDescriptor(database.handle(), buffer, kRecordBufferSize);
@@ -421,8 +449,19 @@ int32_t ReadCategoryDatabase(const std::string &dbName, uint8_t *buffer, ListedC
       return ReportReadFailure(result);
     if (!ParseBookmarkRecord(buffer, record.recordSize, texts))
       return ReportDamage(dbName.c_str());
-    HandheldRecord &read = listed.records.emplace_back(
-        HandheldRecord{record.recordId, 0, 0, record.recordSize});
+    HandheldRecord &read = listed.records.emplace_back();
+    read.recordId = record.recordId;
+    size_t place = finder.find(read.recordId, texts);
+    Bookmark *bookmark = nullptr;
+    if (place != BookmarkFinder::kNone && !found[place]) {
+      found[place] = true;
+      bookmark = bookmarks[place].get();
+    }
+    if (bookmark != nullptr && bookmark->status != NewOnPC && HoldsTextsOf(texts, *bookmark)) {
+      read.holdsTextsOf = bookmark;
+      continue;
+    }
+    read.size = record.recordSize;
     listed.recordBytes.append(buffer, read);
   }
   listed.recordBytes.finish(); // kept until every category is read
@@ -562,12 +601,24 @@ void MergeListedCategories(BookmarkTree &tree, std::vector<ListedCategory> &list
                            std::vector<ChangedOnHandheld> &changed) {
   for (ListedCategory &entry : listed) {
     SettleCategoryName(tree, entry);
-    BookmarkFinder finder(*entry.category);
+    Category &category = *entry.category;
+    BookmarkFinder finder(category);
     BookmarkTexts texts;
     for (const HandheldRecord &record : entry.records) {
-      // Parsed once already, when it was read.
-      ParseBookmarkRecord(entry.recordBytes.bytesOf(record), record.size, texts);
-      MergeBookmark(*entry.category, finder, record.recordId, texts, changed);
+      if (Bookmark *held = record.holdsTextsOf) {
+        // Found again, the bookmark is seen on the handheld, unchanged.
+        size_t place = finder.find(record.recordId, held->name(), held->url());
+        if (place != BookmarkFinder::kNone && category.bookmarks[place].get() == held &&
+            held->status != NewOnPC) {
+          held->status = (held->status & ~MissingOnPalm) | SeenOnPalm;
+          continue;
+        }
+        texts = TextsOf(*held);
+      } else {
+        // Parsed once already, when it was read.
+        ParseBookmarkRecord(entry.recordBytes.bytesOf(record), record.size, texts);
+      }
+      MergeBookmark(category, finder, record.recordId, texts, changed);
     }
     entry.records = {};
     entry.recordBytes = {};
@@ -653,12 +704,11 @@ int SyncWithPalm(SyncProperties &properties, std::unique_ptr<BookmarkTree> &tree
 }
 
 bool RecordDiffers(const Bookmark &bookmark, const BookmarkTexts &record) {
-  auto orEmpty = [](const char *text) { return text ? text : ""; };
   // A stored byte kScrambleKey in the fourth text reads as a 0 byte, which ends it in the sync
   // state: compared whole, it would differ at every HotSync and rewrite the shortcut each time.
   return !EqualIgnoringCase(bookmark.name(), record.name) ||
          !EqualIgnoringCase(bookmark.url(), record.url) ||
-         record.text3 != orEmpty(bookmark.text3()) ||
-         std::strcmp(record.text4.c_str(), orEmpty(bookmark.text4())) != 0 ||
-         record.text5 != orEmpty(bookmark.text5());
+         record.text3 != OrEmpty(bookmark.text3()) ||
+         std::strcmp(record.text4.c_str(), OrEmpty(bookmark.text4())) != 0 ||
+         record.text5 != OrEmpty(bookmark.text5());
 }

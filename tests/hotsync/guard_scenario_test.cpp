@@ -294,6 +294,13 @@ TEST_F(GuardScenarioTest, BackupsAreKeptOfWhatAConduitIsAboutToChange) {
     EXPECT_NE(run.out.find(row.said), std::string::npos) << row.rule << "\n" << run.out;
     EXPECT_EQ(backups(), two) << row.rule;
   }
+  // The conduit's shortcut stamps only ever spare reads: a run that finds nothing else changed
+  // keeps the newest too.
+  std::ofstream(data + "/Ann/Web Tray/shortcuts.stamps", std::ios::binary) << "other stamps";
+  ProgramResult stamped = Host({"sync", "--handheld", handheld});
+  EXPECT_NE(stamped.out.find(", which holds the handheld as it is"), std::string::npos)
+      << stamped.out;
+  EXPECT_EQ(backups(), two);
 
   // A run whose only conduit cannot be loaded fails before any conduit starts.
   Host({"conduits", "remove", "WTRY"});

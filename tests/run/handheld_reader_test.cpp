@@ -186,6 +186,21 @@ TEST(SyncWithPalm, ShortcutThatCannotBeWrittenAnewIsPutBack) {
   ExpectTwoRunsKeep(rig, BaselineFavorites(), changed);
 }
 
+// A database may hold two records of one unique id: the second meets the bookmark as the first
+// one changed it, and is merged against its new texts, even when it holds the ones the bookmark
+// had before.
+TEST(SyncWithPalm, SecondRecordOfAnIdMeetsTheChangeOfTheFirst) {
+  HotSyncRig rig;
+  ASSERT_EQ(SyncBaseline(rig), 0);
+  HandheldLiteral handheld = BaselineHandheld();
+  std::vector<RecordLiteral> &records = handheld.categories[0].records;
+  records.insert(records.begin(), {1, "BBC", "http://bbc.example/news"});
+  WriteHandheld(rig.handheld(), handheld);
+
+  ASSERT_EQ(rig.Sync(kSyncTypeSynchronize), 0);
+  EXPECT_EQ(rig.Favorites(), SortedFolder(BaselineFavorites()));
+}
+
 // A record of id 0 is no bookmark's, though a bookmark not yet on the handheld carries that id:
 // it must not take the place of one new on the desktop.
 TEST(SyncWithPalm, RecordOfIdZeroMatchesNoBookmark) {
