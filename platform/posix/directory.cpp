@@ -181,6 +181,7 @@ struct OpenListing {
   // most NAME_MAX, 255), the name and a NUL.
   std::vector<char> fetched;
   size_t fetchedSize = 0;
+  size_t fetchedCount = 0;
   bool fetchFailed = false;
   bool roomFull = false; // the folder has entries after those fetched
   bool whole = false;
@@ -206,11 +207,13 @@ struct OpenListing {
 };
 
 // Opens pattern's folder for listing, with room to fetch about as many entries as its size
-// says it holds (which on most file systems bounds the bytes of their names); past the switch
-// of file_faults.h. False when it cannot be opened.
+// says it holds (which on most file systems bounds the bytes of their names), up to 64 KB: a
+// larger folder is read on when it is taken, and room that large would be mapped apart from the
+// heap and given back, after which the allocator keeps blocks up to its size in the heap for
+// good; past the switch of file_faults.h. False when it cannot be opened.
 bool OpenFolder(const std::string &pattern, OpenListing &listing) {
   constexpr size_t kLeastRoom = 4096;
-  constexpr size_t kMostRoom = 1 << 20;
+  constexpr size_t kMostRoom = 64 * 1024;
   listing.directory.reset(opendir(NativePath(ListedFolder(pattern)).c_str()));
   if (!listing.directory)
     return false;
@@ -249,6 +252,7 @@ void FetchEntries(OpenListing &listing) {
     at[2] = static_cast<char>(static_cast<unsigned char>(length));
     std::memcpy(at + OpenListing::kFetchedHead, item->d_name, length + 1);
     listing.fetchedSize += size;
+    ++listing.fetchedCount;
     errno = 0;
   }
   listing.fetchFailed = errno != 0;
@@ -282,6 +286,9 @@ void ConvertEntries(const std::string &pattern, ListingStamps stamps, OpenListin
   if (listing.fetchFailed)
     return;
   const std::string namePattern = pattern.substr(FolderOfPattern(pattern).size());
+  // Room for every entry fetched at once: a large folder's entries are never moved to room
+  // twice as large as the last, which would hold them twice over while they move.
+  listing.entries.reserve(listing.fetchedCount);
   for (size_t at = 0; at < listing.fetchedSize;) {
     const char *fetched = listing.fetched.data() + at;
     const size_t length = static_cast<unsigned char>(fetched[2]);

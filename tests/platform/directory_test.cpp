@@ -148,12 +148,12 @@ TEST(FolderListings, GiveWhatFindFilesGivesAndCountTheSameReads) {
     patterns.push_back(folder + kPathSeparator + "*.*");
   }
   patterns[3] = dir / "missing" + kPathSeparator + "*.*";
-  // A folder whose names hold more bytes than a listing fetches ahead of its turn (1 MB): the
+  // A folder whose names hold more bytes than a listing fetches ahead of its turn (64 KB): the
   // rest are read when it is taken.
   {
     std::string folder = dir / "f9";
     const std::string longName(230, 'n');
-    for (int k = 0; k < 5000; ++k)
+    for (int k = 0; k < 500; ++k)
       WriteWholeFile(folder + kPathSeparator + longName + std::to_string(k) + ".url", "x");
   }
   struct Taken {
@@ -214,7 +214,7 @@ TEST(FolderListings, GiveWhatFindFilesGivesAndCountTheSameReads) {
     FolderListings halfTaken(patterns, ListingStamps::kGiven);
     bool listed = false;
     EXPECT_EQ(halfTaken.take(7, &listed).size(), 302u);
-    EXPECT_EQ(halfTaken.take(9, &listed).size(), 5003u);
+    EXPECT_EQ(halfTaken.take(9, &listed).size(), 503u);
   }
   ResetFileFaults();
 }
