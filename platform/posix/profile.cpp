@@ -140,11 +140,14 @@ enum class FileRead { kRead, kMissing, kUnreadable, kNotRegular };
 FileRead ReadProfileBytes(int folder, const char *file, std::vector<char> &room,
                           std::string_view &bytes) {
   bytes = {};
-  bool isRegular = true;
-  int descriptor = OpenRegularFile(folder, file, &isRegular);
+  OpenFailure failure;
+  int descriptor = OpenRegularFile(folder, file, &failure);
   if (descriptor < 0) {
-    if (!isRegular)
+    if (failure == OpenFailure::kNotRegular)
       return FileRead::kNotRegular;
+    if (failure == OpenFailure::kMissing)
+      return FileRead::kMissing;
+    // One that failed to open for another reason is told from one gone since by a look.
     struct stat status;
     return fstatat(folder, NativePath(file, folder).c_str(), &status, 0) != 0
                ? FileRead::kMissing
