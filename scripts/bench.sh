@@ -213,6 +213,10 @@ measure() { # CASE TREE PREPARE COMMAND [WRITES]
   local args=(--runs "$runs" --warmup 1 --export-csv "$results/$name.csv" -N)
   if [ -n "$writes" ]; then
     list_writes "$name" "$tree" "$prepare" "$command"
+    # The restore wrote every shortcut anew: the runs of a mode that leaves the tree as it was
+    # take their URLs from the stamps, as a user's would, once a run has noted them, which it
+    # does only of files written at least 2 seconds before it (hyperfine's warm-up run).
+    [ -n "$prepare" ] || sleep 2.1
     printf 'rm -rf "%s" && mkdir "%s" && sync\n' "$work/written" "$work/written" \
       >"$work/clear-written.sh"
     args+=(--prepare "bash $work/clear-written.sh"
