@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -218,5 +219,37 @@ TEST(FolderListings, GiveWhatFindFilesGivesAndCountTheSameReads) {
   }
   ResetFileFaults();
 }
+
+#if !defined(_WIN32)
+// A folder whose size says less than its names hold, as on a tmpfs (20 bytes an entry) or
+// over NFS: what the room fetched ahead of its turn cannot hold is read when it is taken.
+TEST(FolderListings, ReadWhatTheirRoomCouldNotHoldWhenTaken) {
+  char shared[] = "/dev/shm/webtray-listing-XXXXXX";
+  if (mkdtemp(shared) == nullptr)
+    GTEST_SKIP() << "no /dev/shm to make a folder in";
+  const std::string folder = shared;
+  std::vector<std::string> names{".", ".."};
+  for (int k = 0; k < 300; ++k) {
+    names.push_back("shortcut " + std::to_string(1000 + k) + ".url");
+    WriteWholeFile(folder + kPathSeparator + names.back(), "x");
+  }
+  std::sort(names.begin(), names.end());
+  const std::string pattern = folder + kPathSeparator + "*.*";
+  for (ListingStamps stamps : {ListingStamps::kGiven, ListingStamps::kNone}) {
+    FolderListings listings({pattern, pattern}, stamps);
+    for (size_t turn = 0; turn < 2; ++turn) {
+      bool listed = false;
+      std::vector<std::string> got;
+      for (const DirectoryEntry &entry : listings.take(turn, &listed)) {
+        got.push_back(entry.name);
+        EXPECT_EQ(entry.stamp.known, stamps == ListingStamps::kGiven && !entry.isDirectory);
+      }
+      EXPECT_TRUE(listed);
+      EXPECT_EQ(got, names);
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+#endif
 
 } // namespace
