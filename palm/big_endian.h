@@ -4,11 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace palm {
 
 // The `width`-byte number at `offset`; the caller keeps offset + width within bytes.
-inline uint32_t GetBig(const std::string &bytes, size_t offset, size_t width) {
+inline uint32_t GetBig(std::string_view bytes, size_t offset, size_t width) {
   uint32_t value = 0;
   for (size_t i = 0; i < width; ++i)
     value = value << 8 | uint8_t(bytes[offset + i]);

@@ -22,6 +22,15 @@ namespace palm {
 
 Handheld::~Handheld() = default;
 
+int32_t Handheld::OpenToRead(const std::string &name, std::unique_ptr<DatabaseReader> *reader,
+                             std::string *why) const {
+  Database database;
+  if (int32_t result = LoadDatabase(name, &database, why); result != kOk)
+    return result;
+  *reader = std::make_unique<HeldDatabase>(std::move(database));
+  return kOk;
+}
+
 bool IsSafeDatabaseName(const std::string &name) {
   if (name.empty() || IsWindowsDeviceName(name.c_str()))
     return false;
@@ -175,10 +184,8 @@ public:
       *why = path + ": " + reason;
       return kErrMalformedFile;
     }
-    if (parsed.name != name) {
-      *why = path + ": holds database \"" + parsed.name + "\", not \"" + name + "\"";
-      return kErrMalformedFile;
-    }
+    if (int32_t result = CheckHeldName(name, parsed.name, why); result != kOk)
+      return result;
     Journal journal;
     if (int32_t result = ReadJournal(name, &journal, why); result != kOk)
       return result;
@@ -192,6 +199,28 @@ public:
       }
     }
     *database = std::move(parsed);
+    return kOk;
+  }
+
+  int32_t OpenToRead(const std::string &name, std::unique_ptr<DatabaseReader> *reader,
+                     std::string *why) const override {
+    if (int32_t result = CheckName(name, why); result != kOk)
+      return result;
+    // The changes of a journal are replayed over the whole database.
+    if (IsFile(JournalPathOf(name)))
+      return Handheld::OpenToRead(name, reader, why);
+    ReadableFile file;
+    uint64_t size = 0;
+    if (int32_t result = OpenDatabaseFile(name, &file, &size, why); result != kOk)
+      return result;
+    std::unique_ptr<DatabaseReader> opened;
+    std::string heldName;
+    if (int32_t result = ReadPdbFile(std::move(file), size, PathOf(name), &opened, &heldName, why);
+        result != kOk)
+      return result;
+    if (int32_t result = CheckHeldName(name, heldName, why); result != kOk)
+      return result;
+    *reader = std::move(opened);
     return kOk;
   }
 
@@ -372,24 +401,54 @@ private:
     return kOk;
   }
 
-  // Reads the database file of `name` whole: kOk, kErrNoSuchDatabase or kErrIo (*why). An empty
-  // file is what a loss of power may leave of a database created and not yet written whole: it
-  // holds no database.
-  int32_t ReadDatabaseFile(const std::string &name, std::string *bytes, std::string *why) const {
+  // Opens the database file of `name` to read, *size its size: kOk, kErrNoSuchDatabase or kErrIo
+  // (*why). An empty file is what a loss of power may leave of a database created and not yet
+  // written whole: it holds no database.
+  int32_t OpenDatabaseFile(const std::string &name, ReadableFile *file, uint64_t *size,
+                           std::string *why) const {
     std::string path = PathOf(name);
     if (!IsFile(path)) {
       *why = path + ": no such file";
       return kErrNoSuchDatabase;
     }
-    if (!ReadFileBytes(path, bytes)) {
+    int64_t known = file->open(path) ? file->size() : -1;
+    if (known < 0) {
       *why = path + ": cannot be read: " + LastErrorText();
       return kErrIo;
     }
-    if (bytes->empty()) {
+    if (known == 0) {
       *why = path + ": an empty file, which holds no database";
       return kErrNoSuchDatabase;
     }
+    *size = uint64_t(known);
     return kOk;
+  }
+
+  // Reads the database file of `name` whole: kOk, kErrNoSuchDatabase or kErrIo (*why), as
+  // OpenDatabaseFile.
+  int32_t ReadDatabaseFile(const std::string &name, std::string *bytes, std::string *why) const {
+    ReadableFile file;
+    uint64_t size = 0;
+    if (int32_t result = OpenDatabaseFile(name, &file, &size, why); result != kOk)
+      return result;
+    std::string read(size_t(size), '\0');
+    int64_t got = file.readAt(0, read.data(), read.size());
+    if (got < 0) {
+      *why = PathOf(name) + ": cannot be read: " + LastErrorText();
+      return kErrIo;
+    }
+    read.resize(size_t(got));
+    *bytes = std::move(read);
+    return kOk;
+  }
+
+  // kOk when the file of database `name` holds that database by its header (`held`); else
+  // kErrMalformedFile (*why).
+  int32_t CheckHeldName(const std::string &name, const std::string &held, std::string *why) const {
+    if (held == name)
+      return kOk;
+    *why = PathOf(name) + ": holds database \"" + held + "\", not \"" + name + "\"";
+    return kErrMalformedFile;
   }
 
   // Reads the journal of `name`, an empty one when there is none: kOk, kErrMalformedFile or

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "palm/database.h"
+#include "palm/database_reader.h"
 #include "palm/palm_api.h"
 #include "palm/record_change.h"
 
@@ -38,6 +39,14 @@ public:
   // failure *why says what went wrong and names the file, and *database is unchanged.
   virtual int32_t LoadDatabase(const std::string &name, Database *database,
                                std::string *why) const = 0;
+
+  // Opens database `name` to read its records: the database LoadDatabase would give, with its
+  // results and reasons. A folder store opens a database without a journal beside it by its
+  // file's header and record list, checked now as a load checks the whole file, and reads each
+  // record's bytes from the file when it is asked for; the file stays open as long as *reader
+  // (on Windows nothing may then replace or remove it). Any other database is loaded whole.
+  virtual int32_t OpenToRead(const std::string &name, std::unique_ptr<DatabaseReader> *reader,
+                             std::string *why) const;
 
   // Writes the database whole under database.name, replacing any of that name and the changes
   // kept for it. A folder store writes a new file beside the old one, forces it to the disk and

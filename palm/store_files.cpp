@@ -15,10 +15,6 @@
 namespace palm {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE *file) const { std::fclose(file); }
-};
-
 // Writes the whole file, then forces it to the disk when `forced`.
 bool WriteWholeFile(const std::string &path, const std::string &bytes, bool forced) {
   ::WritableFile file;
@@ -35,29 +31,44 @@ void CountStoreFileOperationsIn(FileFaultSwitch *shared) {
 }
 
 bool ReadFileBytes(const std::string &path, std::string *bytes) {
-  std::unique_ptr<std::FILE, FileCloser> file(OpenFileToRead(path.c_str()));
-  if (!file)
+  ReadableFile file;
+  if (!file.open(path))
     return false;
-  // The bytes go straight from the system into the string, without the stream's own buffer (and
-  // the look at the file that taking one costs): asked for one byte more than the file's size,
-  // the read of a file that holds no more meets its end at once.
-  std::setvbuf(file.get(), nullptr, _IONBF, 0);
-  int64_t size = SizeOfOpenFile(file.get());
+  // Asked for one byte more than the file's size, the read of a file that holds no more meets
+  // its end at once.
+  int64_t size = file.size();
   std::string read(size > 0 ? static_cast<size_t>(size) + 1 : 65536, '\0');
   size_t held = 0;
   for (;;) {
     size_t wanted = read.size() - held;
-    size_t got = std::fread(read.data() + held, 1, wanted, file.get());
-    held += got;
-    if (got < wanted)
+    int64_t got = file.readAt(held, read.data() + held, wanted);
+    if (got < 0)
+      return false;
+    held += static_cast<size_t>(got);
+    if (static_cast<size_t>(got) < wanted)
       break;
     read.resize(read.size() * 2);
   }
-  if (std::ferror(file.get()))
-    return false;
   read.resize(held);
   *bytes = std::move(read);
   return true;
+}
+
+void ReadableFile::Closer::operator()(std::FILE *file) const {
+  std::fclose(file);
+}
+
+bool ReadableFile::open(const std::string &path) {
+  file_.reset(OpenFileToRead(path.c_str()));
+  return file_ != nullptr;
+}
+
+int64_t ReadableFile::size() const {
+  return SizeOfOpenFile(file_.get());
+}
+
+int64_t ReadableFile::readAt(uint64_t offset, char *bytes, size_t size) const {
+  return ReadOpenFileAt(file_.get(), offset, bytes, size);
 }
 
 bool IsFile(const std::string &path) {

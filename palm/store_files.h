@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/durable_file.h"
@@ -38,6 +40,24 @@ bool RemoveFile(const std::string &path);
 // Forces the folder's entries (renames, removals) to the disk (a sync). On Windows the rename
 // itself writes through and this does nothing.
 bool FlushFolder(const std::string &folder);
+
+// A file open to read at given offsets, closed on every path. Reads are not counted.
+class ReadableFile {
+public:
+  // Opens the file at `path`; false when it cannot be.
+  bool open(const std::string &path);
+  // The file's size, asked before the first read; -1 when it cannot be had.
+  int64_t size() const;
+  // Reads up to `size` bytes at `offset` into `bytes`: the number read, fewer only at the end of
+  // the file, or -1.
+  int64_t readAt(uint64_t offset, char *bytes, size_t size) const;
+
+private:
+  struct Closer {
+    void operator()(std::FILE *file) const;
+  };
+  std::unique_ptr<std::FILE, Closer> file_;
+};
 
 // A file open for writing at given offsets, closed on every path. The open, each write and each
 // cut is one counted operation; nothing is forced to the disk: what a write put there survives

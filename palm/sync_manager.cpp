@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
+#include "palm/database_reader.h"
 #include "palm/device_random.h"
 #include "palm/errors.h"
 #include "palm/pdb_file.h"
@@ -27,11 +29,15 @@ constexpr unsigned kFirstHandle = 1;
 constexpr unsigned kLastHandle = 255;
 
 struct OpenDatabaseState {
-  Database database; // as the store keeps it, every change made
-  // Of database.records, once a write needs them (UniqueIdsOf): most opens only read.
+  std::string name;
+  // What the reads read: for a database opened to read, its records as the store reads them.
+  std::unique_ptr<DatabaseReader> records;
+  // Opened to write: the database that `records` holds, as the store keeps it, every change
+  // made; null when opened to read.
+  Database *database = nullptr;
+  // Of database->records, once a write needs them (UniqueIdsOf).
   std::optional<std::set<uint32_t>> uniqueIds;
   uint32_t openedModificationNumber = 0;
-  bool writable = false;
   bool changed = false;
 };
 
@@ -146,7 +152,7 @@ int32_t CheckNameArgument(const char *name) {
 
 bool IsOpen(const std::string &name) {
   for (const auto &entry : State().open)
-    if (entry.second.database.name == name)
+    if (entry.second.name == name)
       return true;
   return false;
 }
@@ -172,20 +178,34 @@ int32_t FindOpenFor(const RecordDescriptor *record, bool forWriting, OpenDatabas
   *entry = FindOpen(record->dbHandle);
   if (*entry == nullptr)
     return kErrBadHandle;
-  if (forWriting && !(*entry)->writable)
+  if (forWriting && (*entry)->database == nullptr)
     return kErrReadOnly;
   return kOk;
 }
 
-// Makes `database` open under a free handle; returns the handle, 0 when none is free.
-uint8_t OpenHandle(Database database, bool writable) {
+// Makes database `name` open for reading under a free handle, its reads reading `records`;
+// returns the handle, 0 when none is free.
+uint8_t OpenHandle(const std::string &name, std::unique_ptr<DatabaseReader> records) {
   uint8_t handle = FreeHandle();
   if (handle == 0)
     return 0;
   OpenDatabaseState &entry = State().open[handle];
-  entry.openedModificationNumber = database.modificationNumber;
-  entry.database = std::move(database);
-  entry.writable = writable;
+  entry.name = name;
+  entry.records = std::move(records);
+  return handle;
+}
+
+// Makes `database` open for writing under a free handle; returns the handle, 0 when none is
+// free.
+uint8_t OpenToWrite(Database database) {
+  auto held = std::make_unique<HeldDatabase>(std::move(database));
+  Database &whole = held->database();
+  uint8_t handle = OpenHandle(whole.name, std::move(held));
+  if (handle != 0) {
+    OpenDatabaseState &entry = State().open[handle];
+    entry.database = &whole;
+    entry.openedModificationNumber = whole.modificationNumber;
+  }
   return handle;
 }
 
@@ -193,7 +213,7 @@ uint8_t OpenHandle(Database database, bool writable) {
 std::set<uint32_t> &UniqueIdsOf(OpenDatabaseState &entry) {
   if (!entry.uniqueIds) {
     entry.uniqueIds.emplace();
-    for (const Record &record : entry.database.records)
+    for (const Record &record : entry.database->records)
       entry.uniqueIds->insert(record.uniqueId);
   }
   return *entry.uniqueIds;
@@ -203,7 +223,7 @@ std::set<uint32_t> &UniqueIdsOf(OpenDatabaseState &entry) {
 // when every id is taken.
 uint32_t FreshUniqueId(OpenDatabaseState &entry) {
   const std::set<uint32_t> &taken = UniqueIdsOf(entry);
-  uint32_t id = entry.database.uniqueIdSeed & kMaxUniqueId;
+  uint32_t id = entry.database->uniqueIdSeed & kMaxUniqueId;
   for (uint32_t tries = 0; tries <= kMaxUniqueId; ++tries, id = (id + 1) & kMaxUniqueId) {
     if (id != 0 && taken.count(id) == 0)
       return id;
@@ -218,14 +238,13 @@ int32_t KeepChange(OpenDatabaseState &entry, RecordChange change) {
   change.modificationNumber = entry.openedModificationNumber + 1;
   change.modificationDate = PalmNow();
   std::string why;
-  if (int32_t result = State().handheld->ChangeRecord(entry.database.name, change, &why);
-      result != kOk) {
+  if (int32_t result = State().handheld->ChangeRecord(entry.name, change, &why); result != kOk) {
     NoteProblem(why);
     return result;
   }
   uint32_t id = change.record.uniqueId;
   bool removed = change.remove;
-  ApplyRecordChange(std::move(change), &entry.database, &why);
+  ApplyRecordChange(std::move(change), entry.database, &why);
   if (removed)
     UniqueIdsOf(entry).erase(id);
   else
@@ -234,15 +253,24 @@ int32_t KeepChange(OpenDatabaseState &entry, RecordChange change) {
   return kOk;
 }
 
-Record *FindRecord(OpenDatabaseState &entry, uint32_t id) {
-  for (Record &record : entry.database.records)
-    if (record.uniqueId == id)
-      return &record;
-  return nullptr;
+bool HasRecord(const OpenDatabaseState &entry, uint32_t id) {
+  return entry.records->indexOf(id) < entry.records->recordCount();
+}
+
+// Reads the open database's record at `index` into *record: kOk, kErrNoSuchRecord past the last
+// one, or the store's code for a file that it cannot read (the problem noted).
+int32_t ReadAt(OpenDatabaseState &entry, size_t index, RecordView *record) {
+  if (index >= entry.records->recordCount())
+    return kErrNoSuchRecord;
+  std::string why;
+  int32_t result = entry.records->read(index, record, &why);
+  if (result != kOk)
+    NoteProblem(why);
+  return result;
 }
 
 // Hands `record` to the caller through the descriptor: at most bufferSize bytes, the whole size.
-int32_t CopyOut(const Record &record, RecordDescriptor *descriptor, std::string &returned) {
+int32_t CopyOut(const RecordView &record, RecordDescriptor *descriptor, std::string &returned) {
   if (descriptor->buffer == nullptr && descriptor->bufferSize != 0)
     return kErrBadArgument;
   size_t copied = std::min<size_t>(record.data.size(), descriptor->bufferSize);
@@ -319,14 +347,20 @@ int32_t OpenDatabase(const char *name, int32_t card, uint8_t *handle, int32_t mo
       return kErrDatabaseOpen;
     if (FreeHandle() == 0)
       return kErrTooManyOpen;
+    // A database opened to read is read from the store as its records are asked for; one opened
+    // to write is held whole.
+    std::unique_ptr<DatabaseReader> reader;
     Database database;
     std::string why;
-    if (int32_t result = State().handheld->LoadDatabase(name, &database, &why); result != kOk) {
+    bool toRead = mode == kSyncModeRead;
+    int32_t result = toRead ? State().handheld->OpenToRead(name, &reader, &why)
+                            : State().handheld->LoadDatabase(name, &database, &why);
+    if (result != kOk) {
       if (result != kErrNoSuchDatabase)
         NoteProblem(why);
       return result;
     }
-    *handle = OpenHandle(std::move(database), mode == kSyncModeReadWrite);
+    *handle = toRead ? OpenHandle(name, std::move(reader)) : OpenToWrite(std::move(database));
     if (State().tracing)
       returned = "handle=" + std::to_string(*handle);
     return kOk;
@@ -367,7 +401,7 @@ int32_t CreateDatabase(CreateDescriptor *create) {
       NoteProblem(why);
       return result;
     }
-    create->dbHandle = OpenHandle(std::move(database), true);
+    create->dbHandle = OpenToWrite(std::move(database));
     if (State().tracing)
       returned = "handle=" + std::to_string(create->dbHandle);
     return kOk;
@@ -382,7 +416,7 @@ int32_t CloseDatabase(uint8_t handle) {
       return kErrBadHandle;
     int32_t result = kOk;
     if (entry->changed) {
-      Database &database = entry->database;
+      Database &database = *entry->database;
       database.modificationDate = PalmNow();
       std::string why;
       result = State().handheld->StoreDatabase(database, &why);
@@ -425,7 +459,7 @@ int32_t GetRecordCount(uint8_t handle, uint16_t *count) {
       return kErrBadHandle;
     if (count == nullptr)
       return kErrBadArgument;
-    *count = uint16_t(entry->database.records.size());
+    *count = uint16_t(entry->records->recordCount());
     if (State().tracing)
       returned = "count=" + std::to_string(*count);
     return kOk;
@@ -450,13 +484,13 @@ int32_t WriteRecord(RecordDescriptor *record) {
     change.record = {
         record->recordId, record->attributes,
         std::string(reinterpret_cast<const char *>(record->buffer), record->recordSize)};
-    change.uniqueIdSeed = entry->database.uniqueIdSeed;
+    change.uniqueIdSeed = entry->database->uniqueIdSeed;
     if (record->recordId != 0) {
-      if (FindRecord(*entry, record->recordId) == nullptr)
+      if (!HasRecord(*entry, record->recordId))
         return kErrNoSuchRecord;
       return KeepChange(*entry, std::move(change));
     }
-    if (entry->database.records.size() >= kMaxRecords)
+    if (entry->database->records.size() >= kMaxRecords)
       return kErrDatabaseFull;
     uint32_t id = FreshUniqueId(*entry);
     if (id == 0)
@@ -482,12 +516,12 @@ int32_t DeleteRecord(RecordDescriptor *record) {
     OpenDatabaseState *entry = nullptr;
     if (int32_t result = FindOpenFor(record, true, &entry); result != kOk)
       return result;
-    if (FindRecord(*entry, record->recordId) == nullptr)
+    if (!HasRecord(*entry, record->recordId))
       return kErrNoSuchRecord;
     RecordChange change;
     change.remove = true;
     change.record.uniqueId = record->recordId;
-    change.uniqueIdSeed = entry->database.uniqueIdSeed;
+    change.uniqueIdSeed = entry->database->uniqueIdSeed;
     return KeepChange(*entry, std::move(change));
   });
 }
@@ -499,10 +533,11 @@ int32_t ReadRecordById(RecordDescriptor *record) {
         OpenDatabaseState *entry = nullptr;
         if (int32_t result = FindOpenFor(record, false, &entry); result != kOk)
           return result;
-        const Record *found = FindRecord(*entry, record->recordId);
-        if (found == nullptr)
-          return kErrNoSuchRecord;
-        return CopyOut(*found, record, returned);
+        RecordView found;
+        if (int32_t result = ReadAt(*entry, entry->records->indexOf(record->recordId), &found);
+            result != kOk)
+          return result;
+        return CopyOut(found, record, returned);
       });
 }
 
@@ -513,9 +548,10 @@ int32_t ReadRecordByIndex(RecordDescriptor *record) {
         OpenDatabaseState *entry = nullptr;
         if (int32_t result = FindOpenFor(record, false, &entry); result != kOk)
           return result;
-        if (record->recordIndex >= entry->database.records.size())
-          return kErrNoSuchRecord;
-        return CopyOut(entry->database.records[record->recordIndex], record, returned);
+        RecordView found;
+        if (int32_t result = ReadAt(*entry, record->recordIndex, &found); result != kOk)
+          return result;
+        return CopyOut(found, record, returned);
       });
 }
 

@@ -1,8 +1,10 @@
 // The stand-in Sync Manager: every operation of the conduit's contract over the attached
 // Handheld. The SYNC20 shim exports these under the contract's names and ordinals.
 //
-// Database handles run from 1 to 255, the lowest free one first. A database is read from the
-// store when it is opened. Every record write or delete is handed to the store at once
+// Database handles run from 1 to 255, the lowest free one first. A database opened to write is
+// read from the store whole when it is opened; one opened to read is read as its records are
+// asked for (Handheld::OpenToRead), the store refusing at the open every file that it would
+// refuse whole. Every record write or delete is handed to the store at once
 // (Handheld::ChangeRecord) and answered 0 only once the store keeps it; a created database is
 // written at once. The first change after an open grows the database's modification number by
 // one and every change sets its modification date to now. A database closed after a change is
@@ -57,7 +59,9 @@ PALM_API int32_t DeleteRecord(RecordDescriptor *record);
 // Reading: copies at most bufferSize bytes (the capacity) into buffer and sets recordSize to
 // the record's whole length, recordId and attributes to the record's; a record longer than
 // the buffer is answered kOk with that larger recordSize and only bufferSize bytes written.
-// Reads the record of recordId. kErrBadHandle, kErrNoSuchRecord, kErrBadArgument.
+// Reads the record of recordId. kErrBadHandle, kErrNoSuchRecord, kErrBadArgument; for a
+// database opened to read, the store's kErrMalformedFile when its file was cut since the open
+// and kErrIo when it cannot be read (the problem noted).
 PALM_API int32_t ReadRecordById(RecordDescriptor *record);
 // Reads the record at recordIndex (0 first, in the database's record order).
 PALM_API int32_t ReadRecordByIndex(RecordDescriptor *record);

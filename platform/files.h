@@ -49,6 +49,12 @@ std::FILE *OpenFileToRead(const char *path);
 // twice its size.
 int64_t SizeOfOpenFile(std::FILE *file);
 
+// Reads up to size bytes at offset of the file that OpenFileToRead opened as file, straight from
+// the system (pread; on Windows a seek and a read of its descriptor), never through the stream,
+// which the caller then reads no other way. The number of bytes read, fewer than size only at
+// the end of the file; -1 when the read fails.
+int64_t ReadOpenFileAt(std::FILE *file, uint64_t offset, char *bytes, size_t size);
+
 // Whether the file at path holds exactly bytes, no more and no less; false when it cannot be
 // read. Reads at most one byte more than bytes.
 bool FileHoldsExactly(const char *path, const std::string &bytes);

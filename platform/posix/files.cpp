@@ -97,6 +97,22 @@ int64_t SizeOfOpenFile(std::FILE *file) {
   return static_cast<int64_t>(status.st_size);
 }
 
+int64_t ReadOpenFileAt(std::FILE *file, uint64_t offset, char *bytes, size_t size) {
+  const int descriptor = fileno(file);
+  size_t held = 0;
+  while (held < size) {
+    ssize_t got = pread(descriptor, bytes + held, size - held, static_cast<off_t>(offset + held));
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0)
+      return -1;
+    if (got == 0)
+      break;
+    held += static_cast<size_t>(got);
+  }
+  return static_cast<int64_t>(held);
+}
+
 bool FileHoldsExactly(const char *path, const std::string &bytes) {
   int file = OpenRegularFile(AT_FDCWD, path);
   if (file < 0)

@@ -8,6 +8,8 @@
 #include <io.h>
 #include <stdio.h>
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "platform/file_faults.h"
@@ -111,6 +113,24 @@ int64_t SizeOfOpenFile(std::FILE *file) {
   if (size < 0)
     return -1;
   return _lseeki64(descriptor, 0, SEEK_SET) == 0 ? size : -1;
+}
+
+int64_t ReadOpenFileAt(std::FILE *file, uint64_t offset, char *bytes, size_t size) {
+  const int descriptor = _fileno(file);
+  if (_lseeki64(descriptor, static_cast<int64_t>(offset), SEEK_SET) < 0)
+    return -1;
+  size_t held = 0;
+  while (held < size) {
+    // _read takes at most INT_MAX bytes a call.
+    unsigned wanted = static_cast<unsigned>(std::min<size_t>(size - held, INT_MAX));
+    int got = _read(descriptor, bytes + held, wanted);
+    if (got < 0)
+      return -1;
+    if (got == 0)
+      break;
+    held += static_cast<size_t>(got);
+  }
+  return static_cast<int64_t>(held);
 }
 
 bool FileHoldsExactly(const char *path, const std::string &bytes) {

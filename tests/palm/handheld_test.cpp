@@ -3,11 +3,15 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "palm/errors.h"
 #include "palm/pdb_file.h"
+#include "tests/palm/pdb_file_cases.h"
 #include "tests/palm/sample_database.h"
 #include "tests/palm/store_kinds.h"
 #include "tests/support/file_util.h"
@@ -70,8 +74,10 @@ TEST_P(HandheldStore, RefusesNamesNoDatabaseMayHave) {
     Database database = SampleDatabase();
     database.name = c.name;
     Database loaded;
+    std::unique_ptr<palm::DatabaseReader> reader;
     EXPECT_EQ(store->StoreDatabase(database, &why), c.code) << c.name;
     EXPECT_EQ(store->LoadDatabase(c.name, &loaded, &why), c.code) << c.name;
+    EXPECT_EQ(store->OpenToRead(c.name, &reader, &why), c.code) << c.name;
     EXPECT_EQ(store->RemoveDatabase(c.name, &why), c.code) << c.name;
     EXPECT_FALSE(store->HasDatabase(c.name)) << c.name;
   }
@@ -94,6 +100,50 @@ TEST_P(HandheldStore, RefusesMoreRecordsThanAFileCanCount) {
   Database loaded;
   ASSERT_EQ(store->LoadDatabase("Full", &loaded, &why), palm::kOk) << why;
   EXPECT_EQ(loaded.records.size(), palm::kMaxRecords);
+}
+
+// "Large": records of many sizes over several of the file reader's 64 KB blocks: ones that end
+// a block, one of no bytes last in the file, and one larger than a block.
+Database LargeDatabase() {
+  Database large = SampleDatabase("Large");
+  large.records.clear();
+  for (uint32_t id = 1; id <= 300; ++id) {
+    size_t size = id == 150 ? 100000 : id % 7 == 0 ? 0 : 100 + id * 37 % 900;
+    large.records.push_back({id * 3, uint8_t(id), std::string(size, char('a' + id % 26))});
+  }
+  large.records.push_back({5000, 0, ""});
+  return large;
+}
+
+// What a database opened to read gives: the records a load gives, in any order of reads.
+TEST_P(HandheldStore, OpensADatabaseToReadAsALoadGivesIt) {
+  Database empty = SampleDatabase("Empty");
+  empty.records.clear();
+  for (const Database &database : {SampleDatabase(), empty, LargeDatabase()}) {
+    ASSERT_EQ(store->StoreDatabase(database, &why), palm::kOk) << why;
+    std::unique_ptr<palm::DatabaseReader> reader;
+    ASSERT_EQ(store->OpenToRead(database.name, &reader, &why), palm::kOk) << why;
+    const std::vector<palm::Record> &records = database.records;
+    ASSERT_EQ(reader->recordCount(), records.size()) << database.name;
+    std::vector<size_t> order; // forward, backward, then every 7th and the rest
+    for (size_t i = 0; i < records.size(); ++i)
+      order.push_back(i);
+    for (size_t i = records.size(); i-- > 0;)
+      order.push_back(i);
+    for (size_t start = 0; start < 7; ++start)
+      for (size_t i = start; i < records.size(); i += 7)
+        order.push_back(i);
+    for (size_t index : order) {
+      palm::RecordView read;
+      ASSERT_EQ(reader->read(index, &read, &why), palm::kOk) << why;
+      EXPECT_EQ((palm::Record{read.uniqueId, read.attributes, std::string(read.data)}),
+                records[index])
+          << database.name << " " << index;
+    }
+    for (size_t index = 0; index < records.size(); ++index)
+      EXPECT_EQ(reader->indexOf(records[index].uniqueId), index) << database.name;
+    EXPECT_EQ(reader->indexOf(4), records.size()) << "no record has id 4";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, HandheldStore, testing::ValuesIn(kStores), StoreKindName);
@@ -183,6 +233,46 @@ TEST_F(FolderStore, AnEmptyFileIsNoDatabaseAndACreationTakesItsPlace) {
   EXPECT_EQ(loaded, SampleDatabase("Empty"));
   EXPECT_EQ(store->ListDatabases(), (std::vector<std::string>{"Empty", "Good"}));
   EXPECT_FALSE(FileExists(pathOf("Empty") + ".new"));
+}
+
+// A database opened to read by its file's start is refused when a load refuses it, with the same
+// code and reason; one whose changes a journal keeps is read with them, as a load reads it.
+TEST_F(FolderStore, OpensToReadWhatALoadGivesAndRefusesWhatItRefuses) {
+  struct Case {
+    std::string what;
+    std::string name;
+    std::string bytes;
+  };
+  std::vector<Case> cases = {
+      {"missing", "Missing", ""},
+      {"a sound file of another database", "Renamed", palm::FormatPdb(SampleDatabase("Original"))},
+  };
+  for (const PdbFileCase &c : MalformedPdbFiles())
+    cases.push_back({c.what, "Case" + std::to_string(cases.size()), c.bytes});
+  for (const Case &c : cases) {
+    if (c.name != "Missing")
+      WriteWholeFile(pathOf(c.name), c.bytes);
+    Database loaded;
+    std::string loadWhy, openWhy;
+    int32_t load = store->LoadDatabase(c.name, &loaded, &loadWhy);
+    EXPECT_NE(load, palm::kOk) << c.what;
+    std::unique_ptr<palm::DatabaseReader> reader;
+    EXPECT_EQ(store->OpenToRead(c.name, &reader, &openWhy), load) << c.what;
+    EXPECT_EQ(openWhy, loadWhy) << c.what;
+    EXPECT_EQ(reader, nullptr) << c.what;
+  }
+
+  ASSERT_EQ(store->StoreDatabase(SampleDatabase(), &why), palm::kOk) << why;
+  palm::RecordChange put;
+  put.record = {7, 0, "kept in the journal"};
+  ASSERT_EQ(store->ChangeRecord("Sample", put, &why), palm::kOk) << why;
+  std::unique_ptr<palm::DatabaseReader> reader;
+  ASSERT_EQ(palm::MakeFolderHandheld(dir.path())->OpenToRead("Sample", &reader, &why), palm::kOk)
+      << why;
+  ASSERT_EQ(reader->recordCount(), 4u);
+  palm::RecordView last;
+  ASSERT_EQ(reader->read(3, &last, &why), palm::kOk) << why;
+  EXPECT_EQ(last.data, "kept in the journal");
 }
 
 TEST_F(FolderStore, AMalformedFileIsAnErrorNamingItAndOthersStillWork) {

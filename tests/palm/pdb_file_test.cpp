@@ -4,23 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "palm/errors.h"
+#include "tests/palm/pdb_file_cases.h"
 #include "tests/palm/sample_database.h"
 
 namespace {
 
 using palm::Database;
-
-uint32_t Big(const std::string &bytes, size_t offset, size_t width) {
-  uint32_t value = 0;
-  for (size_t i = 0; i < width; ++i)
-    value = value << 8 | uint8_t(bytes[offset + i]);
-  return value;
-}
-
-void PutBig(std::string &bytes, size_t offset, uint32_t value, size_t width) {
-  for (size_t i = 0; i < width; ++i)
-    bytes[offset + i] = char(uint8_t(value >> (8 * (width - 1 - i))));
-}
 
 TEST(PdbFile, WritesHeaderRecordListAndDataAtTheirOffsets) {
   std::string bytes = palm::FormatPdb(SampleDatabase());
@@ -103,92 +92,8 @@ TEST(PdbFile, ReadsFilesOfOtherWritersAsTheyAre) {
   EXPECT_EQ(loaded, database);
 }
 
-// The sample's bytes with `more` bytes of padding after the record list (fewer when negative),
-// every offset moved along.
-std::string WithPadding(int more) {
-  std::string bytes = palm::FormatPdb(SampleDatabase());
-  if (more > 0)
-    bytes.insert(104, size_t(more), '\0');
-  else
-    bytes.erase(104 + more, size_t(-more));
-  for (size_t entry : {52, 56, 78, 86, 94})
-    PutBig(bytes, entry, uint32_t(int(Big(bytes, entry, 4)) + more), 4);
-  return bytes;
-}
-
-// A database of no records and no blocks, `size` bytes long (80 as written).
-std::string EmptyFileOf(size_t size) {
-  Database empty;
-  empty.name = "E";
-  std::string bytes = palm::FormatPdb(empty);
-  bytes.resize(size, '\0');
-  return bytes;
-}
-
 TEST(PdbFile, RefusesEveryFileWhoseBytesDoNotAllBelongToOnePiece) {
-  // The sample: header, list of 3 entries at 78, padding at 102, app-info at 104 (8 bytes),
-  // sort-info at 112 (4), records at 116 (5), 121 (0) and 121 (9), 130 bytes in all.
-  const std::string sound = palm::FormatPdb(SampleDatabase());
-  struct Case {
-    const char *what;
-    std::string bytes;
-  };
-  auto changed = [&](size_t offset, uint32_t value, size_t width) {
-    std::string bytes = sound;
-    PutBig(bytes, offset, value, width);
-    return bytes;
-  };
-  Database noBlocks = SampleDatabase("NoBlocks");
-  noBlocks.appInfo.clear();
-  noBlocks.sortInfo.clear();
-  const std::string recordsOnly = palm::FormatPdb(noBlocks);
-  auto recordsOnlyCounting = [&](uint32_t count) {
-    std::string bytes = recordsOnly;
-    PutBig(bytes, 76, count, 2);
-    return bytes;
-  };
-  std::string nameWithoutNul = sound;
-  nameWithoutNul.replace(0, 32, std::string(32, 'N'));
-  const Case cases[] = {
-      {"empty file", ""},
-      {"shorter than the header", sound.substr(0, 77)},
-      {"name without a NUL", nameWithoutNul},
-      {"resource database", changed(32, 0x0109, 2)},
-      {"record list continued elsewhere", changed(72, 200, 4)},
-      {"record list past the end", changed(76, 2000, 2)},
-      {"record count past a header-only file",
-       [] {
-         std::string bytes = EmptyFileOf(78);
-         bytes[77] = 1;
-         return bytes;
-       }()},
-      {"record count lowered to 0", changed(76, 0, 2)},
-      {"record count lowered by one", changed(76, 2, 2)},
-      {"record count lowered to 0, no blocks", recordsOnlyCounting(0)},
-      {"record count lowered by one, no blocks", recordsOnlyCounting(2)},
-      {"one byte of padding", WithPadding(-1)},
-      {"three bytes of padding", WithPadding(1)},
-      {"ten bytes of padding", WithPadding(8)},
-      {"no pieces and one byte after the list", EmptyFileOf(79)},
-      {"no pieces and three bytes after the list", EmptyFileOf(81)},
-      {"record data past the end", changed(94, uint32_t(sound.size() + 1), 4)},
-      {"record data far past the end", changed(94, 0xFFFFFFFF, 4)},
-      {"record data out of order", changed(78, 122, 4)},
-      {"record data inside the header", changed(78, 10, 4)},
-      {"record data inside the record list", changed(78, 90, 4)},
-      {"record data before the sort-info", changed(78, 110, 4)},
-      {"last record moved back before the one of no bytes", changed(94, 118, 4)},
-      {"app-info inside the record list", changed(52, 80, 4)},
-      {"app-info past the end", changed(52, 0x7FFFFFFF, 4)},
-      {"app-info after the records", changed(52, 120, 4)},
-      {"sort-info before app-info", changed(56, 103, 4)},
-      {"sort-info inside the record list", changed(56, 90, 4)},
-      {"sort-info past the end", changed(56, uint32_t(sound.size() + 1), 4)},
-      {"sort-info after the records", changed(56, 125, 4)},
-      {"unique id 0", changed(83, 0, 3)},
-      {"two records with one unique id", changed(91, 1, 3)},
-  };
-  for (const Case &c : cases) {
+  for (const PdbFileCase &c : MalformedPdbFiles()) {
     Database untouched = SampleDatabase("Untouched");
     Database loaded = untouched;
     std::string why;
@@ -196,11 +101,42 @@ TEST(PdbFile, RefusesEveryFileWhoseBytesDoNotAllBelongToOnePiece) {
     EXPECT_FALSE(why.empty()) << c.what;
     EXPECT_EQ(loaded, untouched) << c.what;
   }
-  // Padding of 0 or 2 bytes, in a file with pieces or without, is sound.
-  for (const std::string &bytes : {WithPadding(-2), sound, EmptyFileOf(78), EmptyFileOf(80)}) {
+  for (const std::string &bytes : SoundPdbFilesOfEveryPadding()) {
     Database loaded;
     std::string why;
     EXPECT_EQ(palm::ParsePdb(bytes, &loaded, &why), palm::kOk) << bytes.size() << ": " << why;
+  }
+}
+
+// A reader that reads records only when they are asked for checks a file by its size, its
+// header and its record list: they refuse every file that the whole file refuses, for the same
+// reason, and tell where each record's bytes lie.
+TEST(PdbFile, ItsStartAndSizeTellEveryRefusalAndWhereEachRecordLies) {
+  auto startOf = [](const std::string &bytes) {
+    return bytes.substr(0, palm::PdbStartSize(bytes.substr(0, palm::kPdbHeaderSize)));
+  };
+  for (const PdbFileCase &c : MalformedPdbFiles()) {
+    std::string whole, start;
+    Database loaded;
+    ASSERT_EQ(palm::ParsePdb(c.bytes, &loaded, &whole), palm::kErrMalformedFile) << c.what;
+    EXPECT_EQ(palm::CheckPdbStart(startOf(c.bytes), c.bytes.size(), &start),
+              palm::kErrMalformedFile)
+        << c.what;
+    EXPECT_EQ(start, whole) << c.what;
+  }
+  for (const std::string &bytes : SoundPdbFilesOfEveryPadding()) {
+    std::string start = startOf(bytes), why;
+    ASSERT_EQ(palm::CheckPdbStart(start, bytes.size(), &why), palm::kOk) << why;
+    Database loaded;
+    ASSERT_EQ(palm::ParsePdb(bytes, &loaded, &why), palm::kOk) << why;
+    EXPECT_EQ(palm::PdbName(start), loaded.name);
+    ASSERT_EQ(palm::PdbRecordCount(start), loaded.records.size());
+    for (size_t i = 0; i < loaded.records.size(); ++i) {
+      palm::ListedRecord listed = palm::PdbListedRecord(start, bytes.size(), i);
+      EXPECT_EQ(listed.uniqueId, loaded.records[i].uniqueId) << i;
+      EXPECT_EQ(listed.attributes, loaded.records[i].attributes) << i;
+      EXPECT_EQ(bytes.substr(listed.offset, listed.size), loaded.records[i].data) << i;
+    }
   }
 }
 

@@ -637,6 +637,62 @@ TEST_F(SyncManagerOverFiles, AChangeTheStoreCannotKeepFailsWithItsCodeAndChanges
   EXPECT_EQ(SyncCloseDatabase(handle), 0);
 }
 
+// A database opened to read is read from its file as its records are asked for: a file cut
+// since it was opened no longer holds what its record list says, and the read of a record past
+// its new end fails as the open of a damaged database does, the problem named.
+TEST_F(SyncManagerOverFiles, ARecordReadFromAFileCutSinceItsOpenFailsAsADamagedDatabase) {
+  Database large = SampleDatabase();
+  for (uint32_t id : {7u, 8u, 9u})
+    large.records.push_back({id, 0, std::string(40000, char('a' + id))});
+  WriteWholeFile(pathOf("Sample"), palm::FormatPdb(large));
+  uint8_t handle = 0;
+  ASSERT_EQ(SyncOpenDatabase("Sample", 0, &handle, kSyncModeRead), 0);
+  std::string buffer(40000, '\0');
+  auto read = [&](uint16_t index) {
+    RecordDescriptor record{};
+    record.dbHandle = handle;
+    record.recordIndex = index;
+    record.buffer = reinterpret_cast<uint8_t *>(buffer.data());
+    record.bufferSize = uint16_t(buffer.size());
+    return SyncReadRecordByIndex(&record);
+  };
+  EXPECT_EQ(read(3), 0);
+  EXPECT_EQ(buffer, std::string(40000, 'a' + 7));
+  // Record 4 starts near 40 KB, record 5 near 80 KB.
+  std::filesystem::resize_file(pathOf("Sample"), 70000);
+  EXPECT_TRUE(palm::SyncProblems().empty());
+  EXPECT_EQ(read(4), palm::kErrMalformedFile);
+  ASSERT_EQ(palm::SyncProblems().size(), 1u);
+  EXPECT_EQ(palm::SyncProblems()[0].find(pathOf("Sample") + ": record 4 runs past the end"), 0u)
+      << palm::SyncProblems()[0];
+  EXPECT_EQ(SyncCloseDatabase(handle), 0);
+  EXPECT_EQ(SyncOpenDatabase("Sample", 0, &handle, kSyncModeRead), palm::kErrMalformedFile)
+      << "refused at its open from now on";
+}
+
+// A database opened to read holds its file open; once it is closed, or the session ends, the
+// file is free again for a rewrite and a removal, which Windows refuses while a file is open.
+TEST_F(SyncManagerOverFiles, AFileOpenedToReadIsFreeAgainOnceClosed) {
+  std::string why;
+  ASSERT_EQ(store->StoreDatabase(SampleDatabase(), &why), palm::kOk) << why;
+  ASSERT_EQ(store->StoreDatabase(SampleDatabase("Other"), &why), palm::kOk) << why;
+  uint8_t handle = 0;
+  ASSERT_EQ(SyncOpenDatabase("Sample", 0, &handle, kSyncModeRead), 0);
+  RecordDescriptor record{};
+  record.dbHandle = handle;
+  ASSERT_EQ(SyncReadRecordByIndex(&record), 0);
+  ASSERT_EQ(SyncCloseDatabase(handle), 0);
+  Database changed = SampleDatabase();
+  changed.records.pop_back();
+  EXPECT_EQ(store->StoreDatabase(changed, &why), palm::kOk) << why;
+  EXPECT_EQ(SyncDeleteDatabase("Sample", 0), 0);
+
+  ASSERT_EQ(SyncOpenDatabase("Other", 0, &handle, kSyncModeRead), 0);
+  palm::ResetSyncManager();
+  EXPECT_EQ(store->RemoveDatabase("Other", &why), palm::kOk) << why;
+  EXPECT_TRUE(store->ListDatabases().empty());
+}
+
 TEST(HotSyncLog, KeepsEntriesInOrder) {
   palm::ResetHotSyncLog();
   HotSyncLogAdd("", kActivityStart, 0);
