@@ -141,15 +141,16 @@ std::string ExistingFolder(const std::string &folder, const char *option) {
   return error ? folder : absolute;
 }
 
-// The store of the handheld folder, every database of it read once with the changes its journal
-// keeps: a file that cannot be trusted stops the HotSync before any conduit runs, named with
-// what is wrong with it.
+// The store of the handheld folder, every database of it checked once, as an open to read
+// checks it (with the changes its journal keeps, read whole): a file that cannot be trusted
+// stops the HotSync before any conduit runs, named with what is wrong with it. The records of a
+// database without a journal are not read: the open checks all that a read of them would.
 std::unique_ptr<palm::Handheld> OpenCheckedHandheld(const std::string &folder) {
   std::unique_ptr<palm::Handheld> handheld = palm::MakeFolderHandheld(folder);
   for (const std::string &name : handheld->ListDatabases()) {
-    palm::Database database;
+    std::unique_ptr<palm::DatabaseReader> database;
     std::string why;
-    if (handheld->LoadDatabase(name, &database, &why) != 0)
+    if (handheld->OpenToRead(name, &database, &why) != 0)
       FailUsage("the handheld cannot be synchronized: " +
                 TerminalText(why.empty() ? folder + "/" + name + ".pdb cannot be read" : why));
   }
