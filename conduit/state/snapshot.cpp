@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,17 +24,17 @@ namespace {
 // skipped, an optional sign, digits up to the first other character; nothing gives 0. Digits
 // are taken modulo 2^32, so every 32-bit value comes back on every build.
 uint32_t ReadNumber(TextFile &file) {
-  std::string line;
+  std::string_view line;
   file.readLine(line);
-  const char *p = line.c_str();
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
-    ++p;
-  bool negative = *p == '-';
-  if (*p == '-' || *p == '+')
-    ++p;
+  size_t at = 0;
+  while (at < line.size() && (line[at] == ' ' || (line[at] >= '\t' && line[at] <= '\r')))
+    ++at;
+  const bool negative = at < line.size() && line[at] == '-';
+  if (at < line.size() && (line[at] == '-' || line[at] == '+'))
+    ++at;
   uint32_t value = 0;
-  for (; *p >= '0' && *p <= '9'; ++p)
-    value = value * 10 + static_cast<uint32_t>(*p - '0');
+  for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at)
+    value = value * 10 + static_cast<uint32_t>(line[at] - '0');
   return negative ? 0u - value : value;
 }
 
@@ -72,9 +73,10 @@ void AppendHexLetters(std::string &out, const char *text) {
   }
 }
 
-// Reads one line into line and sets text to its letter-hex decoding, as DecodeHexLetters
-// does; both keep their room from one call to the next.
-void DecodeHexLine(TextFile &file, std::string &line, std::string &text) {
+// Reads one line and sets text to its letter-hex decoding, as DecodeHexLetters does, keeping
+// its room from one call to the next.
+void DecodeHexLine(TextFile &file, std::string &text) {
+  std::string_view line;
   file.readLine(line);
   text.resize(line.size() / 2);
   size_t length = 0;
@@ -120,9 +122,9 @@ bool WriteNameLine(TextFile &file, const char *name) {
 }
 
 std::string ReadLine(TextFile &file) {
-  std::string line;
+  std::string_view line;
   file.readLine(line);
-  return line;
+  return std::string(line);
 }
 
 // Categories written to the snapshot: synchronised, present on both sides, and with a name
@@ -218,8 +220,11 @@ bool FinishCommittedSave(const std::string &mainFilePath, const char *folder) {
   if (!list.open(listPath.c_str(), TextFile::Mode::Read))
     return !PathExists(listPath.c_str());
   std::vector<std::string> names;
-  for (std::string name; !list.atEnd() && list.readLine(name);)
-    names.push_back(name);
+  for (std::string_view name; !list.atEnd() && list.readLine(name);)
+    names.emplace_back(name);
+  // A list that could not be read to its end may be whole: it is neither finished nor deleted.
+  if (list.readFailed())
+    return false;
   const size_t folderLength = std::strlen(folder);
   const bool whole = !list.cut() && !names.empty() && mainFilePath.size() > folderLength &&
                      names.back() == mainFilePath.substr(folderLength);
@@ -390,9 +395,8 @@ bool EncodeHexLetters(TextFile &file, const char *text) {
 }
 
 std::string DecodeHexLetters(TextFile &file) {
-  std::string line;
   std::string text;
-  DecodeHexLine(file, line, text);
+  DecodeHexLine(file, text);
   return text;
 }
 
@@ -442,7 +446,9 @@ BookmarkTree::BookmarkTree(TextFile &mainFile, const char *pathName, SnapshotLoa
     if (!taken.insert(FoldedCase(path)).second)
       load.whole = false;
   }
-  if (mainFile.cut() || categories.size() < static_cast<size_t>(count))
+  if (mainFile.readFailed())
+    load.unreadable = true;
+  if (mainFile.cut() || mainFile.readFailed() || categories.size() < static_cast<size_t>(count))
     load.whole = false;
 }
 
@@ -491,7 +497,10 @@ Category::Category(TextFile &mainFile, const char *pathName, SnapshotLoad &load)
   int32_t count = ReadCount(categoryFile);
   for (int32_t i = 0; i < count && !categoryFile.atEnd(); ++i)
     bookmarks.push_back(std::make_unique<Bookmark>(categoryFile));
-  if (categoryFile.cut() || bookmarks.size() < static_cast<size_t>(count))
+  if (categoryFile.readFailed())
+    load.unreadable = true;
+  if (categoryFile.cut() || categoryFile.readFailed() ||
+      bookmarks.size() < static_cast<size_t>(count))
     load.whole = false;
 }
 
@@ -523,18 +532,17 @@ int Category::save(TextFile &mainFile, std::string &categoryText) {
 Bookmark::Bookmark(TextFile &categoryFile) {
   status = MissingOnPC | MissingOnPalm;
   recordId = ReadNumber(categoryFile);
-  std::string line;
   std::string name;
   std::string url;
-  DecodeHexLine(categoryFile, line, name);
-  DecodeHexLine(categoryFile, line, url);
+  DecodeHexLine(categoryFile, name);
+  DecodeHexLine(categoryFile, url);
   setNameAndSecond(name.c_str(), url.c_str());
   // The same room serves the three others, which are mostly empty.
-  DecodeHexLine(categoryFile, line, name);
+  DecodeHexLine(categoryFile, name);
   setText3(name.c_str());
-  DecodeHexLine(categoryFile, line, name);
+  DecodeHexLine(categoryFile, name);
   setText4(name.c_str());
-  DecodeHexLine(categoryFile, line, name);
+  DecodeHexLine(categoryFile, name);
   setText5(name.c_str());
 }
 

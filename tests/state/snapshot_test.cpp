@@ -1,7 +1,8 @@
 // The snapshot files: letter-hex texts, which items are written and in what order, the
 // forgiving loader and the whole snapshot it requires, saves stopped at every step, category
 // file names that stay in the conduit folder and that no two categories share, the deletion of
-// the snapshot files, the log's exclusive open, and the exact bytes of a saved tree.
+// the snapshot files, lines read a block at a time, the log's exclusive open, and the exact
+// bytes of a saved tree.
 #include "conduit/state/snapshot.h"
 
 #include <gtest/gtest.h>
@@ -733,6 +734,57 @@ TEST(TextFile, FileHoldsOnlyTheBytesWritingWouldLeave) {
     WriteWholeFile(path, other);
     EXPECT_FALSE(FileHolds(path.c_str(), text)) << "byte " << at;
   }
+}
+
+// A file read a block at a time gives its lines whole wherever the blocks end: within a line,
+// between the CR and the LF of its end, or in a line longer than a block; and says whether it
+// was cut short and whether a line ended in a line feed alone.
+TEST(TextFile, ReadsLinesAcrossBlocks) {
+  constexpr size_t kBlock = 64 * 1024;
+  struct Case {
+    const char *what;
+    std::vector<std::string> lines; // each written with "\r\n" but the last with lastEnd
+    std::string lastEnd = "\r\n";
+    bool cut = false;
+    bool bareLineFeed = false;
+  };
+  const std::string longLine(3 * kBlock + 5, 'L');
+  std::vector<std::string> straddling = {std::string(kBlock - 1, 'a'), "b"}; // CR LF on the edge
+  std::vector<std::string> many;
+  for (int i = 0; i < 20000; ++i)
+    many.push_back(std::to_string(i));
+  const Case cases[] = {
+      {"empty", {}, ""},
+      {"one line", {"one"}},
+      {"no end", {"one", "two"}, "", true},
+      {"line feeds alone", {"one", "two"}, "\n", false, true},
+      {"a line longer than a block", {"x", longLine, "y"}},
+      {"a line longer than a block, without its end", {"x", longLine}, "", true},
+      {"a line end on the edge of a block", straddling},
+      {"many blocks of short lines", many},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes;
+    for (size_t i = 0; i < c.lines.size(); ++i)
+      bytes += c.lines[i] + (i + 1 < c.lines.size() ? std::string("\r\n") : c.lastEnd);
+    TempDir dir;
+    WriteWholeFile(dir / "lines.txt", bytes);
+    TextFile file;
+    ASSERT_TRUE(file.open((dir / "lines.txt").c_str(), TextFile::Mode::Read));
+    std::vector<std::string> lines;
+    for (std::string_view line; !file.atEnd() && file.readLine(line);)
+      lines.emplace_back(line);
+    EXPECT_TRUE(lines == c.lines) << lines.size() << " lines";
+    EXPECT_EQ(file.cut(), c.cut);
+    EXPECT_EQ(file.bareLineFeed(), c.bareLineFeed);
+    EXPECT_FALSE(file.readFailed());
+    std::string_view past;
+    EXPECT_FALSE(file.readLine(past));
+    EXPECT_TRUE(file.cut()); // a read past the end
+  }
+  TextFile missing;
+  EXPECT_FALSE(missing.open((TempDir() / "missing.txt").c_str(), TextFile::Mode::Read));
 }
 
 // The log is open for writing with no sharing: another opener, in this process or another,
