@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -532,18 +533,14 @@ int Category::save(TextFile &mainFile, std::string &categoryText) {
 Bookmark::Bookmark(TextFile &categoryFile) {
   status = MissingOnPC | MissingOnPalm;
   recordId = ReadNumber(categoryFile);
-  std::string name;
-  std::string url;
-  DecodeHexLine(categoryFile, name);
-  DecodeHexLine(categoryFile, url);
-  setNameAndSecond(name.c_str(), url.c_str());
-  // The same room serves the three others, which are mostly empty.
-  DecodeHexLine(categoryFile, name);
-  setText3(name.c_str());
-  DecodeHexLine(categoryFile, name);
-  setText4(name.c_str());
-  DecodeHexLine(categoryFile, name);
-  setText5(name.c_str());
+  // The five texts at once, in one block.
+  std::string decoded[kTextCount];
+  std::optional<std::string_view> texts[kTextCount];
+  for (int place = 0; place < kTextCount; ++place) {
+    DecodeHexLine(categoryFile, decoded[place]);
+    texts[place] = decoded[place];
+  }
+  setTexts(texts);
 }
 
 void Bookmark::save(std::string &categoryText) const {
