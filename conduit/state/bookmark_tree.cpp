@@ -97,6 +97,7 @@ void NamedItem::setTexts(const std::optional<std::string_view> (&texts)[kTextCou
       release();
       absent_ = (1u << kTextCount) - 1;
       furtherInBlock_ = false;
+      textsAsLoaded_ = false;
       throw std::bad_alloc();
     }
     block = new (memory) Block{1};
@@ -116,6 +117,7 @@ void NamedItem::setTexts(const std::optional<std::string_view> (&texts)[kTextCou
   secondAt_ = secondAt;
   absent_ = absent;
   furtherInBlock_ = further;
+  textsAsLoaded_ = false;
 }
 
 void NamedItem::shareNameAndSecond(const NamedItem &other) {
@@ -127,6 +129,7 @@ void NamedItem::shareNameAndSecond(const NamedItem &other) {
   absent_ = static_cast<uint8_t>((other.absent_ & (1u << kName | 1u << kSecond)) | 1u << kThird |
                                  1u << kFourth | 1u << kFifth);
   furtherInBlock_ = false;
+  textsAsLoaded_ = false;
 }
 
 void NamedItem::release() {

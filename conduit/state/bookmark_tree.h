@@ -13,12 +13,15 @@
 #include "conduit/state/text.h"
 #include "platform/fold_case.h" // CompareIgnoringAsciiCase: both sorts and the name matching
 
+class SnapshotFileReader;
 class TextFile;
 
 // What loading the snapshot found besides the tree.
 struct SnapshotLoad {
   bool whole = true;       // every file there and read whole, no two categories in one file
   bool unreadable = false; // a file of it is there but could not be read
+  // The place of the next bookmark in the load, from 1: no two bookmarks of one tree share one.
+  uint32_t nextBookmark = 1;
 };
 
 // A name and a second text: the common base of FavoritesLink, Category and Bookmark, which keeps
@@ -62,6 +65,10 @@ protected:
   // Holds other's name and second text, sharing its block; the further texts absent.
   void shareNameAndSecond(const NamedItem &other);
 
+  // Whether no text was set since noteTextsLoaded, which the snapshot's loading notes.
+  bool textsAsLoaded() const { return textsAsLoaded_; }
+  void noteTextsLoaded() { textsAsLoaded_ = true; }
+
 private:
   // A block of texts: the number of items that hold it, then the texts one after the other,
   // each ending in its 0 byte.
@@ -79,6 +86,7 @@ private:
   uint32_t secondAt_ = 0;                   // where the second text begins among the block's texts
   uint8_t absent_ = (1u << kTextCount) - 1; // a bit for each place whose text is absent
   bool furtherInBlock_ = false; // the block holds texts 3 to 5; else each is empty or absent
+  bool textsAsLoaded_ = false;
 };
 
 class Bookmark;
@@ -107,10 +115,14 @@ public:
   // short or holds fewer bookmarks than its count says.
   Category(TextFile &mainFile, const char *pathName, SnapshotLoad &load);
 
-  // Writes the category's two lines to the main file, and sets categoryText to what its own
-  // file holds: its bookmarks sorted by name first, those with no bit of kBookmarkDroppedMask.
-  // 0, or -1 when the main file refused a write.
-  int save(TextFile &mainFile, std::string &categoryText);
+  // Sets categoryText to what its own file holds: its bookmarks sorted by name first, those
+  // with no bit of kBookmarkDroppedMask.
+  void save(std::string &categoryText);
+  // Whether its file, as the snapshot's loading read it, holds what save would set
+  // categoryText to: the file was as a save writes it, the dbName is as it was, and the
+  // bookmarks that save would write are those read from the file, in its order (which a sort
+  // keeps), none of them changed.
+  bool holdsWhatWasLoaded() const;
 
   uint16_t status = 0;
   // A category that this run could not carry to one side although it stays listed on the
@@ -126,6 +138,12 @@ public:
   // Of a category new on the desktop: the earlier name of its folder (that an earlier build read
   // its UTF-8 name under), which the snapshot may know; empty when there is none.
   std::string earlierName;
+
+private:
+  // Of a category whose file the load read as save writes it: the place in the load of its
+  // first bookmark, and their number. 0 and 0 otherwise.
+  uint32_t firstLoaded_ = 0;
+  uint32_t loadedCount_ = 0;
 };
 
 // The third to fifth texts of a bookmark (content layer of Bookmark), which few bookmarks hold
@@ -150,13 +168,22 @@ public:
   Bookmark(const char *name, const char *url, const char *text3, const char *text4,
            const char *text5);
   // Loads a bookmark's six lines from a category file. Status MissingOnPC | MissingOnPalm.
-  explicit Bookmark(TextFile &categoryFile);
+  explicit Bookmark(SnapshotFileReader &categoryFile);
 
   // Appends the bookmark's six lines, as its category file holds them, to categoryText.
   void save(std::string &categoryText) const;
+  // Whether it is the bookmark that the snapshot's loading read as the loaded-th of its tree,
+  // its texts and record id as they were read.
+  bool isAsLoaded(uint32_t loaded) const {
+    return loaded_ == loaded && textsAsLoaded() && recordId == loadedRecordId_;
+  }
 
   uint16_t status = 0;
   uint32_t recordId = 0; // 0 until the bookmark exists on the handheld
+
+private:
+  uint32_t loaded_ = 0; // its place in the load (SnapshotLoad::nextBookmark); 0: not loaded
+  uint32_t loadedRecordId_ = 0;
 };
 
 // The ordered categories under a title (content layer of BookmarkTree).
@@ -196,7 +223,8 @@ public:
   // Writes the snapshot in place of the last one, whole or not at all: the main file
   // mainFilePath and one file per category in pathName, each beside its final name first but a
   // category file that already holds what it would, then all of them into place at once (see
-  // LoadSnapshot); then deletes the other snapshot files of pathName. 0, or -1 with the last
+  // LoadSnapshot); then deletes the other snapshot files of pathName. When every file already
+  // holds what it would, nothing is written but the deletions. 0, or -1 with the last
   // snapshot (or none) as it was and none of the files it wrote; or -1 with the new snapshot
   // committed, when a move into place failed: the next loader finishes it. -1 too while a
   // committed save that no loader could finish is there.
@@ -210,4 +238,11 @@ public:
   // A folder of the Favorites folder that this tree does not know could not be read at this
   // HotSync: it may be the new name of a folder that seems gone.
   bool unknownFolderUnread = false;
+
+private:
+  // Of a tree loaded from the snapshot, until its first save: the main file's path and the
+  // folder it was loaded from, whose category files hold what the load read (as each
+  // Category::holdsWhatWasLoaded says) until a save writes over them. Empty otherwise.
+  std::string loadedMainFile_;
+  std::string loadedFolder_;
 };
