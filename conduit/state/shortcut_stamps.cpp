@@ -130,6 +130,7 @@ uint64_t HashBytes(std::string_view bytes, uint64_t hash) {
 
 void ShortcutStamps::load(const std::string &path, const std::string &favoritesPath) {
   entries_.clear();
+  rangeStarts_.clear();
   found_.clear();
   foundCount_ = 0;
   noted_.clear();
@@ -168,6 +169,18 @@ void ShortcutStamps::load(const std::string &path, const std::string &favoritesP
     return;
   entries_ = std::move(entries);
   found_.assign(entries_.size(), false);
+  // About four entries a range: hashes of paths fall evenly.
+  unsigned bits = 1;
+  while (bits < 24 && (size_t{4} << bits) < entries_.size())
+    ++bits;
+  rangeShift_ = 64 - bits;
+  rangeStarts_.assign((size_t{1} << bits) + 1, 0);
+  size_t at = 0;
+  for (size_t range = 0; range < rangeStarts_.size(); ++range) {
+    while (at < entries_.size() && (entries_[at].path >> rangeShift_) < range)
+      ++at;
+    rangeStarts_[range] = static_cast<uint32_t>(at);
+  }
 }
 
 bool ShortcutStamps::find(std::string_view relativePath, const FileStamp &stamp,
@@ -175,9 +188,11 @@ bool ShortcutStamps::find(std::string_view relativePath, const FileStamp &stamp,
   if (!stamp.known || entries_.empty())
     return false;
   const uint64_t path = HashBytes(relativePath);
-  auto at = std::lower_bound(entries_.begin(), entries_.end(), path,
+  const uint64_t range = path >> rangeShift_;
+  const auto last = entries_.begin() + rangeStarts_[range + 1];
+  auto at = std::lower_bound(entries_.begin() + rangeStarts_[range], last, path,
                              [](const Entry &entry, uint64_t key) { return entry.path < key; });
-  if (at == entries_.end() || at->path != path || at->stamp != HashOfStamp(stamp))
+  if (at == last || at->path != path || at->stamp != HashOfStamp(stamp))
     return false;
   const size_t index = static_cast<size_t>(at - entries_.begin());
   if (!found_[index]) {

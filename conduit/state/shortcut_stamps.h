@@ -77,7 +77,12 @@ private:
   };
 
   std::vector<Entry> entries_; // loaded, sorted by path, no two alike
-  std::vector<bool> found_;    // of each loaded entry: found again
+  // Where the entries of each range of path hashes begin, the ranges by the top bits of a hash:
+  // a search of one range of a few entries, not of all of them, as a listing looks up each of
+  // its shortcuts.
+  std::vector<uint32_t> rangeStarts_;
+  unsigned rangeShift_ = 63; // a hash shifted right by it gives its range
+  std::vector<bool> found_;  // of each loaded entry: found again
   size_t foundCount_ = 0;
   std::vector<Entry> noted_;
 };

@@ -59,6 +59,30 @@ TEST(ShortcutStampsFile, KeepsWhatWasNotedAndFoundAgain) {
   EXPECT_EQ(ReadWholeFile(path), "not what save wrote");
 }
 
+// Each of many entries is found again, and a path that has none finds nothing, wherever its
+// hash falls among theirs.
+TEST(ShortcutStampsFile, FindsEachOfManyEntries) {
+  TempDir dir;
+  const std::string path = dir.withSeparator() + kShortcutStampsFileName;
+  constexpr int kCount = 5000;
+  {
+    ShortcutStamps stamps;
+    for (int i = 0; i < kCount; ++i)
+      stamps.note("F\\" + std::to_string(i) + ".url", Stamp(40, 1000 + i),
+                  HashBytes(std::to_string(i)), kLongAfter);
+    ASSERT_TRUE(stamps.save(path, kFavorites));
+  }
+  ShortcutStamps stamps;
+  stamps.load(path, kFavorites);
+  ASSERT_EQ(stamps.loadedCount(), static_cast<size_t>(kCount));
+  for (int i = 0; i < kCount; ++i) {
+    uint64_t url = 0;
+    ASSERT_TRUE(stamps.find("F\\" + std::to_string(i) + ".url", Stamp(40, 1000 + i), url)) << i;
+    EXPECT_EQ(url, HashBytes(std::to_string(i)));
+    EXPECT_FALSE(stamps.find("G\\" + std::to_string(i) + ".url", Stamp(40, 1000 + i), url)) << i;
+  }
+}
+
 // A time within the window of the moment taken before the listing, or after it, is not kept.
 TEST(ShortcutStampsFile, KeepsNoStampWrittenWithinTheWindow) {
   constexpr int64_t kSecond = 1000000000;
