@@ -197,9 +197,15 @@ bool HoldsSameTexts(const FavoritesLink &a, const FavoritesLink &b) {
   return std::strcmp(a.name(), b.name()) == 0 && std::strcmp(a.url(), b.url()) == 0;
 }
 
-// Appends a link (linkName, url) to folder; false when memory runs out.
-bool AppendLink(FavoritesFolder &folder, const char *linkName, const char *url) {
-  std::unique_ptr<FavoritesLink> link(new (std::nothrow) FavoritesLink(linkName, url));
+// Appends a link (linkName, url) to folder; false when memory runs out. known, when given, is a
+// bookmark of the snapshot of that name and URL, whose texts the link then shares.
+bool AppendLink(FavoritesFolder &folder, const char *linkName, const char *url,
+                const Bookmark *known = nullptr) {
+  std::unique_ptr<FavoritesLink> link;
+  if (known != nullptr)
+    link.reset(new (std::nothrow) FavoritesLink(*known));
+  else
+    link.reset(new (std::nothrow) FavoritesLink(linkName, url));
   if (!link || link->name() == nullptr || link->url() == nullptr)
     return false;
   folder.links.push_back(std::move(link));
@@ -281,17 +287,17 @@ bool IsSnapshotBookmark(const Bookmark &bookmark, const char *linkName, uint64_t
          HashBytes(bookmark.url()) == urlHash;
 }
 
-// The URL of a bookmark of category named linkName whose URL has the hash urlHash, or nullptr;
-// next is the place after the last one found. A snapshot keeps each category's bookmarks sorted
-// by name without regard to ASCII case, where a search finds them; one that is not in that order
-// finds nothing, and the shortcut is read. A listing comes in much the same order, so the place
+// A bookmark of category named linkName whose URL has the hash urlHash, or nullptr; next is the
+// place after the last one found. A snapshot keeps each category's bookmarks sorted by name
+// without regard to ASCII case, where a search finds them; one that is not in that order finds
+// nothing, and the shortcut is read. A listing comes in much the same order, so the place
 // after the last one found is looked at first: two bookmarks of one name and URL hash have one
 // URL, so either gives what the search would.
-const char *FindSnapshotUrl(const Category &category, const char *linkName, uint64_t urlHash,
-                            size_t &next) {
+const Bookmark *FindSnapshotBookmark(const Category &category, const char *linkName,
+                                     uint64_t urlHash, size_t &next) {
   const auto &bookmarks = category.bookmarks;
   if (next < bookmarks.size() && IsSnapshotBookmark(*bookmarks[next], linkName, urlHash))
-    return bookmarks[next++]->url();
+    return bookmarks[next++].get();
   auto at = std::lower_bound(bookmarks.begin(), bookmarks.end(), linkName,
                              [](const std::unique_ptr<Bookmark> &bookmark, const char *name) {
                                return CompareIgnoringAsciiCase(bookmark->name(), name) < 0;
@@ -299,7 +305,7 @@ const char *FindSnapshotUrl(const Category &category, const char *linkName, uint
   for (; at != bookmarks.end() && CompareIgnoringAsciiCase((*at)->name(), linkName) == 0; ++at) {
     if (IsSnapshotBookmark(**at, linkName, urlHash)) {
       next = static_cast<size_t>(at - bookmarks.begin()) + 1;
-      return (*at)->url();
+      return at->get();
     }
   }
   return nullptr;
@@ -320,20 +326,21 @@ public:
 
   // Sets url to the URL of the shortcut entry (in folderOnDisk, empty or ending in a separator),
   // as ProfileFolder::readText does, or to the snapshot's of the same, linkName being its
-  // decoded title. What the file was read for is noted.
+  // decoded title, and then snapshotBookmark to that bookmark. What the file was read for is
+  // noted.
   ProfileRead readUrl(const DirectoryEntry &entry, const std::string &folderOnDisk,
                       const char *linkName, std::string &url) {
     uint64_t knownHash = 0;
     bool known = false;
+    snapshotBookmark_ = nullptr;
     if (stamps_ != nullptr) {
       relativePath_.assign(folderOnDisk).append(entry.name);
       known = stamps_->find(relativePath_, entry.stamp, knownHash);
-      const char *snapshotUrl =
-          known && category_ != nullptr && linkName != nullptr
-              ? FindSnapshotUrl(*category_, linkName, knownHash, next_)
-              : nullptr;
-      if (snapshotUrl != nullptr) {
-        url.assign(snapshotUrl);
+      snapshotBookmark_ = known && category_ != nullptr && linkName != nullptr
+                              ? FindSnapshotBookmark(*category_, linkName, knownHash, next_)
+                              : nullptr;
+      if (snapshotBookmark_ != nullptr) {
+        url.assign(snapshotBookmark_->url());
         return ProfileRead::kRead;
       }
     }
@@ -347,10 +354,14 @@ public:
     return read;
   }
 
+  // The snapshot's bookmark whose URL the last readUrl gave, or nullptr when it read the file.
+  const Bookmark *snapshotBookmark() const { return snapshotBookmark_; }
+
 private:
   ProfileFolder files_;
   ShortcutStamps *stamps_;
   const Category *category_ = nullptr;
+  const Bookmark *snapshotBookmark_ = nullptr;
   size_t next_ = 0; // in category_'s bookmarks, after the last one found
   int64_t since_;
   std::string relativePath_;
@@ -404,7 +415,7 @@ int ReadShortcuts(const std::vector<DirectoryEntry> &listing, const std::string 
         return kFavoritesOutOfMemory;
       firstAdded = folder->links.size();
     }
-    if (!AppendLink(*folder, linkName.get(), url.c_str()))
+    if (!AppendLink(*folder, linkName.get(), url.c_str(), source.snapshotBookmark()))
       return kFavoritesOutOfMemory;
   }
   if (folder != nullptr)

@@ -13,6 +13,8 @@
 class FavoritesLink : public NamedItem {
 public:
   FavoritesLink(const char *name, const char *url) { setNameAndSecond(name, url); }
+  // A link of bookmark's name and URL, sharing its texts: a shortcut known from the snapshot.
+  explicit FavoritesLink(const Bookmark &bookmark) { shareNameAndSecond(bookmark); }
   const char *url() const { return second(); }
   void setUrl(const char *url) { setSecond(url); }
 };

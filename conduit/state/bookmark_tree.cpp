@@ -40,62 +40,112 @@ Category::Category(const char *name, const char *dbName) {
   setNameAndSecond(name, dbName);
 }
 
+const char *NamedItem::furtherText(TextPlace place) const {
+  const char *text = block_->texts() + secondAt_;
+  for (int at = kSecond; at < place; ++at)
+    text += std::strlen(text) + 1;
+  return text;
+}
+
+namespace {
+// A text as setTexts takes it: no value for nullptr.
+std::optional<std::string_view> TextOrAbsent(const char *text) {
+  return text != nullptr ? std::optional<std::string_view>(text) : std::nullopt;
+}
+} // namespace
+
+void NamedItem::setText(TextPlace place, const char *text) {
+  std::optional<std::string_view> texts[kTextCount];
+  for (int at = 0; at < kTextCount; ++at)
+    texts[at] = TextOrAbsent(at == place ? text : this->text(static_cast<TextPlace>(at)));
+  setTexts(texts);
+}
+
 void NamedItem::setNameAndSecond(const char *name, const char *second) {
-  size_t nameLength = name != nullptr ? std::strlen(name) : 0;
-  size_t secondLength = second != nullptr ? std::strlen(second) : 0;
-  char *texts = nullptr;
-  if (nameLength + secondLength != 0) {
-    texts = new (std::nothrow) char[nameLength + secondLength + 2];
-    if (texts == nullptr) {
-      delete[] texts_;
-      texts_ = nullptr;
-      absent_ = kNameAbsent | kSecondAbsent;
+  std::optional<std::string_view> texts[kTextCount];
+  for (int at = kThird; at < kTextCount; ++at)
+    texts[at] = TextOrAbsent(text(static_cast<TextPlace>(at)));
+  texts[kName] = TextOrAbsent(name);
+  texts[kSecond] = TextOrAbsent(second);
+  setTexts(texts);
+}
+
+void NamedItem::setTexts(const std::optional<std::string_view> (&texts)[kTextCount]) {
+  uint8_t absent = 0;
+  bool changed = false;
+  for (int at = 0; at < kTextCount; ++at) {
+    const char *held = text(static_cast<TextPlace>(at));
+    if (!texts[at])
+      absent = static_cast<uint8_t>(absent | 1u << at);
+    changed = changed || (held == nullptr) != !texts[at] || (held != nullptr && *texts[at] != held);
+  }
+  if (!changed)
+    return;
+  // Texts 3 to 5 take room only once one of them holds a byte.
+  bool further = false;
+  for (int at = kThird; at < kTextCount; ++at)
+    further = further || (texts[at] && !texts[at]->empty());
+  const int count = further ? kTextCount : kThird;
+  size_t size = 0;
+  for (int at = 0; at < count; ++at)
+    size += (texts[at] ? texts[at]->size() : 0) + 1;
+  Block *block = nullptr;
+  uint32_t secondAt = 0;
+  if (size != static_cast<size_t>(count)) {
+    void *memory = ::operator new(sizeof(Block) + size, std::nothrow);
+    if (memory == nullptr) {
+      release();
+      absent_ = (1u << kTextCount) - 1;
+      furtherInBlock_ = false;
+      textsAsLoaded_ = false;
       throw std::bad_alloc();
     }
-    if (nameLength != 0)
-      std::memcpy(texts, name, nameLength);
-    texts[nameLength] = '\0';
-    if (secondLength != 0)
-      std::memcpy(texts + nameLength + 1, second, secondLength);
-    texts[nameLength + 1 + secondLength] = '\0';
-  }
-  // The old block goes only now: name or second may lie in it.
-  delete[] texts_;
-  texts_ = texts;
-  secondAt_ = static_cast<uint32_t>(nameLength + 1);
-  absent_ = static_cast<uint8_t>((name == nullptr ? kNameAbsent : 0) |
-                                 (second == nullptr ? kSecondAbsent : 0));
-}
-
-const char *BookmarkData::furtherText(int index) const {
-  if (furtherTexts_ != nullptr)
-    return furtherTexts_[index].get();
-  return (emptyFurtherTexts_ >> index) & 1 ? "" : nullptr;
-}
-
-void BookmarkData::setFurtherText(int index, const char *text) {
-  if (furtherTexts_ == nullptr && (text == nullptr || *text == '\0')) {
-    uint8_t bit = static_cast<uint8_t>(1u << index);
-    emptyFurtherTexts_ =
-        static_cast<uint8_t>(text ? emptyFurtherTexts_ | bit : emptyFurtherTexts_ & ~bit);
-    return;
-  }
-  if (furtherTexts_ == nullptr) {
-    furtherTexts_ = std::make_unique<Text[]>(3);
-    for (int i = 0; i < 3; ++i) {
-      if ((emptyFurtherTexts_ >> i) & 1)
-        furtherTexts_[i].set("");
+    block = new (memory) Block{1};
+    char *to = block->texts();
+    for (int at = 0; at < count; ++at) {
+      if (at == kSecond)
+        secondAt = static_cast<uint32_t>(to - block->texts());
+      if (texts[at] && !texts[at]->empty())
+        std::memcpy(to, texts[at]->data(), texts[at]->size());
+      to += texts[at] ? texts[at]->size() : 0;
+      *to++ = '\0';
     }
   }
-  furtherTexts_[index].set(text);
+  // The old block goes only now: the texts may lie in it.
+  release();
+  block_ = block;
+  secondAt_ = secondAt;
+  absent_ = absent;
+  furtherInBlock_ = further;
+  textsAsLoaded_ = false;
+}
+
+void NamedItem::shareNameAndSecond(const NamedItem &other) {
+  if (other.block_ != nullptr)
+    ++other.block_->holders;
+  release();
+  block_ = other.block_;
+  secondAt_ = other.secondAt_;
+  absent_ = static_cast<uint8_t>((other.absent_ & (1u << kName | 1u << kSecond)) | 1u << kThird |
+                                 1u << kFourth | 1u << kFifth);
+  furtherInBlock_ = false;
+  textsAsLoaded_ = false;
+}
+
+void NamedItem::release() {
+  if (block_ != nullptr && --block_->holders == 0) {
+    block_->~Block();
+    ::operator delete(block_);
+  }
+  block_ = nullptr;
 }
 
 Bookmark::Bookmark(const char *name, const char *url, const char *text3, const char *text4,
                    const char *text5) {
-  setNameAndSecond(name, url);
-  setText3(text3);
-  setText4(text4);
-  setText5(text5);
+  const std::optional<std::string_view> texts[kTextCount] = {
+      TextOrAbsent(name), TextOrAbsent(url), TextOrAbsent(text3), TextOrAbsent(text4),
+      TextOrAbsent(text5)};
+  setTexts(texts);
 }
 
 BookmarkTree::BookmarkTree(const char *name) {

@@ -94,7 +94,7 @@ uint64_t HashOfStamp(const FileStamp &stamp) {
 
 // Reads one line of file into line and adds it, with a "\n", to the running hash; false at the
 // end of the file.
-bool ReadHashedLine(TextFile &file, std::string &line, uint64_t &hash) {
+bool ReadHashedLine(TextFile &file, std::string_view &line, uint64_t &hash) {
   if (file.atEnd() || !file.readLine(line))
     return false;
   hash = HashBytes(line, hash);
@@ -138,7 +138,7 @@ void ShortcutStamps::load(const std::string &path, const std::string &favoritesP
   if (!file.open(path.c_str(), TextFile::Mode::Read))
     return;
   uint64_t hash = kHashStart;
-  std::string line;
+  std::string_view line;
   if (!ReadHashedLine(file, line, hash) || line != kStampsFormat ||
       !ReadHashedLine(file, line, hash) || line != favoritesPath ||
       !ReadHashedLine(file, line, hash))

@@ -3,10 +3,13 @@
 // bookmark texts in letter-hex, numbers as signed decimals of their 32-bit values.
 #include "conduit/state/snapshot.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,42 +22,53 @@
 
 namespace {
 
-// Reads a number the way the run-time library's atol reads a leading decimal integer: blanks
-// skipped, an optional sign, digits up to the first other character; nothing gives 0. Digits
-// are taken modulo 2^32, so every 32-bit value comes back on every build.
-uint32_t ReadNumber(TextFile &file) {
-  std::string line;
-  file.readLine(line);
-  const char *p = line.c_str();
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
-    ++p;
-  bool negative = *p == '-';
-  if (*p == '-' || *p == '+')
-    ++p;
+// The number a line holds, read the way the run-time library's atol reads a leading decimal
+// integer: blanks skipped, an optional sign, digits up to the first other character; nothing
+// gives 0. Digits are taken modulo 2^32, so every 32-bit value comes back on every build.
+uint32_t NumberOf(std::string_view line) {
+  size_t at = 0;
+  while (at < line.size() && (line[at] == ' ' || (line[at] >= '\t' && line[at] <= '\r')))
+    ++at;
+  const bool negative = at < line.size() && line[at] == '-';
+  if (at < line.size() && (line[at] == '-' || line[at] == '+'))
+    ++at;
   uint32_t value = 0;
-  for (; *p >= '0' && *p <= '9'; ++p)
-    value = value * 10 + static_cast<uint32_t>(*p - '0');
+  for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at)
+    value = value * 10 + static_cast<uint32_t>(line[at] - '0');
   return negative ? 0u - value : value;
 }
 
-// A count of items that follow; a negative count reads as none.
-int32_t ReadCount(TextFile &file) {
-  int32_t count = static_cast<int32_t>(ReadNumber(file));
-  return count < 0 ? 0 : count;
+// Appends value as "%ld" writes a 32-bit long, signed whatever the build's width of long.
+void AppendDecimal(std::string &text, int32_t value) {
+  char digits[12];
+  char *first = digits + sizeof digits;
+  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  do {
+    *--first = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0)
+    *--first = '-';
+  text.append(first, digits + sizeof digits);
 }
 
-// Appends value as "%ld" writes a 32-bit long, signed whatever the build's width of long, and
-// a line end.
+// Whether line is value as AppendDecimal writes it.
+bool IsDecimalOf(std::string_view line, int32_t value) {
+  std::string decimal;
+  AppendDecimal(decimal, value);
+  return line == decimal;
+}
+
+// Appends value as a signed 32-bit decimal, and a line end.
 void AppendNumberLine(std::string &text, uint32_t value) {
-  char line[16];
-  std::snprintf(line, sizeof line, "%ld\n", static_cast<long>(static_cast<int32_t>(value)));
-  text += line;
+  AppendDecimal(text, static_cast<int32_t>(value));
+  text += '\n';
 }
 
-bool WriteNumber(TextFile &file, uint32_t value) {
+std::string CountLine(size_t count) {
   std::string line;
-  AppendNumberLine(line, value);
-  return file.write(line.c_str());
+  AppendNumberLine(line, static_cast<uint32_t>(count));
+  return line;
 }
 
 // Appends the letter-hex form of text (nullptr: nothing): each byte as 'A' plus its high four
@@ -72,31 +86,44 @@ void AppendHexLetters(std::string &out, const char *text) {
   }
 }
 
-// Reads one line into line and sets text to its letter-hex decoding, as DecodeHexLetters
-// does; both keep their room from one call to the next.
-void DecodeHexLine(TextFile &file, std::string &line, std::string &text) {
-  file.readLine(line);
-  text.resize(line.size() / 2);
-  size_t length = 0;
-  for (size_t i = 0; i + 1 < line.size(); i += 2) {
-    // A letter from A to P stands for 0 to 15; any other byte falls outside as unsigned.
-    unsigned high = static_cast<unsigned char>(line[i]) - 'A';
-    unsigned low = static_cast<unsigned char>(line[i + 1]) - 'A';
-    if (high > 15 || low > 15 || (high | low) == 0)
-      break;
-    text[length++] = static_cast<char>(high * 16 + low);
+// Whether the two letters at letters stand for a byte other than 0: each from A to P, for 0 to
+// 15 (any other byte falls outside as unsigned), not both A.
+bool IsHexPair(const char *letters) {
+  unsigned high = static_cast<unsigned char>(letters[0]) - 'A';
+  unsigned low = static_cast<unsigned char>(letters[1]) - 'A';
+  return high <= 15 && low <= 15 && (high | low) != 0;
+}
+
+// Sets text to the letter-hex decoding of line, as DecodeHexLetters does, keeping its room;
+// true when every letter of the line was decoded, as in each line that a save writes. Every pair
+// is decoded in one pass without a branch, as almost every line is whole; a line that is not is
+// decoded again up to the pair that ends it.
+bool DecodeHexLine(std::string_view line, std::string &text) {
+  const size_t pairs = line.size() / 2;
+  text.resize(pairs);
+  char *to = text.data();
+  const char *letters = line.data();
+  uint8_t outside = 0; // the bits of letters' values above the four of A to P
+  uint8_t zero = 0;    // a pair stood for a 0 byte
+  for (size_t i = 0; i < pairs; ++i) {
+    const uint8_t high = static_cast<uint8_t>(letters[2 * i] - 'A');
+    const uint8_t low = static_cast<uint8_t>(letters[2 * i + 1] - 'A');
+    const uint8_t byte = static_cast<uint8_t>(high << 4 | low);
+    outside |= high | low;
+    zero |= byte == 0;
+    to[i] = static_cast<char>(byte);
   }
+  if ((outside & 0xF0) == 0 && zero == 0)
+    return 2 * pairs == line.size();
+  size_t length = 0;
+  while (length < pairs && IsHexPair(letters + 2 * length))
+    ++length;
   text.resize(length);
+  return false;
 }
 
 bool IsConduitLog(const std::string &fileName) {
   return CompareIgnoringAsciiCase(fileName.c_str(), kConduitLogFileName) == 0;
-}
-
-std::string CountLine(size_t count) {
-  char line[24];
-  std::snprintf(line, sizeof line, "%d\n", static_cast<int>(count));
-  return line;
 }
 
 bool HoldsLineBreak(const char *text) {
@@ -109,20 +136,29 @@ bool HoldsLineBreak(const char *text) {
 
 // A name is stored unencoded, one line: nothing for an absent name, and a line break (which
 // would shift every later line) as a blank.
-bool WriteNameLine(TextFile &file, const char *name) {
-  std::string line = name ? name : "";
-  for (char &c : line) {
-    if (c == '\r' || c == '\n')
-      c = ' ';
-  }
-  line += '\n';
-  return file.write(line.c_str());
+void AppendNameLine(std::string &text, const char *name) {
+  for (const char *p = name ? name : ""; *p; ++p)
+    text += *p == '\r' || *p == '\n' ? ' ' : *p;
+  text += '\n';
 }
 
+// The next line of file, copied.
 std::string ReadLine(TextFile &file) {
-  std::string line;
+  std::string_view line;
   file.readLine(line);
-  return line;
+  return std::string(line);
+}
+
+uint32_t ReadNumber(TextFile &file) {
+  std::string_view line;
+  file.readLine(line);
+  return NumberOf(line);
+}
+
+// A count of items that follow; a negative count reads as none.
+int32_t CountOf(std::string_view line) {
+  int32_t count = static_cast<int32_t>(NumberOf(line));
+  return count < 0 ? 0 : count;
 }
 
 // Categories written to the snapshot: synchronised, present on both sides, and with a name
@@ -218,8 +254,11 @@ bool FinishCommittedSave(const std::string &mainFilePath, const char *folder) {
   if (!list.open(listPath.c_str(), TextFile::Mode::Read))
     return !PathExists(listPath.c_str());
   std::vector<std::string> names;
-  for (std::string name; !list.atEnd() && list.readLine(name);)
-    names.push_back(name);
+  for (std::string_view name; !list.atEnd() && list.readLine(name);)
+    names.emplace_back(name);
+  // A list that could not be read to its end may be whole: it is neither finished nor deleted.
+  if (list.readFailed())
+    return false;
   const size_t folderLength = std::strlen(folder);
   const bool whole = !list.cut() && !names.empty() && mainFilePath.size() > folderLength &&
                      names.back() == mainFilePath.substr(folderLength);
@@ -252,7 +291,7 @@ public:
   }
 
   // Creates or truncates the temporary file of finalPath and opens it for writing. The first
-  // file created is the main file.
+  // file created or kept is the main file, kept only when every other file is.
   bool create(TextFile &file, const std::string &finalPath) {
     files_.push_back({finalPath, false});
     return file.open(TemporaryPath(finalPath).c_str(), TextFile::Mode::Write);
@@ -276,9 +315,15 @@ public:
   // Makes the category files durable, writes the commit list, then moves every file into place,
   // the main file last, and deletes the snapshot files that the new snapshot does not list. A
   // move that fails once the list is durable leaves the rest of the moves to the next loader.
+  // When every file is kept, the snapshot in place is the new one: only the deletions are left.
   bool place(const std::string &mainFilePath) {
     if (files_.empty())
       return false;
+    if (files_[0].kept) {
+      committed_ = true;
+      deleteUnlisted();
+      return true;
+    }
     for (size_t i = 1; i < files_.size(); ++i) {
       if (!files_[i].kept && !CommitTextFile(TemporaryPath(files_[i].finalPath).c_str()))
         return false;
@@ -390,9 +435,10 @@ bool EncodeHexLetters(TextFile &file, const char *text) {
 }
 
 std::string DecodeHexLetters(TextFile &file) {
-  std::string line;
+  std::string_view line;
+  file.readLine(line);
   std::string text;
-  DecodeHexLine(file, line, text);
+  DecodeHexLine(line, text);
   return text;
 }
 
@@ -430,10 +476,55 @@ void DeleteSnapshotFiles(const char *pathName) {
   }
 }
 
+// A category file read for its bookmarks, through buffers that keep their room from one
+// bookmark to the next, noting whether each line so far is as a save writes it.
+class SnapshotFileReader {
+public:
+  SnapshotFileReader(TextFile &file, SnapshotLoad &load) : file_(file), load_(load) {}
+
+  // Whether every line read so far is as a save writes it, and ended in CR LF.
+  bool asWritten() const { return asWritten_ && !file_.bareLineFeed(); }
+
+  // The next line's number (NumberOf).
+  uint32_t readNumber() {
+    std::string_view line;
+    file_.readLine(line);
+    const uint32_t value = NumberOf(line);
+    asWritten_ = asWritten_ && IsDecimalOf(line, static_cast<int32_t>(value));
+    return value;
+  }
+  // The next line's count of items that follow (CountOf).
+  int32_t readCount() {
+    std::string_view line;
+    file_.readLine(line);
+    const int32_t count = CountOf(line);
+    asWritten_ = asWritten_ && IsDecimalOf(line, count);
+    return count;
+  }
+  // The next line's letter-hex decoding, in the buffer of place: it holds until the next
+  // decoding into that buffer.
+  std::string_view readText(size_t place) {
+    std::string_view line;
+    file_.readLine(line);
+    asWritten_ = DecodeHexLine(line, texts_[place]) && asWritten_;
+    return texts_[place];
+  }
+  // The place in the load of the bookmark read next (SnapshotLoad::nextBookmark).
+  uint32_t takeBookmarkPlace() { return load_.nextBookmark++; }
+
+private:
+  TextFile &file_;
+  SnapshotLoad &load_;
+  std::string texts_[5];
+  bool asWritten_ = true;
+};
+
 BookmarkTree::BookmarkTree(TextFile &mainFile, const char *pathName, SnapshotLoad &load) {
   setName(ReadLine(mainFile).c_str());
   listRecordId = ReadNumber(mainFile);
-  int32_t count = ReadCount(mainFile);
+  std::string_view countLine;
+  mainFile.readLine(countLine);
+  const int32_t count = CountOf(countLine);
   std::set<std::string> taken;
   // A damaged count never outruns the file: the list ends with the file's last line.
   for (int32_t i = 0; i < count && !mainFile.atEnd(); ++i) {
@@ -442,26 +533,56 @@ BookmarkTree::BookmarkTree(TextFile &mainFile, const char *pathName, SnapshotLoa
     if (!taken.insert(FoldedCase(path)).second)
       load.whole = false;
   }
-  if (mainFile.cut() || categories.size() < static_cast<size_t>(count))
+  if (mainFile.readFailed())
+    load.unreadable = true;
+  if (mainFile.cut() || mainFile.readFailed() || categories.size() < static_cast<size_t>(count))
     load.whole = false;
+  loadedMainFile_ = mainFile.path();
+  loadedFolder_ = pathName ? pathName : "";
 }
 
 int BookmarkTree::save(const std::string &mainFilePath, const char *pathName) {
+  // The category files hold what the load read only until this save, which may write over them.
+  const bool asLoaded =
+      !loadedMainFile_.empty() && loadedMainFile_ == mainFilePath && loadedFolder_ == pathName;
+  loadedMainFile_.clear();
+  loadedFolder_.clear();
+  auto keptAsLoaded = [asLoaded](const Category &category) {
+    return asLoaded && category.holdsWhatWasLoaded();
+  };
   // A committed save that no loader could finish holds the only whole snapshot there is, in
   // files that this one would write over.
   if (PathExists(CommitListPath(mainFilePath).c_str()))
     return -1;
   std::vector<std::pair<Category *, std::string>> written =
       CategoriesWritten(*this, mainFilePath, pathName);
+  std::string mainText;
+  AppendNameLine(mainText, name());
+  AppendNumberLine(mainText, listRecordId);
+  mainText += CountLine(written.size());
+  for (const auto &[category, path] : written) {
+    AppendNameLine(mainText, category->name());
+    AppendNameLine(mainText, category->dbName());
+  }
+  // Most HotSyncs change nothing: then every file stays as it is.
+  const bool unchanged = std::all_of(written.begin(), written.end(),
+                                     [&](const auto &categoryAndPath) {
+                                       return keptAsLoaded(*categoryAndPath.first);
+                                     }) &&
+                         FileHolds(mainFilePath.c_str(), mainText);
   SnapshotWriter writer(pathName);
   TextFile mainFile;
-  if (!writer.create(mainFile, mainFilePath) || !WriteNameLine(mainFile, name()) ||
-      !WriteNumber(mainFile, listRecordId) || !mainFile.write(CountLine(written.size()).c_str()))
+  if (unchanged)
+    writer.keep(mainFilePath);
+  else if (!writer.create(mainFile, mainFilePath) || !mainFile.write(mainText.c_str()))
     return -1;
   for (const auto &[category, path] : written) {
+    if (keptAsLoaded(*category)) {
+      writer.keep(path);
+      continue;
+    }
     std::string text;
-    if (category->save(mainFile, text) != 0)
-      return -1;
+    category->save(text);
     if (FileHolds(path.c_str(), text)) {
       writer.keep(path);
       continue;
@@ -471,7 +592,7 @@ int BookmarkTree::save(const std::string &mainFilePath, const char *pathName) {
         !SnapshotWriter::finishCategory(categoryFile))
       return -1;
   }
-  if (!SnapshotWriter::finish(mainFile) || !writer.place(mainFilePath))
+  if ((!unchanged && !SnapshotWriter::finish(mainFile)) || !writer.place(mainFilePath))
     return -1;
   return 0;
 }
@@ -481,6 +602,7 @@ Category::Category(TextFile &mainFile, const char *pathName, SnapshotLoad &load)
   std::string nameLine = ReadLine(mainFile);
   std::string dbNameLine = ReadLine(mainFile);
   setNameAndSecond(nameLine.c_str(), dbNameLine.c_str());
+  noteTextsLoaded();
   TextFile categoryFile;
   const std::string path = CategoryFilePath(pathName, dbName(), mainFile.path());
   if (!categoryFile.open(path.c_str(), TextFile::Mode::Read)) {
@@ -488,16 +610,35 @@ Category::Category(TextFile &mainFile, const char *pathName, SnapshotLoad &load)
     load.unreadable = load.unreadable || PathExists(path.c_str());
     return;
   }
-  int32_t count = ReadCount(categoryFile);
-  for (int32_t i = 0; i < count && !categoryFile.atEnd(); ++i)
-    bookmarks.push_back(std::make_unique<Bookmark>(categoryFile));
-  if (categoryFile.cut() || bookmarks.size() < static_cast<size_t>(count))
+  SnapshotFileReader reader(categoryFile, load);
+  const int32_t count = reader.readCount();
+  // Room for them all at once, but not more than a damaged count could ask for in vain.
+  bookmarks.reserve(static_cast<size_t>(std::min(count, int32_t{1} << 20)));
+  const uint32_t first = load.nextBookmark;
+  bool inOrder = true;
+  for (int32_t i = 0; i < count && !categoryFile.atEnd(); ++i) {
+    bookmarks.push_back(std::make_unique<Bookmark>(reader));
+    inOrder = inOrder && (i == 0 || CompareIgnoringAsciiCase(bookmarks[i - 1]->name(),
+                                                             bookmarks[i]->name()) < 0);
+  }
+  if (categoryFile.readFailed()) {
     load.whole = false;
+    load.unreadable = true;
+    return;
+  }
+  const bool whole = !categoryFile.cut() && bookmarks.size() == static_cast<size_t>(count);
+  if (!whole)
+    load.whole = false;
+  // The file holds what a save of these bookmarks writes, in the order it writes them (its
+  // names all differ, so sorting keeps them as they are): it stays at the next save as long as
+  // they do.
+  if (whole && inOrder && reader.asWritten() && categoryFile.atEnd()) {
+    firstLoaded_ = first;
+    loadedCount_ = static_cast<uint32_t>(count);
+  }
 }
 
-int Category::save(TextFile &mainFile, std::string &categoryText) {
-  if (!WriteNameLine(mainFile, name()) || !WriteNameLine(mainFile, dbName()))
-    return -1;
+void Category::save(std::string &categoryText) {
   // Room for the whole text at once: a large category's would otherwise be copied as it grows.
   size_t count = 0;
   size_t size = 0;
@@ -517,25 +658,32 @@ int Category::save(TextFile &mainFile, std::string &categoryText) {
     if (IsBookmarkWritten(*bookmark))
       bookmark->save(categoryText);
   }
-  return 0;
 }
 
-Bookmark::Bookmark(TextFile &categoryFile) {
+bool Category::holdsWhatWasLoaded() const {
+  if (firstLoaded_ == 0 || !textsAsLoaded())
+    return false;
+  uint32_t next = firstLoaded_;
+  for (const auto &bookmark : bookmarks) {
+    if (!IsBookmarkWritten(*bookmark))
+      continue;
+    if (!bookmark->isAsLoaded(next))
+      return false;
+    ++next;
+  }
+  return next - firstLoaded_ == loadedCount_;
+}
+
+Bookmark::Bookmark(SnapshotFileReader &categoryFile) {
   status = MissingOnPC | MissingOnPalm;
-  recordId = ReadNumber(categoryFile);
-  std::string line;
-  std::string name;
-  std::string url;
-  DecodeHexLine(categoryFile, line, name);
-  DecodeHexLine(categoryFile, line, url);
-  setNameAndSecond(name.c_str(), url.c_str());
-  // The same room serves the three others, which are mostly empty.
-  DecodeHexLine(categoryFile, line, name);
-  setText3(name.c_str());
-  DecodeHexLine(categoryFile, line, name);
-  setText4(name.c_str());
-  DecodeHexLine(categoryFile, line, name);
-  setText5(name.c_str());
+  recordId = categoryFile.readNumber();
+  std::optional<std::string_view> texts[kTextCount];
+  for (int place = 0; place < kTextCount; ++place)
+    texts[place] = categoryFile.readText(static_cast<size_t>(place));
+  setTexts(texts);
+  noteTextsLoaded();
+  loaded_ = categoryFile.takeBookmarkPlace();
+  loadedRecordId_ = recordId;
 }
 
 void Bookmark::save(std::string &categoryText) const {

@@ -26,9 +26,28 @@ bool TextFile::open(const char *path, Mode mode) {
   close();
   failed_ = false;
   cut_ = false;
+  bareLineFeed_ = false;
+  readFailed_ = false;
   if (mode == Mode::Read) {
-    if (!readWhole(path))
+    if (ReadOperationFails("open", path))
       return false;
+    source_ = OpenFileToRead(path);
+    if (source_ == nullptr)
+      return false;
+    reading_ = true;
+    // A file smaller than a block takes room of its size, and one read.
+    const int64_t size = SizeOfOpenFile(source_);
+    blockSize_ = size >= 0 && static_cast<uint64_t>(size) < kReadChunkSize
+                     ? static_cast<size_t>(size) + 1
+                     : kReadChunkSize;
+    block_ = std::make_unique_for_overwrite<char[]>(blockSize_);
+    position_ = 0;
+    filled_ = 0;
+    // The first block is read now, so that a file that cannot be read is refused here.
+    if (!readMore() && readFailed_) {
+      close();
+      return false;
+    }
     path_ = path;
     return true;
   }
@@ -39,37 +58,42 @@ bool TextFile::open(const char *path, Mode mode) {
   return true;
 }
 
-// Reads the file at path whole into contents_; false when it cannot be opened or read.
-bool TextFile::readWhole(const char *path) {
-  if (ReadOperationFails("open", path))
+bool TextFile::readMore() {
+  if (source_ == nullptr)
     return false;
-  // Closed on every way out, memory that runs out while the file is read among them: Windows
-  // would refuse to replace or delete a file that a lost handle holds open.
-  FileCloser file(OpenFileToRead(path));
-  if (file == nullptr)
-    return false;
-  contents_.clear();
-  position_ = 0;
-  if (int64_t size = SizeOfOpenFile(file.get()); size > 0)
-    contents_.reserve(static_cast<size_t>(size));
-  char chunk[kReadChunkSize];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
-    contents_.append(chunk, got);
-  bool read = !std::ferror(file.get());
-  file.reset();
-  reading_ = read;
-  if (!read)
-    contents_.clear();
-  return read;
+  if (position_ != 0) {
+    std::memmove(block_.get(), block_.get() + position_, filled_ - position_);
+    filled_ -= position_;
+    position_ = 0;
+  }
+  if (filled_ == blockSize_) {
+    auto larger = std::make_unique_for_overwrite<char[]>(2 * blockSize_);
+    std::memcpy(larger.get(), block_.get(), filled_);
+    block_ = std::move(larger);
+    blockSize_ *= 2;
+  }
+  size_t got = std::fread(block_.get() + filled_, 1, blockSize_ - filled_, source_);
+  filled_ += got;
+  // A regular file gives less than was asked only at its end, or on an error.
+  if (filled_ < blockSize_) {
+    readFailed_ = std::ferror(source_) != 0;
+    std::fclose(source_);
+    source_ = nullptr;
+  }
+  return got > 0;
 }
 
 bool TextFile::close() {
   bool sound = !failed_;
   if (reading_) {
     reading_ = false;
-    contents_.clear();
-    contents_.shrink_to_fit();
+    if (source_ != nullptr)
+      std::fclose(source_);
+    source_ = nullptr;
+    block_.reset();
+    blockSize_ = 0;
+    position_ = 0;
+    filled_ = 0;
   }
   if (!file_.close())
     sound = false;
@@ -110,28 +134,40 @@ bool TextFile::startCommit() {
   return !failed_;
 }
 
-bool TextFile::readLine(std::string &line) {
-  line.clear();
+bool TextFile::readLine(std::string_view &line) {
+  line = {};
   if (!reading_)
     return false;
-  if (position_ >= contents_.size()) {
-    cut_ = true;
-    return false;
+  size_t searched = position_;
+  const char *end;
+  while ((end = static_cast<const char *>(
+              std::memchr(block_.get() + searched, '\n', filled_ - searched))) == nullptr) {
+    // What is searched already moves with the rest to the start of the block.
+    searched = filled_ - position_;
+    if (!readMore()) {
+      // The last line has no end; or nothing is left.
+      cut_ = true;
+      if (position_ == filled_)
+        return false;
+      line = std::string_view(block_.get() + position_, filled_ - position_);
+      position_ = filled_;
+      return true;
+    }
   }
-  size_t end = contents_.find('\n', position_);
-  if (end == std::string::npos) {
-    cut_ = true;
-    end = contents_.size();
-  }
-  line.assign(contents_, position_, end - position_);
-  position_ = end + 1;
+  const size_t at = static_cast<size_t>(end - block_.get());
+  line = std::string_view(block_.get() + position_, at - position_);
+  position_ = at + 1;
   if (!line.empty() && line.back() == '\r')
-    line.pop_back();
+    line.remove_suffix(1);
+  else
+    bareLineFeed_ = true;
   return true;
 }
 
 bool TextFile::atEnd() {
-  return !reading_ || position_ >= contents_.size();
+  if (!reading_)
+    return true;
+  return position_ == filled_ && !readMore();
 }
 
 bool CommitTextFile(const char *path) {

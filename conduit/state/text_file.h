@@ -3,13 +3,17 @@
 // and deletions of those files. Every operation that changes one goes through the platform's
 // durable files, counted and open to the tests' faults there (platform/file_faults.h).
 //
-// A file opened to read is read whole at the open and its lines are taken from memory. A file
-// opened to write keeps what is written in a buffer of a few kilobytes until it is full, or
-// until commit or close, which report a write the system refused. A process that ends
+// A file opened to read is read a block at a time, and its lines are taken from the block, so
+// that a large category file is never held whole; one that fits in a block is closed at the
+// open. A file opened to write keeps what is written in a buffer of a few kilobytes until it is
+// full, or until commit or close, which report a write the system refused. A process that ends
 // abruptly therefore leaves its log without the last lines it wrote.
 #pragma once
 
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/durable_file.h"
 
@@ -33,7 +37,7 @@ public:
   ~TextFile() { close(); }
 
   // Opens path; false (and the file stays closed) when it cannot be opened, or, to read, when
-  // it cannot be read.
+  // its first block cannot be read.
   bool open(const char *path, Mode mode);
   // Closes the file; false when a write to it failed, here or before (always true for a file
   // opened to read and for one that was not open).
@@ -51,23 +55,36 @@ public:
   // Hands what was written to the system and has it start writing it to the disk, without
   // waiting; CommitTextFile later waits for it. False when a write failed.
   bool startCommit();
-  // Reads one line without its line end. False at the end of the file (line is then empty).
-  bool readLine(std::string &line);
+  // Reads one line without its line end into line, which holds until the next read or the
+  // close. False at the end of the file (line is then empty).
+  bool readLine(std::string_view &line);
   // True when no byte is left to read (or the file is closed).
   bool atEnd();
   // True once a read found the file cut short: no line left, or a last line without its end.
   bool cut() const { return cut_; }
+  // True once a line ended in a line feed alone, not in CR LF as every line this class writes.
+  bool bareLineFeed() const { return bareLineFeed_; }
+  // True once a block after the first could not be read: the lines then end there, cut short.
+  bool readFailed() const { return readFailed_; }
 
 private:
-  bool readWhole(const char *path);
+  // Moves what is left unread to the start of the block and reads more after it, the block
+  // grown when a line fills it; false when nothing more can be had.
+  bool readMore();
 
   WritableFile file_;
   bool reading_ = false;
-  std::string contents_; // of a file opened to read
-  size_t position_ = 0;  // of the next line in contents_
+  // Of a file opened to read, until all of it is read; closed with it on every way out.
+  std::FILE *source_ = nullptr;
+  std::unique_ptr<char[]> block_; // bytes read and not yet taken: from position_ to filled_
+  size_t blockSize_ = 0;
+  size_t position_ = 0; // of the next line in block_
+  size_t filled_ = 0;
   std::string path_;
   bool failed_ = false;
   bool cut_ = false;
+  bool bareLineFeed_ = false;
+  bool readFailed_ = false;
 };
 
 // Makes the closed file at path durable, as commit does for an open one: several files written

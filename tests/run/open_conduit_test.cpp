@@ -246,11 +246,13 @@ TEST(OpenConduit, FailuresEndTheRunWithTheirCodeAndMessage) {
        .inject = [] { palm::InjectFailure(SyncOp::CreateDatabase, kInjected); },
        .result = kFailure,
        .entries = {kCritical}},
-      // The last snapshot stays as it was, and stays the base.
+      // The last snapshot stays as it was, and stays the base. (A run that changes nothing
+      // writes no snapshot file: it holds what the last one does.)
       {.what = "snapshot cannot be written",
        .syncType = sync,
        .arrange =
            [](HotSyncRig &rig) {
+             WriteFavorites(rig.favorites(), {.shortcuts = {{"Added", "http://added/"}}});
              std::filesystem::create_directory(rig.conduitFolder() + "WebTray.txt%new.txt");
            },
        .result = 0,

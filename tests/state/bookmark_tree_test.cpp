@@ -1,12 +1,15 @@
-// The sync state's text rule and sorts.
+// The sync state's text rule, the texts an item shares with a link, and the sorts.
 #include "conduit/state/bookmark_tree.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "conduit/desktop/favorites_tree.h"
 
 // A name and a second text keep absent, empty and a value apart through any order of setting
 // them, also when one is set from the other's text (both share one block).
@@ -70,7 +73,8 @@ TEST(Bookmark, StartsWithoutStatusOrRecord) {
 }
 
 // Texts 3 to 5 keep absent, empty and a value apart through any order of setting them, before
-// and after one of them first holds a byte.
+// and after one of them first holds a byte, and through a change of the name and the URL, which
+// share their block.
 TEST(Bookmark, FurtherTextsKeepAbsentEmptyAndValueApart) {
   using Texts = std::array<const char *, 3>;
   struct Case {
@@ -98,12 +102,45 @@ TEST(Bookmark, FurtherTextsKeepAbsentEmptyAndValueApart) {
         bookmark.setText5(text);
     }
     SCOPED_TRACE(trace);
-    Texts got = {bookmark.text3(), bookmark.text4(), bookmark.text5()};
-    for (size_t i = 0; i < got.size(); ++i) {
-      ASSERT_EQ(got[i] == nullptr, c.expected[i] == nullptr) << "text" << i + 3;
-      if (got[i] != nullptr) {
-        EXPECT_STREQ(got[i], c.expected[i]) << "text" << i + 3;
+    for (const char *name : {"n", "a longer name", ""}) {
+      bookmark.setName(name);
+      bookmark.setUrl(name);
+      Texts got = {bookmark.text3(), bookmark.text4(), bookmark.text5()};
+      for (size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i] == nullptr, c.expected[i] == nullptr) << "text" << i + 3;
+        if (got[i] != nullptr) {
+          EXPECT_STREQ(got[i], c.expected[i]) << "text" << i + 3;
+        }
       }
+      EXPECT_STREQ(bookmark.name(), name);
+      EXPECT_STREQ(bookmark.url(), name);
     }
   }
+}
+
+// A link made from a bookmark holds its name and URL without a copy of its own, the further
+// texts not at all, and keeps them whatever then becomes of the bookmark.
+TEST(FavoritesLink, SharesABookmarksNameAndUrl) {
+  auto bookmark = std::make_unique<Bookmark>("name", "http://url/", "t3", nullptr, "");
+  FavoritesLink link(*bookmark);
+  EXPECT_EQ(link.name(), bookmark->name()); // the same bytes
+  EXPECT_EQ(link.url(), bookmark->url());
+  bookmark->setUrl("http://other/");
+  EXPECT_STREQ(link.url(), "http://url/");
+  EXPECT_STREQ(bookmark->name(), "name");
+  EXPECT_STREQ(bookmark->text3(), "t3");
+  FavoritesLink second(*bookmark);
+  bookmark.reset();
+  EXPECT_STREQ(link.name(), "name");
+  EXPECT_STREQ(link.url(), "http://url/");
+  EXPECT_STREQ(second.url(), "http://other/");
+  link.setName("renamed");
+  EXPECT_STREQ(link.name(), "renamed");
+  EXPECT_STREQ(link.url(), "http://url/");
+
+  Bookmark noUrl("", nullptr, "t3", "t4", "t5");
+  FavoritesLink empty(noUrl);
+  ASSERT_NE(empty.name(), nullptr);
+  EXPECT_STREQ(empty.name(), "");
+  EXPECT_EQ(empty.url(), nullptr);
 }

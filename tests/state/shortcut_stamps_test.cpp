@@ -59,7 +59,6 @@ TEST(ShortcutStampsFile, KeepsWhatWasNotedAndFoundAgain) {
   EXPECT_EQ(ReadWholeFile(path), "not what save wrote");
 }
 
-// A time within the window of the moment taken before the listing, or after it, is not kept.
 // Among many entries each is found where its path places it, at either end of the file too,
 // and a path of none is not.
 TEST(ShortcutStampsFile, FindsEveryOneOfManyEntries) {
@@ -87,6 +86,7 @@ TEST(ShortcutStampsFile, FindsEveryOneOfManyEntries) {
   }
 }
 
+// A time within the window of the moment taken before the listing, or after it, is not kept.
 TEST(ShortcutStampsFile, KeepsNoStampWrittenWithinTheWindow) {
   constexpr int64_t kSecond = 1000000000;
   const int64_t since = 100 * kSecond;

@@ -1,7 +1,8 @@
 // The snapshot files: letter-hex texts, which items are written and in what order, the
-// forgiving loader and the whole snapshot it requires, saves stopped at every step, category
-// file names that stay in the conduit folder and that no two categories share, the deletion of
-// the snapshot files, the log's exclusive open, and the exact bytes of a saved tree.
+// forgiving loader and the whole snapshot it requires, saves stopped at every step, the files
+// that a save of a loaded tree keeps and those it writes, category file names that stay in the
+// conduit folder and that no two categories share, the deletion of the snapshot files, lines
+// read a block at a time, the log's exclusive open, and the exact bytes of a saved tree.
 #include "conduit/state/snapshot.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -647,6 +650,305 @@ TEST(Snapshot, SnapshotWithACutFileIsNone) {
   EXPECT_NE(LoadSnapshot(dir / kMainFileName, dir.withSeparator().c_str()), nullptr);
 }
 
+namespace {
+// The snapshot files of folder (every "*.txt" file), by name, with their bytes.
+std::map<std::string, std::string> SnapshotFilesIn(const std::string &folder) {
+  std::map<std::string, std::string> files;
+  for (const auto &entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() == ".txt")
+      files[entry.path().filename().string()] = ReadWholeFile(entry.path().string());
+  }
+  return files;
+}
+
+// The tree of the snapshot in pathName as a HotSync that finds every item on both sides leaves
+// it for its save.
+std::unique_ptr<BookmarkTree> LoadAsAHotSync(const std::string &pathName) {
+  auto tree = LoadSnapshot(pathName + kMainFileName, pathName.c_str());
+  EXPECT_NE(tree, nullptr);
+  if (tree == nullptr)
+    return std::make_unique<BookmarkTree>("none");
+  for (auto &category : tree->categories) {
+    category->status = SeenOnPC | SeenOnPalm;
+    for (auto &bookmark : category->bookmarks)
+      bookmark->status = SeenOnPC | SeenOnPalm;
+  }
+  return tree;
+}
+
+// A tree made anew with the texts, ids and flags of tree, none of it loaded: its save writes
+// what a save of tree writes, found out afresh.
+std::unique_ptr<BookmarkTree> CopyOf(const BookmarkTree &tree) {
+  auto copy = std::make_unique<BookmarkTree>(tree.name());
+  copy->listRecordId = tree.listRecordId;
+  for (const auto &category : tree.categories) {
+    Category &to = AddCategory(*copy, category->name(), category->dbName(), category->status);
+    for (const auto &b : category->bookmarks)
+      AddBookmark(to, b->name(), b->url(), b->status, b->recordId, b->text3(), b->text4(),
+                  b->text5());
+  }
+  return copy;
+}
+
+// The snapshot that the cases below change: a category of several bookmarks, two with texts 3
+// to 5, another of one, and an empty one.
+void FillChangedTree(BookmarkTree &tree) {
+  tree.listRecordId = 9;
+  Category &news = AddCategory(tree, "News", "WebTrayNEWSSDB");
+  AddBookmark(news, "AP", "http://ap/", SeenOnPC | SeenOnPalm, 3, "", "", "");
+  AddBookmark(news, "BBC", "http://bbc/", SeenOnPC | SeenOnPalm, 1, "t3", "t4", "t5");
+  AddBookmark(news, "CNN", "http://cnn/", SeenOnPC | SeenOnPalm, 2);
+  AddBookmark(news, "dpa", "http://dpa/", SeenOnPC | SeenOnPalm, 0x80000000, "note", "", "x");
+  AddBookmark(AddCategory(tree, "Sport", "WebTraySPORTDB"), "ESPN", "http://espn/");
+  AddCategory(tree, "Empty", "WebTrayEMPTYDB");
+}
+
+// The snapshot of FillChangedTree, saved into pathName.
+void LeaveChangedTree(const std::string &pathName) {
+  BookmarkTree last("Web Tray");
+  FillChangedTree(last);
+  ASSERT_EQ(SaveTree(last, pathName), 0);
+}
+
+Bookmark &BookmarkNamed(BookmarkTree &tree, const char *name) {
+  for (auto &category : tree.categories) {
+    for (auto &bookmark : category->bookmarks) {
+      if (TextsEqual(bookmark->name(), name))
+        return *bookmark;
+    }
+  }
+  throw std::logic_error(std::string("no bookmark ") + name);
+}
+
+} // namespace
+
+// A save of a tree loaded from the snapshot keeps every file whose bytes stay as they are, and
+// writes what a save of the same tree made anew writes: each kind of change of a bookmark, of
+// a category or of the tree reaches the files it changes, and a HotSync that changes nothing
+// writes none.
+TEST(Snapshot, SaveOfALoadedTreeWritesEveryChangeAndKeepsTheRest) {
+  using Change = std::function<void(BookmarkTree &)>;
+  struct Case {
+    const char *what;
+    Change change;
+    std::vector<std::string> changed; // the files whose bytes change, the main file first
+    bool writesNothing = false;
+  };
+  const std::string news = "WebTrayNEWSSDB.txt";
+  const std::string sport = "WebTraySPORTDB.txt";
+  const Case cases[] = {
+      {"nothing", [](BookmarkTree &) {}, {}, true},
+      {"a bookmark's name",
+       [](BookmarkTree &t) { BookmarkNamed(t, "CNN").setName("CNN Intl"); },
+       {news}},
+      {"a bookmark's name, which moves it",
+       [](BookmarkTree &t) { BookmarkNamed(t, "AP").setName("Reuters"); },
+       {news}},
+      {"a bookmark's URL",
+       [](BookmarkTree &t) { BookmarkNamed(t, "CNN").setUrl("http://c/"); },
+       {news}},
+      {"text 3", [](BookmarkTree &t) { BookmarkNamed(t, "BBC").setText3("t3'"); }, {news}},
+      {"text 4", [](BookmarkTree &t) { BookmarkNamed(t, "BBC").setText4(""); }, {news}},
+      {"text 5", [](BookmarkTree &t) { BookmarkNamed(t, "CNN").setText5("t5"); }, {news}},
+      {"text 3 absent, written as the empty one it was",
+       [](BookmarkTree &t) { BookmarkNamed(t, "AP").setText3(nullptr); },
+       {}},
+      {"a record id", [](BookmarkTree &t) { BookmarkNamed(t, "ESPN").recordId = 7; }, {sport}},
+      {"a record id changed and changed back",
+       [](BookmarkTree &t) {
+         Bookmark &espn = BookmarkNamed(t, "ESPN");
+         espn.recordId = 7;
+         espn.recordId = 1;
+       },
+       {}},
+      {"a bookmark added",
+       [](BookmarkTree &t) { AddBookmark(*t.categories[1], "Kicker", "http://kicker/"); },
+       {sport}},
+      {"a bookmark added to the empty category",
+       [](BookmarkTree &t) { AddBookmark(*t.categories[2], "First", "http://first/"); },
+       {"WebTrayEMPTYDB.txt"}},
+      {"a bookmark removed",
+       [](BookmarkTree &t) {
+         t.categories[0]->bookmarks.erase(t.categories[0]->bookmarks.begin() + 2);
+       },
+       {news}},
+      {"a bookmark dropped",
+       [](BookmarkTree &t) { BookmarkNamed(t, "dpa").status = MissingOnPC | SeenOnPalm; },
+       {news}},
+      {"a bookmark made anew as it was",
+       [](BookmarkTree &t) {
+         auto &bookmarks = t.categories[1]->bookmarks;
+         bookmarks.clear();
+         AddBookmark(*t.categories[1], "ESPN", "http://espn/");
+       },
+       {}},
+      {"a bookmark moved to another category",
+       [](BookmarkTree &t) {
+         auto &from = t.categories[0]->bookmarks;
+         t.categories[1]->bookmarks.push_back(std::move(from[0]));
+         from.erase(from.begin());
+       },
+       {news, sport}},
+      {"the bookmarks of a category in another order",
+       [](BookmarkTree &t) {
+         auto &bookmarks = t.categories[0]->bookmarks;
+         std::swap(bookmarks[0], bookmarks[3]);
+       },
+       {}},
+      {"a category's name",
+       [](BookmarkTree &t) { t.categories[1]->setName("Sports"); },
+       {kMainFileName}},
+      {"a category's database",
+       [](BookmarkTree &t) { t.categories[1]->setDbName("WebTraySPRTDB"); },
+       {kMainFileName, sport, "WebTraySPRTDB.txt"}},
+      {"a category excluded",
+       [](BookmarkTree &t) { t.categories[1]->status = NotSynchronized | SeenOnPC; },
+       {kMainFileName, sport}},
+      {"a category gone from the handheld",
+       [](BookmarkTree &t) { t.categories[0]->status = SeenOnPC | MissingOnPalm; },
+       {kMainFileName, news}},
+      {"a category added",
+       [](BookmarkTree &t) {
+         AddBookmark(AddCategory(t, "Fresh", "WebTrayFRESHDB"), "New", "http://new/");
+       },
+       {kMainFileName, "WebTrayFRESHDB.txt"}},
+      {"the tree's list record", [](BookmarkTree &t) { t.listRecordId = 10; }, {kMainFileName}},
+      {"the tree's name", [](BookmarkTree &t) { t.setName("Renamed"); }, {kMainFileName}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string pathName = dir.withSeparator();
+    LeaveChangedTree(pathName);
+    const std::map<std::string, std::string> before = SnapshotFilesIn(dir.path());
+    // A second name for each file tells whether the save replaced it.
+    TempDir links;
+    for (const auto &[file, bytes] : before)
+      fs::create_hard_link(dir / file, links / file);
+
+    auto tree = LoadAsAHotSync(pathName);
+    c.change(*tree);
+    TempDir fresh;
+    ASSERT_EQ(SaveTree(*CopyOf(*tree), fresh.withSeparator()), 0);
+    ASSERT_EQ(SaveTree(*tree, pathName), 0);
+
+    const std::map<std::string, std::string> after = SnapshotFilesIn(dir.path());
+    EXPECT_EQ(after, SnapshotFilesIn(fresh.path()));
+    std::vector<std::string> changed;
+    for (const auto &[file, bytes] : before) {
+      auto now = after.find(file);
+      bool same = now != after.end() && now->second == bytes;
+      if (!same)
+        changed.push_back(file);
+      // A file whose bytes stay is never written again, and one that is kept holds them.
+      if (file != kMainFileName && now != after.end()) {
+        EXPECT_EQ(fs::equivalent(links / file, dir / file), same) << file;
+      }
+    }
+    for (const auto &[file, bytes] : after) {
+      if (before.count(file) == 0)
+        changed.push_back(file);
+    }
+    std::vector<std::string> expected = c.changed;
+    std::sort(expected.begin(), expected.end());
+    std::sort(changed.begin(), changed.end());
+    EXPECT_EQ(changed, expected);
+    // The main file stays only when every other file does, and always when nothing changed.
+    const bool mainKept = fs::equivalent(links / kMainFileName, dir / kMainFileName);
+    if (mainKept) {
+      EXPECT_TRUE(changed.empty());
+    }
+    if (c.writesNothing) {
+      EXPECT_TRUE(mainKept);
+    }
+  }
+}
+
+// Category files that an earlier build, a hand or damage left otherwise than a save writes
+// them load as ever, and the next save writes them as it writes them, though nothing changed.
+TEST(Snapshot, FilesNotAsASaveWritesThemAreWrittenAgain) {
+  const std::string kMain = "R\r\n1\r\n1\r\nA\r\nd\r\n";
+  const std::string kWritten = "2\r\n1\r\nGB\r\nGC\r\n\r\n\r\n\r\n2\r\nGC\r\nGD\r\n\r\n\r\n\r\n";
+  struct Case {
+    const char *what;
+    std::string mainFile;
+    std::string categoryFile;
+    // Whether its bytes differ from a save's. Those of two bookmarks of one name may not, but
+    // the save finds that out afresh: their order is the sort's.
+    bool rewritten = true;
+  };
+  auto replaced = [&](std::string from, std::string to) {
+    std::string bytes = kWritten;
+    bytes.replace(bytes.find(from), from.size(), to);
+    return bytes;
+  };
+  const Case cases[] = {
+      {"line feeds alone", kMain, "2\n1\nGB\nGC\n\n\n\n2\nGC\nGD\n\n\n\n"},
+      {"one line feed alone", kMain, replaced("GD\r\n", "GD\n")},
+      {"main file with line feeds alone", "R\n1\n1\nA\nd\n", kWritten},
+      {"a count with a sign", kMain, replaced("2\r\n1\r\n", "+2\r\n1\r\n")},
+      {"a record id with a leading zero", kMain, replaced("\r\n2\r\nGC", "\r\n02\r\nGC")},
+      {"a record id with blanks", kMain, replaced("\r\n2\r\nGC", "\r\n 2\r\nGC")},
+      {"a record id past 32 bits", kMain, replaced("\r\n2\r\nGC", "\r\n4294967298\r\nGC")},
+      {"an odd last letter", kMain, replaced("GD\r\n", "GDG\r\n")},
+      {"a pair that stands for no letter", kMain, replaced("GD\r\n", "GDZZ\r\n")},
+      {"a pair of two A", kMain, replaced("GD\r\n", "GDAAGE\r\n")},
+      {"lines after the last bookmark", kMain, kWritten + "\r\n"},
+      {"bookmarks out of order", kMain,
+       "2\r\n2\r\nGC\r\nGD\r\n\r\n\r\n\r\n1\r\nGB\r\nGC\r\n\r\n\r\n\r\n"},
+      {"two bookmarks of one name", kMain,
+       "2\r\n1\r\nGB\r\nGC\r\n\r\n\r\n\r\n2\r\nGB\r\nGD\r\n\r\n\r\n\r\n", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string pathName = dir.withSeparator();
+    WriteWholeFile(dir / kMainFileName, c.mainFile);
+    WriteWholeFile(dir / "d.txt", c.categoryFile);
+    auto tree = LoadAsAHotSync(pathName);
+    TempDir fresh;
+    ASSERT_EQ(SaveTree(*CopyOf(*tree), fresh.withSeparator()), 0);
+    ASSERT_EQ(SaveTree(*tree, pathName), 0);
+    EXPECT_EQ(SnapshotFilesIn(dir.path()), SnapshotFilesIn(fresh.path()));
+    EXPECT_EQ(ReadWholeFile(dir / "d.txt") + ReadWholeFile(dir / kMainFileName) !=
+                  c.categoryFile + c.mainFile,
+              c.rewritten);
+  }
+  // As a save writes them, they stay.
+  TempDir dir;
+  WriteWholeFile(dir / kMainFileName, kMain);
+  WriteWholeFile(dir / "d.txt", kWritten);
+  auto tree = LoadAsAHotSync(dir.withSeparator());
+  ASSERT_EQ(SaveTree(*tree, dir.withSeparator()), 0);
+  EXPECT_EQ(ReadWholeFile(dir / "d.txt"), kWritten);
+  EXPECT_EQ(ReadWholeFile(dir / kMainFileName), kMain);
+}
+
+// What the load read holds of the files only until the first save writes over them: a second
+// save of the same tree finds out afresh what each file holds.
+TEST(Snapshot, ASecondSaveWritesWhatChangedSinceTheFirst) {
+  TempDir dir;
+  const std::string pathName = dir.withSeparator();
+  LeaveChangedTree(pathName);
+  const std::map<std::string, std::string> saved = SnapshotFilesIn(dir.path());
+  auto tree = LoadAsAHotSync(pathName);
+  Bookmark &dpa = BookmarkNamed(*tree, "dpa");
+  dpa.status = MissingOnPC | SeenOnPalm;
+  tree->categories[1]->status = NotSynchronized | SeenOnPC;
+  ASSERT_EQ(SaveTree(*tree, pathName), 0);
+  EXPECT_NE(SnapshotFilesIn(dir.path()), saved);
+  // Back as they were: so are the files.
+  dpa.status = SeenOnPC | SeenOnPalm;
+  tree->categories[1]->status = SeenOnPC | SeenOnPalm;
+  ASSERT_EQ(SaveTree(*tree, pathName), 0);
+  EXPECT_EQ(SnapshotFilesIn(dir.path()), saved);
+  // A save elsewhere writes every file there.
+  auto again = LoadAsAHotSync(pathName);
+  TempDir other;
+  ASSERT_EQ(again->save(other / kMainFileName, other.withSeparator().c_str()), 0);
+  EXPECT_EQ(SnapshotFilesIn(other.path()), saved);
+}
+
 // Windows takes names that differ only in letter case for one file: of two categories whose
 // files would be one there, the one written second is left out of the snapshot on every build,
 // and the first keeps its own bookmarks.
@@ -733,6 +1035,57 @@ TEST(TextFile, FileHoldsOnlyTheBytesWritingWouldLeave) {
     WriteWholeFile(path, other);
     EXPECT_FALSE(FileHolds(path.c_str(), text)) << "byte " << at;
   }
+}
+
+// A file read a block at a time gives its lines whole wherever the blocks end: within a line,
+// between the CR and the LF of its end, or in a line longer than a block; and says whether it
+// was cut short and whether a line ended in a line feed alone.
+TEST(TextFile, ReadsLinesAcrossBlocks) {
+  constexpr size_t kBlock = 64 * 1024;
+  struct Case {
+    const char *what;
+    std::vector<std::string> lines; // each written with "\r\n" but the last with lastEnd
+    std::string lastEnd = "\r\n";
+    bool cut = false;
+    bool bareLineFeed = false;
+  };
+  const std::string longLine(3 * kBlock + 5, 'L');
+  std::vector<std::string> straddling = {std::string(kBlock - 1, 'a'), "b"}; // CR LF on the edge
+  std::vector<std::string> many;
+  for (int i = 0; i < 20000; ++i)
+    many.push_back(std::to_string(i));
+  const Case cases[] = {
+      {"empty", {}, ""},
+      {"one line", {"one"}},
+      {"no end", {"one", "two"}, "", true},
+      {"line feeds alone", {"one", "two"}, "\n", false, true},
+      {"a line longer than a block", {"x", longLine, "y"}},
+      {"a line longer than a block, without its end", {"x", longLine}, "", true},
+      {"a line end on the edge of a block", straddling},
+      {"many blocks of short lines", many},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes;
+    for (size_t i = 0; i < c.lines.size(); ++i)
+      bytes += c.lines[i] + (i + 1 < c.lines.size() ? std::string("\r\n") : c.lastEnd);
+    TempDir dir;
+    WriteWholeFile(dir / "lines.txt", bytes);
+    TextFile file;
+    ASSERT_TRUE(file.open((dir / "lines.txt").c_str(), TextFile::Mode::Read));
+    std::vector<std::string> lines;
+    for (std::string_view line; !file.atEnd() && file.readLine(line);)
+      lines.emplace_back(line);
+    EXPECT_TRUE(lines == c.lines) << lines.size() << " lines";
+    EXPECT_EQ(file.cut(), c.cut);
+    EXPECT_EQ(file.bareLineFeed(), c.bareLineFeed);
+    EXPECT_FALSE(file.readFailed());
+    std::string_view past;
+    EXPECT_FALSE(file.readLine(past));
+    EXPECT_TRUE(file.cut()); // a read past the end
+  }
+  TextFile missing;
+  EXPECT_FALSE(missing.open((TempDir() / "missing.txt").c_str(), TextFile::Mode::Read));
 }
 
 // The log is open for writing with no sharing: another opener, in this process or another,
