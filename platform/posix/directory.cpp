@@ -225,6 +225,15 @@ bool OpenFolder(const std::string &pattern, OpenListing &listing) {
   return true;
 }
 
+// Writes the entry item of the open folder, its name of length bytes, as a fetched entry at
+// `at`, which has room for it.
+void WriteFetched(const dirent &item, int folderHandle, size_t length, char *at) {
+  at[0] = IsDirectoryEntry(item, folderHandle) ? 1 : 0;
+  at[1] = IsLinkEntry(item, folderHandle) ? 1 : 0;
+  at[2] = static_cast<char>(static_cast<unsigned char>(length));
+  std::memcpy(at + OpenListing::kFetchedHead, item.d_name, length + 1);
+}
+
 // Fetches the entries of listing's open folder into its room, until the folder ends, the room
 // is full (the entry that did not fit is left to be read again: the folder's position is kept
 // before it) or the listing fails.
@@ -246,11 +255,7 @@ void FetchEntries(OpenListing &listing) {
       listing.roomFull = true;
       return;
     }
-    char *at = listing.fetched.data() + listing.fetchedSize;
-    at[0] = IsDirectoryEntry(*item, folderHandle) ? 1 : 0;
-    at[1] = IsLinkEntry(*item, folderHandle) ? 1 : 0;
-    at[2] = static_cast<char>(static_cast<unsigned char>(length));
-    std::memcpy(at + OpenListing::kFetchedHead, item->d_name, length + 1);
+    WriteFetched(*item, folderHandle, length, listing.fetched.data() + listing.fetchedSize);
     listing.fetchedSize += size;
     ++listing.fetchedCount;
     errno = 0;
@@ -279,37 +284,47 @@ void AddEntry(OpenListing &listing, const std::string &namePattern, const char *
   listing.entries.push_back(std::move(entry));
 }
 
-// Makes the entries of listing, fetched, that match pattern, each stamp still to be taken when
-// stamps asks for them; reads those that its room could not hold from the folder.
-void ConvertEntries(const std::string &pattern, ListingStamps stamps, OpenListing &listing) {
-  listing.whole = false;
-  if (listing.fetchFailed)
-    return;
-  const std::string namePattern = pattern.substr(FolderOfPattern(pattern).size());
-  // Room for every entry fetched at once: a large folder's entries are never moved to room
-  // twice as large as the last, which would hold them twice over while they move.
-  listing.entries.reserve(listing.fetchedCount);
-  for (size_t at = 0; at < listing.fetchedSize;) {
-    const char *fetched = listing.fetched.data() + at;
+// Makes the fetched entries in bytes into entries of listing that match namePattern.
+void AddFetched(OpenListing &listing, const std::string &namePattern, std::string_view bytes) {
+  for (size_t at = 0; at < bytes.size();) {
+    const char *fetched = bytes.data() + at;
     const size_t length = static_cast<unsigned char>(fetched[2]);
     AddEntry(listing, namePattern, fetched + OpenListing::kFetchedHead, fetched[0] != 0,
              fetched[1] != 0);
     at += OpenListing::kFetchedHead + length + 1;
   }
-  listing.fetched = std::vector<char>();
+}
+
+// Makes the entries of listing, fetched, that match pattern, each stamp still to be taken when
+// stamps asks for them; first fetches those that its room could not hold from the folder, so that
+// every entry takes its room at once: a large folder's entries are never moved to room twice as
+// large as the last, which would hold them twice over while they move.
+void ConvertEntries(const std::string &pattern, ListingStamps stamps, OpenListing &listing) {
+  listing.whole = false;
+  if (listing.fetchFailed)
+    return;
+  std::string rest;
+  size_t restCount = 0;
   if (listing.roomFull) {
     const int folderHandle = dirfd(listing.directory.get());
     errno = 0;
     while (const dirent *item = readdir(listing.directory.get())) {
-      AddEntry(listing, namePattern, item->d_name, IsDirectoryEntry(*item, folderHandle),
-               IsLinkEntry(*item, folderHandle));
+      const size_t length = std::strlen(item->d_name);
+      const size_t at = rest.size();
+      rest.resize(at + OpenListing::kFetchedHead + length + 1);
+      WriteFetched(*item, folderHandle, length, rest.data() + at);
+      ++restCount;
       errno = 0;
     }
-    if (errno != 0) {
-      listing.entries.clear();
+    if (errno != 0)
       return;
-    }
   }
+  const std::string namePattern = pattern.substr(FolderOfPattern(pattern).size());
+  listing.entries.reserve(listing.fetchedCount + restCount);
+  AddFetched(listing, namePattern, std::string_view(listing.fetched.data(), listing.fetchedSize));
+  listing.fetched = std::vector<char>();
+  AddFetched(listing, namePattern, rest);
+  rest = std::string();
   listing.stamps = stamps;
   PrepareSort(listing.entries, listing.sortRoom);
   listing.whole = true;
