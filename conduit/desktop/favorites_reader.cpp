@@ -326,8 +326,8 @@ public:
 
   // Sets url to the URL of the shortcut entry (in folderOnDisk, empty or ending in a separator),
   // as ProfileFolder::readText does, or to the snapshot's of the same, linkName being its
-  // decoded title, and then snapshotBookmark to that bookmark. What the file was read for is
-  // noted.
+  // decoded title, and then snapshotBookmark to the snapshot's bookmark of that name and URL,
+  // if any. What the file was read for is noted.
   ProfileRead readUrl(const DirectoryEntry &entry, const std::string &folderOnDisk,
                       const char *linkName, std::string &url) {
     uint64_t knownHash = 0;
@@ -346,15 +346,22 @@ public:
     }
     ProfileRead read =
         files_.readText(kShortcutSection, kShortcutUrlKey, kNoShortcutUrl, entry.name, url);
-    if (stamps_ != nullptr && read == ProfileRead::kRead && url != kNoShortcutUrl) {
-      uint64_t urlHash = HashBytes(url);
-      if (!known || urlHash != knownHash)
-        stamps_->note(relativePath_, entry.stamp, urlHash, since_);
+    if (read != ProfileRead::kRead || url == kNoShortcutUrl)
+      return read;
+    const uint64_t urlHash = HashBytes(url);
+    if (stamps_ != nullptr && (!known || urlHash != knownHash))
+      stamps_->note(relativePath_, entry.stamp, urlHash, since_);
+    // A shortcut read that holds what the snapshot's bookmark of its name holds shares its
+    // texts all the same, as after a copy of the folder, whose every stamp is new.
+    if (category_ != nullptr && linkName != nullptr) {
+      const Bookmark *same = FindSnapshotBookmark(*category_, linkName, urlHash, next_);
+      if (same != nullptr && TextsEqual(same->url(), url.c_str()))
+        snapshotBookmark_ = same;
     }
     return read;
   }
 
-  // The snapshot's bookmark whose URL the last readUrl gave, or nullptr when it read the file.
+  // The snapshot's bookmark whose name and URL the last readUrl gave, or nullptr.
   const Bookmark *snapshotBookmark() const { return snapshotBookmark_; }
 
 private:

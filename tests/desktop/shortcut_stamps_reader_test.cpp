@@ -184,4 +184,32 @@ TEST(ShortcutStamps, AShortcutTheSnapshotDoesNotHoldIsOpened) {
   EXPECT_EQ(read, (FolderLiteral{.shortcuts = {{"Root", "http://root/1"}}}));
 }
 
+// A shortcut that is read, its stamp new (as after a copy of the folder), holds the texts of the
+// snapshot's bookmark of its name and URL without a copy of its own; one whose URL differs holds
+// its own.
+TEST(ShortcutStamps, AShortcutReadAsTheSnapshotHoldsItSharesItsTexts) {
+  TempDir dir;
+  TempDir conduit;
+  WriteFavorites(dir.path(), {.folders = {{.name = "News",
+                                           .shortcuts = {{"Same", "http://same/"},
+                                                         {"Edited", "http://edited/2"}}}}});
+  std::unique_ptr<BookmarkTree> snapshot = MakeTree(
+      {{.name = "News", .bookmarks = {{"Edited", "http://edited/1"}, {"Same", "http://same/"}}}});
+  ShortcutStamps stamps;
+  stamps.load(conduit.withSeparator() + kShortcutStampsFileName, dir.withSeparator());
+  FavoritesFolder root(nullptr);
+  ASSERT_EQ(GetFavorites(root, dir.withSeparator().c_str(), FavoritesEntries::kTold,
+                         KnownShortcuts{&stamps, snapshot.get()}),
+            0);
+  ASSERT_EQ(root.subfolders.size(), 1u);
+  const Category &news = *snapshot->categoryNamed("News");
+  for (const auto &link : root.subfolders[0]->links) {
+    SCOPED_TRACE(link->name());
+    const bool same = std::string(link->name()) == "Same";
+    const Bookmark &bookmark = *news.bookmarks[same ? 1 : 0];
+    EXPECT_EQ(link->url() == bookmark.url(), same); // the same bytes, or a copy
+    EXPECT_STREQ(link->url(), same ? "http://same/" : "http://edited/2");
+  }
+}
+
 } // namespace
