@@ -1,5 +1,5 @@
-// Directory enumeration with Windows wildcard patterns ("*" and "?", without regard to case), and
-// what a listing says of each file that it finds.
+// Directory enumeration with Windows wildcard patterns ("*" and "?", without regard to case),
+// what a listing says of each file that it finds, and the listings of a run of folders.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,5 @@
-// Directory enumeration on POSIX with the Windows wildcard rules.
+// Directory enumeration on POSIX with the Windows wildcard rules, and the listings of a run of
+// folders made ahead of their turn on threads of their own.
 #include "platform/directory.h"
 
 #include <dirent.h>
