@@ -389,8 +389,7 @@ struct FolderListings::Work {
 
   struct Listing {
     OpenListing open;
-    bool opened = false;
-    bool fetchGiven = false; // handed out: whoever runs its job fetches it
+    bool opened = false;  // its fetch handed out: whoever runs the job fetches it
     bool fetched = false;
     size_t jobsLeft = 0;
     bool stamped = false; // its stamps were handed out: whoever runs the last job ends it
@@ -472,7 +471,6 @@ struct FolderListings::Work {
       return;
     std::lock_guard<std::mutex> lock(mutex);
     jobs.push_back({&listing, true, 0, 0});
-    listing.fetchGiven = true;
     changed.notify_all();
   }
 
@@ -551,7 +549,7 @@ std::vector<DirectoryEntry> FolderListings::take(size_t index, bool *listed) {
   // Those passed over go, once no job holds them.
   for (; work.nextToTake < index; ++work.nextToTake) {
     Work::Listing &passed = work.listings[work.nextToTake];
-    work.runJobsUntil([&] { return !passed.fetchGiven || passed.fetched; });
+    work.runJobsUntil([&] { return !passed.opened || passed.fetched; });
     if (passed.stamped)
       work.awaitEnd(passed);
     passed.open = OpenListing();
